@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+struct DisplayState {
+  bool LowResActive = false;
+  int16_t LowResAdapter = 0;
+};

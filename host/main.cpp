@@ -1,0 +1,46 @@
+// The entry point: host options, then the program on the chosen host.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/headless/headless_host.h"
+#include "host/options.h"
+#include "host/sdl/sdl_host.h"
+
+int main(int argc, char** argv) {
+  HostOptions options;
+  std::string error;
+  switch (ParseOptions(argc, argv, options, error)) {
+    case ParseOutcome::ShowHelp:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case ParseOutcome::ShowVersion:
+      std::printf("dredmole %s\n", DREDMOLE_VERSION);
+      return 0;
+    case ParseOutcome::Error:
+      std::fprintf(stderr, "dredmole: %s\n%s", error.c_str(), UsageText());
+      return 2;
+    case ParseOutcome::Run:
+      break;
+  }
+
+  PcConfig config;
+  config.Adapter = options.Adapter;
+  config.FreeMemory = options.FreeMemory;
+
+  std::vector<ScriptAction> script;
+  if (!options.ScriptPath.empty() && !LoadScript(options.ScriptPath, script, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+
+  if (options.Headless) {
+    config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
+    auto host = std::make_unique<HeadlessHost>();
+    host->Player.Actions = std::move(script);
+    host->Player.OutDir = options.OutDir;
+    auto pc = std::make_unique<Pc>(*host, config);
+    return RunHeadless(*host, *pc);
+  }
+  return RunSdl(options, config, std::move(script));
+}

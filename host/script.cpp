@@ -1,0 +1,202 @@
+#include "host/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "host/snapshot.h"
+#include "platform/pc.h"
+
+namespace {
+
+struct KeyName {
+  const char* Name;
+  uint8_t Scan;
+  bool Extended;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"esc", 0x01, false},      {"f1", 0x3B, false},     {"f2", 0x3C, false},     {"f3", 0x3D, false},
+    {"f4", 0x3E, false},       {"f5", 0x3F, false},     {"f6", 0x40, false},     {"f7", 0x41, false},
+    {"f8", 0x42, false},       {"f9", 0x43, false},     {"f10", 0x44, false},    {"f11", 0x57, false},
+    {"f12", 0x58, false},      {"enter", 0x1C, false},  {"space", 0x39, false},  {"tab", 0x0F, false},
+    {"backspace", 0x0E, false}, {"lctrl", 0x1D, false}, {"rctrl", 0x1D, true},   {"lalt", 0x38, false},
+    {"ralt", 0x38, true},      {"lshift", 0x2A, false}, {"rshift", 0x36, false}, {"up", 0x48, true},
+    {"down", 0x50, true},      {"left", 0x4B, true},    {"right", 0x4D, true},   {"kp2", 0x50, false},
+    {"kp4", 0x4B, false},      {"kp6", 0x4D, false},    {"kp8", 0x48, false},
+};
+
+constexpr char LetterRow[] = "qwertyuiop";   // 10h..19h
+constexpr char HomeRow[] = "asdfghjkl";      // 1Eh..26h
+constexpr char BottomRow[] = "zxcvbnm";      // 2Ch..32h
+
+// Builds the message by appending; GCC 12 warns falsely about "a" + std::string(b).
+std::string Quoted(std::string_view before, std::string_view word, std::string_view after) {
+  std::string out(before);
+  out += '\'';
+  out += word;
+  out += '\'';
+  out += after;
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    const size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Snapshot names become file names: keep them to plain characters so a script cannot point elsewhere.
+bool SafeName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+  return true;
+}
+
+}  // namespace
+
+bool LookUpKey(std::string_view name, uint8_t& scan, bool& extended) {
+  const std::string key = Lower(name);
+  for (const KeyName& k : KeyNames)
+    if (key == k.Name) {
+      scan = k.Scan;
+      extended = k.Extended;
+      return true;
+    }
+  extended = false;
+  if (key.size() != 1) return false;
+  const char c = key[0];
+  for (int i = 0; LetterRow[i]; ++i) if (c == LetterRow[i]) return scan = uint8_t(0x10 + i), true;
+  for (int i = 0; HomeRow[i]; ++i) if (c == HomeRow[i]) return scan = uint8_t(0x1E + i), true;
+  for (int i = 0; BottomRow[i]; ++i) if (c == BottomRow[i]) return scan = uint8_t(0x2C + i), true;
+  if (c >= '1' && c <= '9') return scan = uint8_t(0x02 + (c - '1')), true;
+  if (c == '0') return scan = 0x0B, true;
+  return false;
+}
+
+bool ParseScript(std::string_view text, std::string_view fileName, std::vector<ScriptAction>& out,
+                 std::string& error) {
+  out.clear();
+  PitTime at = 0;
+  bool waited = false;
+  int lineNumber = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const std::string& message) {
+      error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + message;
+      return false;
+    };
+    const std::string keyword = Lower(w[0]);
+    ScriptAction a;
+    a.At = at;
+    a.BeforeStart = !waited;
+    a.Line = lineNumber;
+    if (keyword == "wait") {
+      if (w.size() != 3) return fail("expected 'wait N ms' or 'wait N ticks'");
+      uint64_t n = 0;
+      const auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), n);
+      if (ec != std::errc() || p != w[1].data() + w[1].size() || n > 100000000)
+        return fail(Quoted("", w[1], " is not a whole number up to 100000000"));
+      const std::string unit = Lower(w[2]);
+      if (unit == "ms") at += PitFromMilliseconds(n);
+      else if (unit == "ticks" || unit == "tick") at += n * PitUnitsPerTick;
+      else return fail("unit must be 'ms' or 'ticks'");
+      waited = true;
+      continue;
+    }
+    if (keyword == "press" || keyword == "release" || keyword == "tap") {
+      if (w.size() != 2) return fail(Quoted("expected ", keyword + " KEY", ""));
+      if (!LookUpKey(w[1], a.Scan, a.Extended)) return fail(Quoted("unknown key ", w[1], ""));
+      a.What = keyword == "press" ? ScriptAction::Kind::Press
+               : keyword == "release" ? ScriptAction::Kind::Release : ScriptAction::Kind::Tap;
+    } else if (keyword == "snapshot" || keyword == "world") {
+      if (w.size() != 2) return fail(Quoted("expected ", keyword + " NAME", ""));
+      if (!SafeName(w[1])) return fail("a name is letters, digits, '-', '_' and '.', not starting with '.'");
+      a.What = keyword == "snapshot" ? ScriptAction::Kind::Snapshot : ScriptAction::Kind::World;
+      a.Name = std::string(w[1]);
+    } else if (keyword == "quit") {
+      if (w.size() != 1) return fail("'quit' takes nothing after it");
+      a.What = ScriptAction::Kind::Quit;
+    } else {
+      return fail(Quoted("unknown command ", w[0], ""));
+    }
+    out.push_back(std::move(a));
+  }
+  return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ":0: cannot read the script";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path, out, error);
+}
+
+void PressKey(Pc& pc, uint8_t scan, bool extended, bool down) {
+  if (extended) EnqueueScanByte(pc.Keyboard, 0xE0);
+  EnqueueScanByte(pc.Keyboard, down ? scan : uint8_t(scan | 0x80));
+}
+
+namespace {
+
+void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime now) {
+  switch (a.What) {
+    case ScriptAction::Kind::Press: PressKey(pc, a.Scan, a.Extended, true); break;
+    case ScriptAction::Kind::Release: PressKey(pc, a.Scan, a.Extended, false); break;
+    case ScriptAction::Kind::Tap:
+      PressKey(pc, a.Scan, a.Extended, true);
+      PressKey(pc, a.Scan, a.Extended, false);
+      break;
+    case ScriptAction::Kind::Snapshot: {
+      std::string text = SnapshotText(pc);
+      if (!player.OutDir.empty() && !WriteSnapshotFiles(pc, now, player.OutDir + "/" + a.Name, text))
+        player.Problems += "cannot write snapshot " + player.OutDir + "/" + a.Name + "\n";
+      player.Snapshots[a.Name] = std::move(text);
+      break;
+    }
+    case ScriptAction::Kind::World:
+      if (!player.OutDir.empty() && !WriteWorldFiles(pc, player.OutDir + "/" + a.Name))
+        player.Problems += "cannot write world " + player.OutDir + "/" + a.Name + "\n";
+      break;
+    case ScriptAction::Kind::Quit: pc.QuitRequested = true; break;
+  }
+}
+
+}  // namespace
+
+void ScriptPlayer::ApplyBeforeStart(Pc& pc) {
+  while (!Finished() && Actions[Next].BeforeStart && !pc.QuitRequested) ApplyAction(*this, pc, Actions[Next++], 0);
+}
+
+void ScriptPlayer::ApplyDue(Pc& pc, PitTime now) {
+  while (!Finished() && Actions[Next].At <= now && !pc.QuitRequested) ApplyAction(*this, pc, Actions[Next++], now);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/time.h"
+
+struct Pc;
+
+// One line of an input script, at the time the waits before it add up to.
+struct ScriptAction {
+  enum class Kind { Press, Release, Tap, Snapshot, World, Quit };
+  Kind What = Kind::Quit;
+  PitTime At = 0;
+  bool BeforeStart = false;  // no wait came before it: it acts before the program starts
+  uint8_t Scan = 0;          // set-1 make code
+  bool Extended = false;     // sent with an E0 prefix
+  std::string Name;          // snapshot and world names
+  int Line = 0;
+};
+
+// Parses a script; on a bad line returns false with "FILE:LINE: message".
+bool ParseScript(std::string_view text, std::string_view fileName, std::vector<ScriptAction>& out,
+                 std::string& error);
+bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
+// The set-1 code of a key name of the script; false for an unknown name.
+bool LookUpKey(std::string_view name, uint8_t& scan, bool& extended);
+
+// Plays a script into a PC at its wait points.
+struct ScriptPlayer {
+  std::vector<ScriptAction> Actions;
+  size_t Next = 0;
+  std::string OutDir;               // empty: keep snapshots in memory only
+  std::map<std::string, std::string> Snapshots;  // name -> text snapshot, for tests
+  std::string Problems;             // files that could not be written
+
+  bool Finished() const { return Next >= Actions.size(); }
+  PitTime NextTime() const { return Finished() ? PitNever : Actions[Next].At; }
+  void ApplyBeforeStart(Pc& pc);
+  // Everything due by now; a quit sets the PC's stop request.
+  void ApplyDue(Pc& pc, PitTime now);
+};
+
+void PressKey(Pc& pc, uint8_t scan, bool extended, bool down);

@@ -1,0 +1,58 @@
+#include "host/snapshot.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "host/png.h"
+#include "platform/cp437.h"
+#include "platform/pc.h"
+#include "platform/render.h"
+#include "platform/utf8.h"
+
+int ShownTextRows(const Pc& pc) {
+  const VideoAdapter& v = pc.Video;
+  const AdapterTraits t = TraitsOf(v.Code);
+  int rows = 25;
+  if (t.CgaStyleCrtc)
+    rows = v.Crtc[6];
+  else if (t.ScanLines > 0)
+    rows = t.ScanLines / RowHeightInCrtcLines(v);
+  return rows > 25 ? 100 : 25;
+}
+
+std::string SnapshotText(const Pc& pc) {
+  const int rows = ShownTextRows(pc);
+  const uint8_t* screen = pc.Mem.TextScreen();
+  std::string out = rows > 25 ? "mode lowres rows 100" : "mode text rows 25";
+  out += " cursor " + std::to_string(pc.Mem.Byte(Address::CursorPositions)) + " " +
+         std::to_string(pc.Mem.Byte(Address::CursorPositions + 1)) + "\n";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const uint8_t ch = screen[r * 160 + c * 2];
+      AppendUtf8(out, ch == 0 ? U' ' : Cp437ToUnicode[ch]);
+    }
+    out += '\n';
+  }
+  static constexpr char Hex[] = "0123456789abcdef";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const uint8_t a = screen[r * 160 + c * 2 + 1];
+      out += Hex[a >> 4];
+      out += Hex[a & 15];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, const std::string& text) {
+  FILE* f = std::fopen((basePath + ".txt").c_str(), "wb");
+  if (!f) return false;
+  const bool textOk = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !textOk) return false;
+  auto picture = std::make_unique<Picture>();
+  RenderPicture(pc.Video, pc.Mem, PhaseAt(MillisecondsFromPit(now)), *picture);
+  return WritePng(basePath + ".png", picture->Width, picture->Height, picture->Pixels);
+}
+
+bool WriteWorldFiles(const Pc&, const std::string&) { return false; }

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "platform/time.h"
+
+struct Pc;
+
+// The screen as text: a header line, the characters of every row in UTF-8,
+// then every row's attribute bytes in hex.
+std::string SnapshotText(const Pc& pc);
+// NAME.txt and NAME.png (the picture as the adapter shows it at that moment).
+bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, const std::string& text);
+// NAME-world.png (the map in the game's colours) and NAME-world.bin (its raw bytes).
+bool WriteWorldFiles(const Pc& pc, const std::string& basePath);
+// Rows of the screen the adapter shows (25 in text mode, 100 in low-res mode).
+int ShownTextRows(const Pc& pc);

@@ -1,0 +1,278 @@
+#include "platform/pc.h"
+
+#include <algorithm>
+
+namespace {
+
+// DOS and the program image fill the low 64 KB; the program reads those bytes
+// as picture noise, so give them varied, repeatable content.
+void FillLowMemory(Memory& m) {
+  uint32_t x = 0x2F6E2B1u;
+  for (uint32_t a = 0x600; a < 0x10000; ++a) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    m.SetByte(a, uint8_t(x >> 11));
+  }
+}
+
+void SetVector(Memory& m, uint8_t number, FarPtr p) {
+  m.SetWord(Address::InterruptVectors + 4u * number, p.Offset);
+  m.SetWord(Address::InterruptVectors + 4u * number + 2, p.Segment);
+}
+
+// What DOS leaves on the screen when it starts the program.
+void ShowDosPrompt(Memory& m) {
+  const char prompt[] = "C:\\>DREDMOLE";
+  for (size_t i = 0; prompt[i]; ++i) m.SetByte(Address::TextScreen + 2 * i, uint8_t(prompt[i]));
+  m.SetByte(Address::CursorPositions, 0);
+  m.SetByte(Address::CursorPositions + 1, 1);
+}
+
+void RestoreBiosKeyboard(Pc& pc, void*) { SetVector(pc.Mem, 9, BiosKeyboardRoutine); }
+
+void Log(Pc& pc, uint16_t port, uint8_t value, bool write) {
+  if (!pc.Ports.Enabled || pc.Ports.Count >= PortLog::Capacity) return;
+  pc.Ports.Entries[pc.Ports.Count++] = PortAccess{port, value, write};
+}
+
+struct InterruptScope {
+  Pc& pc;
+  explicit InterruptScope(Pc& p) : pc(p) { pc.InInterrupt = true; }
+  ~InterruptScope() { pc.InInterrupt = false; }
+};
+
+void CallRoutine(Pc& pc, FarPtr address) {
+  for (int i = 0; i < pc.RoutineCount; ++i) {
+    if (pc.Routines[i].Address == address) {
+      pc.Routines[i].Fn(pc, pc.Routines[i].Context);
+      return;
+    }
+  }
+  // A vector that points nowhere we know acts as a bare IRET.
+}
+
+void DeliverKeyboardBytes(Pc& pc) {
+  KeyboardController& k = pc.Keyboard;
+  InterruptScope scope(pc);
+  while (k.LatchFresh || k.QueueCount > 0) {
+    if (!k.LatchFresh) LatchNextByte(k);
+    const uint16_t before = k.QueueCount;
+    CallRoutine(pc, GetInterruptVector(pc, 9));
+    // A routine that did not read the byte (and did not let the next one in) would stall the controller.
+    if (k.LatchFresh && k.QueueCount == before) k.LatchFresh = false;
+  }
+}
+
+void AcknowledgeKeyboard(Pc& pc, uint8_t old61, uint8_t new61) {
+  // The falling edge of bit 7 clears the keyboard and lets the next byte in.
+  if ((old61 & 0x80) && !(new61 & 0x80)) LatchNextByte(pc.Keyboard);
+}
+
+}  // namespace
+
+Pc::Pc(HostLink& host, const PcConfig& config) : Host(host), Config(config) {
+  ResetAdapter(Video, Config.Adapter);
+  SetVideoMode(Video, Mem, 3);
+  ShowDosPrompt(Mem);
+  FillLowMemory(Mem);
+  InitHeap(Heap, std::min(Config.FreeMemory, MaxFreeMemory));
+  ClockStartTimeOfDay = TimeOfDayPit(Config.Clock);
+  ClockStartDays = DaysFromDate(Config.Clock.Year, Config.Clock.Month, Config.Clock.Day);
+  Mem.SetWord(Address::KeyboardBufferHead, 0x1E);
+  Mem.SetWord(Address::KeyboardBufferTail, 0x1E);
+  Mem.SetByte(Address::ShiftFlags, 0x20);  // NumLock on, as most BIOSes start
+  Routines[RoutineCount++] = Routine{BiosKeyboardRoutine, &BiosKeyboardInterrupt, nullptr};
+  SetVector(Mem, 9, BiosKeyboardRoutine);
+  Mem.SetDword(Address::TickCount, TickCountAt(*this, 0));
+  AddExitHandler(*this, &RestoreBiosKeyboard, nullptr);
+  InitConsole(*this);
+}
+
+PitTime Now(Pc& pc) { return pc.Host.Now(); }
+
+uint32_t TickCountAt(const Pc& pc, PitTime now) {
+  return uint32_t(((pc.ClockStartTimeOfDay + now) / PitUnitsPerTick) % TicksPerDay);
+}
+
+PitTime NextTickTime(Pc& pc) {
+  const PitTime absolute = pc.ClockStartTimeOfDay + Now(pc);
+  return (absolute / PitUnitsPerTick + 1) * PitUnitsPerTick - pc.ClockStartTimeOfDay;
+}
+
+void OutPort(Pc& pc, uint16_t port, uint8_t value) {
+  Log(pc, port, value, true);
+  switch (port) {
+    case 0x20:
+      if (value == 0x20) ++pc.EndOfInterrupts;
+      break;
+    case 0x42:
+    case 0x43:
+      SpeakerWritePort(pc.Speaker, port, value, Now(pc));
+      break;
+    case 0x61: {
+      const uint8_t old = pc.Speaker.Port61;
+      SpeakerWritePort(pc.Speaker, port, value, Now(pc));
+      AcknowledgeKeyboard(pc, old, value);
+      break;
+    }
+    default:
+      if (port >= 0x3D0 && port <= 0x3DF) VideoOutPort(pc.Video, port, value);
+      break;
+  }
+}
+
+uint8_t InPort(Pc& pc, uint16_t port) {
+  uint8_t value = 0xFF;
+  switch (port) {
+    case 0x60: value = ReadKeyboardData(pc.Keyboard); break;
+    case 0x61: value = pc.Speaker.Port61; break;
+    default:
+      if (port >= 0x3D0 && port <= 0x3DF) value = VideoInPort(pc.Video, port);
+      break;
+  }
+  Log(pc, port, value, false);
+  return value;
+}
+
+void Intr(Pc& pc, uint8_t number, Registers& regs) {
+  switch (number) {
+    case 0x10: BiosVideoService(pc, regs); break;
+    case 0x16: BiosKeyboardService(pc, regs); break;
+    case 0x21: DosService(pc, regs); break;
+    default: break;
+  }
+}
+
+FarPtr RegisterInterruptRoutine(Pc& pc, InterruptRoutineFn fn, void* context) {
+  for (int i = 0; i < pc.RoutineCount; ++i)
+    if (pc.Routines[i].Fn == fn && pc.Routines[i].Context == context) return pc.Routines[i].Address;
+  if (pc.RoutineCount >= Pc::MaxRoutines) return FarPtr{};
+  // Routines of the program live in its code segment.
+  const FarPtr address{0x0870, uint16_t(0x0100 + 0x40 * pc.RoutineCount)};
+  pc.Routines[pc.RoutineCount++] = Pc::Routine{address, fn, context};
+  return address;
+}
+
+FarPtr GetInterruptVector(const Pc& pc, uint8_t number) {
+  const uint32_t at = Address::InterruptVectors + 4u * number;
+  return FarPtr{pc.Mem.Word(at + 2), pc.Mem.Word(at)};
+}
+
+void ServiceInterrupts(Pc& pc) {
+  if (pc.InInterrupt) return;
+  pc.Mem.SetDword(Address::TickCount, TickCountAt(pc, Now(pc)));
+  DeliverKeyboardBytes(pc);
+  if (pc.QuitRequested && !pc.ExitRunning) throw HostQuitRequest{};
+}
+
+void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
+  pc.Host.ReleaseTimeSlice(pc, std::min(wakeAt, NextTickTime(pc)));
+  ServiceInterrupts(pc);
+}
+
+AdapterCode DetectGraph(const Pc& pc) { return pc.Config.Adapter; }
+
+void Halt(Pc&) { throw ProgramHalt{}; }
+
+void AddExitHandler(Pc& pc, ExitHandlerFn fn, void* context) {
+  if (pc.Exit.Count >= ExitChain::Capacity) return;
+  pc.Exit.Handlers[pc.Exit.Count] = fn;
+  pc.Exit.Contexts[pc.Exit.Count] = context;
+  ++pc.Exit.Count;
+}
+
+void RunExitChain(Pc& pc) {
+  pc.ExitRunning = true;
+  // Each handler runs once, the most recently registered first.
+  while (pc.Exit.Count > 0) {
+    --pc.Exit.Count;
+    pc.Exit.Handlers[pc.Exit.Count](pc, pc.Exit.Contexts[pc.Exit.Count]);
+  }
+}
+
+void BiosVideoService(Pc& pc, Registers& regs) {
+  VideoAdapter& v = pc.Video;
+  const uint8_t page = regs.BH() & 7;
+  switch (regs.AH()) {
+    case 0x00:
+      SetVideoMode(v, pc.Mem, regs.AL() & 0x7F);
+      break;
+    case 0x01:
+      v.Crtc[10] = regs.CH();
+      v.Crtc[11] = regs.CL();
+      pc.Mem.SetWord(Address::CursorShape, regs.CX);
+      break;
+    case 0x02:
+      pc.Mem.SetByte(Address::CursorPositions + 2u * page, regs.DL());
+      pc.Mem.SetByte(Address::CursorPositions + 2u * page + 1, regs.DH());
+      break;
+    case 0x03:
+      regs.SetDL(pc.Mem.Byte(Address::CursorPositions + 2u * page));
+      regs.SetDH(pc.Mem.Byte(Address::CursorPositions + 2u * page + 1));
+      regs.CX = pc.Mem.Word(Address::CursorShape);
+      break;
+    case 0x08: {
+      const uint32_t col = pc.Mem.Byte(Address::CursorPositions + 2u * page);
+      const uint32_t row = pc.Mem.Byte(Address::CursorPositions + 2u * page + 1);
+      regs.AX = pc.Mem.Word(Address::TextScreen + ((row * 160 + col * 2) & (Address::TextScreenSize - 1)));
+      break;
+    }
+    case 0x0F:
+      regs.SetAL(v.Mode);
+      regs.SetAH(80);
+      regs.SetBH(0);
+      break;
+    case 0x10: {
+      const AdapterTraits traits = TraitsOf(v.Code);
+      if (regs.AL() == 0x00 && traits.HasAttributePalette) {
+        v.PaletteRegisters[regs.BL() & 15] = regs.BH() & 63;
+      } else if (regs.AL() == 0x03 && traits.HasAttributePalette) {
+        v.AttributeBlink = regs.BL() != 0;
+      } else if (regs.AL() == 0x10 && traits.HasDac) {
+        uint8_t* entry = v.Dac[regs.BX & 0xFF];
+        entry[0] = regs.DH() & 63;
+        entry[1] = regs.CH() & 63;
+        entry[2] = regs.CL() & 63;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DosService(Pc& pc, Registers& regs) {
+  switch (regs.AH()) {
+    case 0x2A: {
+      const DateTime now = AdvanceDateTime(pc.Config.Clock, Now(pc));
+      regs.CX = now.Year;
+      regs.SetDH(now.Month);
+      regs.SetDL(now.Day);
+      regs.SetAL(DayOfWeek(DaysFromDate(now.Year, now.Month, now.Day)));
+      break;
+    }
+    case 0x2C: {
+      const DateTime now = AdvanceDateTime(pc.Config.Clock, Now(pc));
+      regs.SetCH(now.Hour);
+      regs.SetCL(now.Minute);
+      regs.SetDH(now.Second);
+      regs.SetDL(now.Hundredths);
+      break;
+    }
+    case 0x25: {
+      const uint32_t at = Address::InterruptVectors + 4u * regs.AL();
+      pc.Mem.SetWord(at, regs.DX);
+      pc.Mem.SetWord(at + 2, regs.DS);
+      break;
+    }
+    case 0x35: {
+      const FarPtr p = GetInterruptVector(pc, regs.AL());
+      regs.ES = p.Segment;
+      regs.BX = p.Offset;
+      break;
+    }
+    default:
+      break;
+  }
+}

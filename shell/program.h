@@ -1,0 +1,32 @@
+#pragma once
+
+#include "display/display_state.h"
+#include "input/keyboard_state.h"
+#include "platform/pc.h"
+#include "platform/random.h"
+#include "round/match_record.h"
+#include "round/sprites.h"
+#include "shell/shell_state.h"
+#include "world/world_gen.h"
+#include "world/world_map.h"
+
+// Everything the program keeps for the whole run, owned by the entry point so
+// that every test can build a fresh one on a fresh PC.
+struct Program {
+  explicit Program(Pc& machine) : pc(machine) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Pc& pc;
+  RandomSource Rng;
+  ShellState Shell;
+  WorldMap World;
+  WorldGenState Gen;
+  DisplayState Display;
+  KeyboardState Keyboard;
+  MatchRecord Match;
+  TankSpriteSet Tanks;
+};
+
+// Random (n) of the program's one random source: 0..n-1.
+inline int16_t Random(Program& p, int16_t n) { return Random(p.Rng, n); }

@@ -1,0 +1,32 @@
+#include "shell/shell_ops.h"
+
+#include "shell/program.h"
+
+KeyPress PollKey(Program& p) {
+  Registers r;
+  r.SetAH(0x01);
+  Intr(p.pc, 0x16, r);
+  if (r.Zero()) return NoKey;
+  r.SetAH(0x00);
+  Intr(p.pc, 0x16, r);
+  return KeyPress{r.AL(), r.AH()};
+}
+
+void HideCursor(Program& p) {
+  Registers r;
+  r.SetAH(0x02);
+  r.SetBH(0);
+  r.SetDH(51);
+  r.SetDL(0);
+  Intr(p.pc, 0x10, r);
+}
+
+void ClearWindow(Program& p) {
+  TextColor(p.pc, 0);
+  ClrScr(p.pc);
+}
+
+void HaltWithError(Program& p, uint8_t code) {
+  p.Shell.ErrorCode = code;
+  Halt(p.pc);
+}

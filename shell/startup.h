@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+struct Pc;
+struct Program;
+
+// Runs the whole program on a PC and returns the process exit status.
+int RunProgram(Pc& pc);
+
+// Start-up, menu loop and normal end; leaves by Halt.
+void ProgramMain(Program& p);
+void AllocateWorld(Program& p);
+void ExitHandler(Pc& pc, void* program);

@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/headless/headless_host.h"
+#include "platform/pc.h"
+#include "shell/program.h"
+
+// The PC settings tests start from: VGA, 560 KB free, a fixed clock.
+PcConfig TestConfig();
+
+// A fresh PC and program for calling single procedures. Waits just let the
+// virtual clock run; keys can be fed with Type/Press.
+struct TestMachine {
+  explicit TestMachine(const PcConfig& config = TestConfig());
+  std::unique_ptr<HeadlessHost> Host;
+  std::unique_ptr<Pc> Machine;
+  std::unique_ptr<Program> Game;
+  Pc& pc() { return *Machine; }
+  Program& p() { return *Game; }
+  // Puts the world rows in the heap as start-up does.
+  void AllocateWorld();
+  // Feeds set-1 bytes and lets the keyboard routine see them.
+  void Press(uint8_t scan, bool extended = false);
+  void Release(uint8_t scan, bool extended = false);
+  void Tap(uint8_t scan, bool extended = false);
+};
+
+// A whole run of the program on the headless host with a script.
+struct ScriptRun {
+  int Status = -1;
+  std::string Errors;
+  std::map<std::string, std::string> Snapshots;
+  std::unique_ptr<HeadlessHost> Host;
+  std::unique_ptr<Pc> Machine;
+  // Row r (0-based) of a text snapshot's characters, and its attribute bytes as hex.
+  static std::string Row(const std::string& snapshot, int r);
+  static std::string Attributes(const std::string& snapshot, int r);
+  static uint8_t Attribute(const std::string& snapshot, int column, int row);  // 0-based
+};
+ScriptRun RunScript(std::string_view script, const PcConfig& config = TestConfig());
+
+// The characters of columns [from, from + count) of a row (0-based), as UTF-8.
+std::string Slice(const std::string& row, int from, int count);

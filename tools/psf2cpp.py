@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""Builds platform/font_data.cpp: the 256 code page 437 glyphs in 8x16, 8x14
+and 8x8 from Debian's console-setup PSF fonts (public domain).
+
+    python3 tools/psf2cpp.py [--fonts DIR] [--out platform/font_data.cpp]
+    python3 tools/psf2cpp.py --report     # coverage of the candidate fonts
+
+Each code is looked up by its Unicode code point in the fonts' Unicode tables,
+taking the first candidate font that has it. The shades and half blocks are
+drawn here instead, because the programs that use them as pixels rely on their
+exact layout. Standard library only, so it runs anywhere Python 3 does.
+"""
+
+import argparse
+import gzip
+import os
+import sys
+
+# Code page 437 as IBM shows it: 01h-1Fh and 7Fh are graphic symbols.
+CP437 = [
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+] + list(range(0x20, 0x7F)) + [0x2302] + [
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+]
+assert len(CP437) == 256
+
+# Candidates in order of preference, per glyph height. Uni2 has the whole code
+# page in the VGA design but stands in single lines for double ones and arrows
+# for triangles; FullGreek has those in the same design. The other 14-line
+# fonts put the box-drawing middle line a row higher, so they are not used.
+CANDIDATES = {
+    16: ["Uni2-VGA16", "FullGreek-VGA16"],
+    14: ["Uni2-VGA14"],
+    8: ["Uni2-VGA8", "FullGreek-VGA8"],
+}
+
+# Look-alike code points to try when a font lacks a code point itself.
+ALTERNATES = {
+    0x25BA: [0x25B6],  # black right-pointing pointer -> triangle
+    0x25C4: [0x25C0],  # black left-pointing pointer -> triangle
+}
+
+# 8x8 glyphs no console-setup font has, drawn here: peseta, reversed not,
+# infinity, intersection, identical to.
+HAND_8X8 = {
+    0x9E: ["####....", "##.##...", "##.##.#.", "####.###", "##....#.", "##....#.", "##.....#", "........"],
+    0xA9: ["........", "........", "........", "######..", "##......", "##......", "........", "........"],
+    0xEC: ["........", "........", ".##.##..", "#..#..#.", "#..#..#.", ".##.##..", "........", "........"],
+    0xEF: ["........", "..###...", ".##.##..", "##...##.", "##...##.", "##...##.", "##...##.", "........"],
+    0xF0: ["........", "######..", "........", "######..", "........", "######..", "........", "........"],
+}
+
+# Drawn here, not taken from the fonts.
+BLANK = (0x00, 0x20, 0xFF)
+DRAWN = (0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF)
+
+
+class Font:
+    def __init__(self, name, height, width, glyphs, unicode_map):
+        self.name = name
+        self.height = height
+        self.width = width
+        self.glyphs = glyphs            # list of bytes, one per glyph, row-major
+        self.unicode_map = unicode_map  # code point -> glyph index
+
+    def rows(self, index):
+        """The glyph as one byte per row, bit 7 leftmost (8-wide fonts only)."""
+        stride = (self.width + 7) // 8
+        g = self.glyphs[index]
+        return [g[r * stride] for r in range(self.height)]
+
+
+def read_psf(path):
+    data = gzip.open(path).read() if path.endswith(".gz") else open(path, "rb").read()
+    name = os.path.basename(path).split(".")[0]
+    if data[:2] == b"\x36\x04":
+        mode, charsize = data[2], data[3]
+        count = 512 if mode & 1 else 256
+        height, width = charsize, 8
+        pos = 4
+        glyphs = [data[pos + i * charsize: pos + (i + 1) * charsize] for i in range(count)]
+        pos += count * charsize
+        umap = {}
+        if mode & 0x06:
+            # Per glyph: 16-bit code points, FFFEh starts sequences, FFFFh ends.
+            for index in range(count):
+                in_seq = False
+                while pos + 1 < len(data):
+                    u = data[pos] | (data[pos + 1] << 8)
+                    pos += 2
+                    if u == 0xFFFF:
+                        break
+                    if u == 0xFFFE:
+                        in_seq = True
+                    elif not in_seq:
+                        umap.setdefault(u, index)
+        return Font(name, height, width, glyphs, umap)
+    if data[:4] == b"\x72\xb5\x4a\x86":
+        def u32(at):
+            return int.from_bytes(data[at:at + 4], "little")
+        headersize, flags, count = u32(8), u32(12), u32(16)
+        charsize, height, width = u32(20), u32(24), u32(28)
+        pos = headersize
+        glyphs = [data[pos + i * charsize: pos + (i + 1) * charsize] for i in range(count)]
+        pos += count * charsize
+        umap = {}
+        if flags & 1:
+            # Per glyph: UTF-8 characters, FEh starts sequences, FFh ends.
+            for index in range(count):
+                end = data.index(b"\xff", pos)
+                entry = data[pos:end]
+                pos = end + 1
+                singles = entry.split(b"\xfe")[0]
+                for ch in singles.decode("utf-8", errors="ignore"):
+                    umap.setdefault(ord(ch), index)
+        return Font(name, height, width, glyphs, umap)
+    raise ValueError(f"{path}: not a PSF font")
+
+
+def drawn_glyph(code, height):
+    """The shades and block elements, exact for any height."""
+    half = height // 2
+    if code in BLANK:
+        return [0] * height
+    if code == 0xDB:
+        return [0xFF] * height
+    if code == 0xDC:  # lower half: for 14 lines rows 7-13
+        return [0x00] * half + [0xFF] * (height - half)
+    if code == 0xDF:
+        return [0xFF] * half + [0x00] * (height - half)
+    if code == 0xDD:
+        return [0xF0] * height
+    if code == 0xDE:
+        return [0x0F] * height
+    light = [0x88 if r % 2 == 0 else 0x22 for r in range(height)]  # 25%
+    if code == 0xB0:
+        return light
+    if code == 0xB1:
+        return [0xAA if r % 2 == 0 else 0x55 for r in range(height)]  # 50%
+    if code == 0xB2:
+        return [b ^ 0xFF for b in light]  # 75%
+    raise KeyError(code)
+
+
+def load_candidates(font_dir, height):
+    fonts = []
+    for name in CANDIDATES[height]:
+        path = os.path.join(font_dir, name + ".psf.gz")
+        if not os.path.exists(path):
+            continue
+        font = read_psf(path)
+        if font.width != 8 or font.height != height:
+            continue
+        font.stand_ins = stand_ins(font)
+        fonts.append(font)
+    return fonts
+
+
+def stand_ins(font):
+    """Glyph indexes the font gives to two or more code page characters: one of
+    them at least is a stand-in (a single line for a double one, say), and
+    since it is not known which, neither is taken from this font."""
+    owners = {}
+    for code in range(256):
+        if code in BLANK:
+            continue
+        index = font.unicode_map.get(CP437[code])
+        if index is not None:
+            owners.setdefault(index, set()).add(code)
+    font.owned = set(owners)
+    return {index for index, codes in owners.items() if len(codes) > 1}
+
+
+def find(fonts, cp, alternate=False):
+    # An alternate is only good where it is not some other character's glyph
+    # (Uni2 gives the triangles the arrow's).
+    for font in fonts:
+        index = font.unicode_map.get(cp)
+        if index is None or index in font.stand_ins or (alternate and index in font.owned):
+            continue
+        return font, index
+    return None, None
+
+
+def lookup(fonts, code):
+    """(rows, source) of a code from the fonts, or (None, None)."""
+    cp = CP437[code]
+    font, index = find(fonts, cp)
+    if font is not None:
+        return font.rows(index), font.name
+    for alt in ALTERNATES.get(cp, []):
+        font, index = find(fonts, alt, alternate=True)
+        if font is not None:
+            return font.rows(index), f"{font.name} U+{alt:04X}"
+    return None, None
+
+
+def build_table(fonts, height, derived_from, notes):
+    """The 256 glyphs of one height. derived_from: the finished 8x16 table, to
+    cut 14-line glyphs from (the VGA 8x14 design is mostly the 8x16 one without
+    its two bottom rows)."""
+    table = []
+    for code in range(256):
+        if code in BLANK or code in DRAWN:
+            table.append(drawn_glyph(code, height))
+            continue
+        rows, source = lookup(fonts, code)
+        if rows is None and height == 14 and derived_from is not None:
+            rows, source = derived_from[code][:14], "8x16 without its two bottom rows"
+        if rows is None and height == 8 and code in HAND_8X8:
+            rows = [int(r.replace(".", "0").replace("#", "1"), 2) for r in HAND_8X8[code]]
+            source = "drawn by hand"
+        if rows is None:
+            rows, source = [0] * height, "missing, left blank"
+        if source != fonts[0].name:
+            notes.setdefault(f"8x{height} {source}", []).append(code)
+        table.append(rows)
+    return table
+
+
+def c_char_comment(code):
+    cp = CP437[code]
+    if code == 0:
+        return "NUL"
+    if cp == 0x20:
+        return "space"
+    if cp == 0xA0:
+        return "no-break space"
+    if cp == 0x5C:
+        return "backslash"  # a trailing backslash would continue the comment
+    return chr(cp)
+
+
+def note_lines(notes):
+    lines = []
+    for source, codes in notes.items():
+        text = f"{source}:"
+        for code in codes:
+            if len(text) > 84:
+                lines.append(text)
+                text = "    "
+            text += f" {code:02X}"
+        lines.append(text)
+    return lines
+
+
+def emit(tables, fonts_used, notes):
+    out = []
+    out.append("// Generated by tools/psf2cpp.py from Debian console-setup fonts (public domain):")
+    for height in (16, 14, 8):
+        out.append(f"//   8x{height}: {', '.join(fonts_used[height])}")
+    out.append("// Blank 00h/20h/FFh, shades B0h-B2h and blocks DBh-DFh are drawn by the converter.")
+    out.append("// Glyphs not from the first font of their size:")
+    for line in note_lines(notes):
+        out.append(f"//   {line}")
+    out.append("// Do not edit; re-run  python3 tools/psf2cpp.py --out platform/font_data.cpp")
+    out.append("#include \"platform/font.h\"")
+    out.append("")
+    for height in (16, 14, 8):
+        out.append(f"const uint8_t Font8x{height}[256][{height}] = {{")
+        for code, rows in enumerate(tables[height]):
+            body = ", ".join(f"0x{b:02X}" for b in rows)
+            out.append(f"    {{{body}}},  // {code:02X}h {c_char_comment(code)}")
+        out.append("};")
+        out.append("")
+    return "\n".join(out)
+
+
+def report(font_dir):
+    for height in (16, 14, 8):
+        for font in load_candidates(font_dir, height):
+            missing = [c for c in range(256) if c not in BLANK and c not in DRAWN
+                       and CP437[c] not in font.unicode_map]
+            shared = [c for c in range(256) if c not in BLANK and c not in DRAWN
+                      and font.unicode_map.get(CP437[c]) in font.stand_ins]
+            print(f"{font.name}: {len(font.glyphs)} glyphs")
+            print(f"  missing {len(missing)}: {' '.join(f'{c:02X}' for c in missing)}")
+            print(f"  stand-ins {len(shared)}: {' '.join(f'{c:02X}' for c in shared)}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--fonts", default="/usr/share/consolefonts")
+    parser.add_argument("--out", default="platform/font_data.cpp")
+    parser.add_argument("--report", action="store_true")
+    args = parser.parse_args()
+    if args.report:
+        report(args.fonts)
+        return 0
+    tables, fonts_used, notes = {}, {}, {}
+    for height in (16, 14, 8):
+        fonts = load_candidates(args.fonts, height)
+        if not fonts:
+            print(f"no 8x{height} console-setup font in {args.fonts}", file=sys.stderr)
+            return 1
+        tables[height] = build_table(fonts, height, tables.get(16), notes)
+        named = " ".join(notes)
+        fonts_used[height] = [f.name for i, f in enumerate(fonts) if i == 0 or f.name in named]
+    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
+        f.write(emit(tables, fonts_used, notes))
+    for line in note_lines(notes):
+        print(line, file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
