@@ -65,7 +65,7 @@ void DrawStatistics(Program& p) {
   WriteLine(pc);
   WriteCounterRow(p, "meters dug      ", m.MetersDug, 9);
   WriteCounterRow(p, "meters travelled", m.MetersTravelled, 9);
-  WriteLine(pc);
+  // With the row's own line end, three in all: the winner line is window row 14.
   WriteLine(pc);
   WriteLine(pc);
   if (m.Alive[1] != m.Alive[2]) {

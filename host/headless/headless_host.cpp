@@ -25,6 +25,12 @@ void HeadlessHost::WriteError(std::string_view utf8) {
 
 int RunHeadless(HeadlessHost& host, Pc& pc) {
   host.Player.ApplyBeforeStart(pc);
+  // Keys held before the program starts have reached the BIOS by the time it looks.
+  try {
+    ServiceInterrupts(pc);
+  } catch (const HostQuitRequest&) {
+    // The program sees the request at its first wait.
+  }
   const int status = RunProgram(pc);
   if (!host.Player.Problems.empty()) host.WriteError(host.Player.Problems);
   return status;
