@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "display/low_res.h"
 #include "host/png.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/utf8.h"
+#include "world/world_map.h"
 
 int ShownTextRows(const Pc& pc) {
   const VideoAdapter& v = pc.Video;
@@ -55,4 +57,24 @@ bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, 
   return WritePng(basePath + ".png", picture->Width, picture->Height, picture->Pixels);
 }
 
-bool WriteWorldFiles(const Pc&, const std::string&) { return false; }
+bool WriteWorldFiles(const Pc& pc, const std::string& basePath) {
+  // The world rows are the first blocks the heap handed out, back to back.
+  if (pc.Heap.Next - Address::HeapStart < WorldBytes) return false;
+  const uint8_t* world = pc.Mem.At(Address::HeapStart);
+  FILE* f = std::fopen((basePath + "-world.bin").c_str(), "wb");
+  if (!f) return false;
+  const bool rawOk = std::fwrite(world, 1, WorldBytes, f) == WorldBytes;
+  if (std::fclose(f) != 0 || !rawOk) return false;
+  uint32_t colours[16];
+  for (int c = 0; c < 16; ++c) {
+    uint32_t rgb = 0;
+    for (int k = 0; k < 3; ++k) rgb = (rgb << 8) | uint32_t((LowResPalette[c][k] * 255 + 31) / 63);
+    colours[c] = rgb;
+  }
+  auto pixels = std::make_unique<uint32_t[]>(size_t(WorldWidth) * WorldHeight);
+  for (uint32_t i = 0; i < WorldBytes; ++i) {
+    pixels[2 * i] = colours[world[i] & 0x0F];
+    pixels[2 * i + 1] = colours[world[i] >> 4];
+  }
+  return WritePng(basePath + "-world.png", WorldWidth, WorldHeight, pixels.get());
+}

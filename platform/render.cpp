@@ -1,7 +1,8 @@
 #include "platform/render.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/font.h"
 
@@ -10,16 +11,8 @@ namespace {
 constexpr int Columns = 80;
 constexpr int CellWidth = 8;
 constexpr uint32_t RowBytes = 160;
-
-// For each glyph row byte, the eight pixels as all-ones (foreground) or zero
-// masks, leftmost pixel first, so a cell row is eight selects without branches.
-constexpr std::array<std::array<uint32_t, 8>, 256> MakePixelMasks() {
-  std::array<std::array<uint32_t, 8>, 256> masks{};
-  for (int b = 0; b < 256; ++b)
-    for (int i = 0; i < 8; ++i) masks[b][i] = (b & (0x80 >> i)) ? 0xFFFFFFFFu : 0u;
-  return masks;
-}
-constexpr std::array<std::array<uint32_t, 8>, 256> PixelMasks = MakePixelMasks();
+// Where two pixels are stored as one 64-bit word, the left one is at the lower address.
+constexpr bool LeftIsLow = std::endian::native == std::endian::little;
 
 void FillBlack(Picture& out, int height) {
   out.Width = Picture::MaxWidth;
@@ -33,12 +26,6 @@ const uint8_t* GlyphsOfHeight(uint8_t height) {
     case 8: return &Font8x8[0][0];
     default: return &Font8x16[0][0];
   }
-}
-
-void PutCellLine(uint32_t* p, uint8_t bits, uint32_t fg, uint32_t bg) {
-  const std::array<uint32_t, 8>& mask = PixelMasks[bits];
-  const uint32_t diff = fg ^ bg;
-  for (int i = 0; i < 8; ++i) p[i] = bg ^ (diff & mask[i]);
 }
 
 }  // namespace
@@ -75,22 +62,37 @@ void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, P
   const uint8_t* screen = m.TextScreen();
   const int shownLines = std::min(height, rows * rowLines);
 
+  // Row by row: each cell's four two-pixel patterns (background and
+  // foreground in every combination) first, then the scan lines left to
+  // right, two glyph bits at a time, in the order the picture is laid out.
+  uint64_t pairs[Columns][4];
+  const uint8_t* cellGlyphs[Columns];
   for (int row = 0; row < rows; ++row) {
     const int top = row * rowLines;
     const int lines = std::min(rowLines, height - top);
     const int glyphLines = std::min(lines, glyphHeight);
+    const uint32_t rowStart = uint32_t(row) * RowBytes;
     for (int col = 0; col < Columns; ++col) {
-      const uint32_t at = (uint32_t(row) * RowBytes + uint32_t(col) * 2) & (Address::TextScreenSize - 1);
-      const uint8_t character = screen[at];
+      const uint32_t at = (rowStart + uint32_t(col) * 2) & (Address::TextScreenSize - 1);
       const uint8_t attribute = screen[at + 1];
-      const uint32_t bg = colours[(attribute >> 4) & backgroundMask];
+      const uint64_t bg = colours[(attribute >> 4) & backgroundMask];
       const bool hidden = blink && (attribute & 0x80) && !phase.BlinkOn;
-      const uint32_t fg = hidden ? bg : colours[attribute & 15];
-      const uint8_t* glyph = glyphs + character * glyphHeight;
-      uint32_t* p = out.Pixels + top * Picture::MaxWidth + col * CellWidth;
-      int s = 0;
-      for (; s < glyphLines; ++s, p += Picture::MaxWidth) PutCellLine(p, glyph[s], fg, bg);
-      for (; s < lines; ++s, p += Picture::MaxWidth) PutCellLine(p, 0, fg, bg);
+      const uint64_t fg = hidden ? bg : colours[attribute & 15];
+      pairs[col][0] = bg | bg << 32;
+      pairs[col][1] = LeftIsLow ? bg | fg << 32 : fg | bg << 32;  // bits 01: right pixel lit
+      pairs[col][2] = LeftIsLow ? fg | bg << 32 : bg | fg << 32;
+      pairs[col][3] = fg | fg << 32;
+      cellGlyphs[col] = glyphs + screen[at] * glyphHeight;
+    }
+    uint32_t* line = out.Pixels + top * Picture::MaxWidth;
+    for (int s = 0; s < lines; ++s, line += Picture::MaxWidth) {
+      uint32_t* p = line;
+      for (int col = 0; col < Columns; ++col, p += CellWidth) {
+        const unsigned bits = s < glyphLines ? cellGlyphs[col][s] : 0u;
+        const uint64_t* pair = pairs[col];
+        const uint64_t four[4] = {pair[bits >> 6], pair[(bits >> 4) & 3], pair[(bits >> 2) & 3], pair[bits & 3]};
+        std::memcpy(p, four, sizeof four);
+      }
     }
   }
   std::fill(out.Pixels + shownLines * Picture::MaxWidth, out.Pixels + height * Picture::MaxWidth, 0u);

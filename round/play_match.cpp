@@ -1,10 +1,206 @@
 #include "round/play_match.h"
 
+#include "display/low_res.h"
+#include "display/round_screens.h"
+#include "display/views.h"
+#include "round/debris.h"
+#include "round/frame_trace.h"
+#include "round/match_setup.h"
+#include "round/round_loop.h"
+#include "round/round_state.h"
+#include "round/shots.h"
+#include "round/sound.h"
+#include "round/tank_sprites.h"
+#include "round/tank_update.h"
 #include "shell/program.h"
 
-// Stand-in until the rounds exist: an empty match with both tanks intact.
+namespace {
+
+constexpr int16_t WinsNeeded = 3;
+constexpr int AfterImageCopies = 20;
+constexpr int DebrisStepsAfterRound = 20;
+
+int16_t Steps(int16_t value) { return int16_t(uint16_t(value) >> 8); }
+
+uint16_t TickCount(const Program& p) { return p.pc.Mem.Word(Address::TickCount); }
+
+void ReadRoundKeys(Program& p, RoundState& r) {
+  const volatile uint8_t* key = p.Keyboard.KeyDown;
+  if (key[ScanCode::Esc]) {
+    r.RoundOver = true;
+    r.MatchOver = true;
+  }
+  if (key[ScanCode::F1]) r.SoundOn = true;
+  if (key[ScanCode::F2]) {
+    r.SoundOn = false;
+    SpeakerOff(p);
+  }
+}
+
+void PlaySound(Program& p, RoundState& r) {
+  NoteStep(r, FrameStep::SoundStep);
+  PlaySoundStep(p, r);
+}
+
+void MoveTanks(Program& p, RoundState& r) {
+  if (p.Match.Alive[1]) {
+    NoteStep(r, FrameStep::UpdateTank, 1);
+    UpdateTank(p, r, 1);
+    PlaySound(p, r);
+  }
+  if (p.Match.Alive[2]) {
+    NoteStep(r, FrameStep::UpdateTank, 2);
+    UpdateTank(p, r, 2);
+  }
+}
+
+void ClampAndDrawTanks(Program& p, RoundState& r) {
+  for (uint8_t player = 1; player <= 2; ++player) {
+    Tank& t = r.Tanks[player];
+    if (t.Energy < 1) t.Energy = 1;
+    if (t.Shield < 1) t.Shield = 1;
+    if (!p.Match.Alive[player]) continue;
+    NoteStep(r, FrameStep::DrawTank, player);
+    DrawTank(p, t.X, t.Y, player, uint8_t(t.Direction));
+  }
+}
+
+void CopyTankView(Program& p, const Tank& t, int16_t player, bool staticNoise) {
+  CopyView(p, int16_t((t.X >> 1) - 19), int16_t(t.Y - 38), ViewOffset[player], staticNoise);
+}
+
+void ShowViews(Program& p, RoundState& r) {
+  for (uint8_t player = 1; player <= 2; ++player) {
+    PlaySound(p, r);
+    NoteStep(r, FrameStep::UpdateStatic, player);
+    const bool staticNoise = UpdateStatic(p, r, player);
+    NoteStep(r, FrameStep::CopyView, player);
+    CopyTankView(p, r.Tanks[player], player, staticNoise);
+  }
+}
+
+void EraseTanks(Program& p, RoundState& r) {
+  for (uint8_t player = 1; player <= 2; ++player) {
+    const Tank& t = r.Tanks[player];
+    NoteStep(r, FrameStep::EraseTank, player);
+    DrawTank(p, t.X, t.Y, uint8_t(2 + player), uint8_t(t.Direction));
+  }
+}
+
+void CountDown(RoundState& r) {
+  NoteStep(r, FrameStep::Countdown);
+  if (r.EndCountdown > 0) --r.EndCountdown;
+  if (r.EndCountdown == 0) r.RoundOver = true;
+}
+
+void RefreshMeters(Program& p, RoundState& r) {
+  for (uint8_t player = 1; player <= 2; ++player) {
+    const Tank& t = r.Tanks[player];
+    if (Steps(t.Shield) == Steps(t.ShownShield) || t.Shield <= 0) continue;
+    NoteStep(r, FrameStep::ShieldMeter, player);
+    DrawMeter(p, r, player, 2);
+  }
+  NoteStep(r, FrameStep::EnergyMeters);
+  UpdateEnergyMeters(p, r);
+}
+
+// One frame per timer tick; a frame that overran starts the next one at once.
+void WaitForTick(Program& p, RoundState& r) {
+  NoteStep(r, FrameStep::TickWait);
+  while (TickCount(p) == r.LastTick) ReleaseTimeSlice(p.pc);
+  r.LastTick = TickCount(p);
+}
+
+// While "2" is held a white cell runs along cell row 1, one cell per frame.
+void MoveTickMarker(Program& p, RoundState& r) {
+  NoteStep(r, FrameStep::Marker);
+  uint8_t* const screen = p.pc.Mem.TextScreen();
+  const volatile uint8_t* key = p.Keyboard.KeyDown;
+  if (key[ScanCode::Two]) screen[r.TickMarker + 1] = 0x10;
+  r.TickMarker = uint16_t(r.TickMarker + 2);
+  if (r.TickMarker >= 320) r.TickMarker = 160;
+  if (key[ScanCode::Two]) screen[r.TickMarker + 1] = 0xFF;
+}
+
+void ShowAfterImage(Program& p, RoundState& r) {
+  SpeakerOff(p);
+  for (uint8_t player = 1; player <= 2; ++player) {
+    const Tank& t = r.Tanks[player];
+    if (p.Match.Alive[player]) DrawTank(p, t.X, t.Y, player, uint8_t(t.Direction));
+  }
+  for (int copy = 0; copy < AfterImageCopies; ++copy)
+    for (uint8_t player = 1; player <= 2; ++player)
+      CopyTankView(p, r.Tanks[player], player, !p.Match.Alive[player]);
+  LeaveLowRes(p);
+  TextBackground(p.pc, 0);
+  ClrScr(p.pc);
+  for (uint8_t player = 1; player <= 2; ++player) {
+    const Tank& t = r.Tanks[player];
+    DrawTank(p, t.X, t.Y, uint8_t(2 + player), uint8_t(t.Direction));
+  }
+  EraseShots(p, r);
+  for (int step = 0; step < DebrisStepsAfterRound; ++step) UpdateDebris(p, r);
+}
+
+void ScoreRound(Program& p, RoundState& r) {
+  MatchRecord& m = p.Match;
+  m.RoundNumber = int16_t(m.RoundNumber + 1);
+  if (!m.Alive[1]) m.Wins[2] = int16_t(m.Wins[2] + 1);
+  if (!m.Alive[2]) m.Wins[1] = int16_t(m.Wins[1] + 1);
+  if (m.Wins[2] >= WinsNeeded || m.Wins[1] >= WinsNeeded) r.MatchOver = true;
+}
+
+}  // namespace
+
+void PlayFrame(Program& p, RoundState& r) {
+  ReadRoundKeys(p, r);
+  MoveTanks(p, r);
+  ClampAndDrawTanks(p, r);
+  NoteStep(r, FrameStep::MoveShots);
+  MoveShots(p, r);
+  NoteStep(r, FrameStep::DrawShots);
+  DrawShots(p, r);
+  ShowViews(p, r);
+  EraseTanks(p, r);
+  NoteStep(r, FrameStep::EraseShots);
+  EraseShots(p, r);
+  CountDown(r);
+  NoteStep(r, FrameStep::UpdateDebris);
+  UpdateDebris(p, r);
+  RefreshMeters(p, r);
+  WaitForTick(p, r);
+  MoveTickMarker(p, r);
+}
+
+void FinishRound(Program& p, RoundState& r) {
+  ShowAfterImage(p, r);
+  ScoreRound(p, r);
+}
+
+void PlayRound(Program& p, RoundState& r) {
+  r.RoundOver = false;
+  ResetRound(p, r);
+  r.MeterPhase = 2;
+  RoundIntro(p);
+  EnterLowRes(p);
+  DrawBases(p, r);
+  DrawPanel(p);
+  do PlayFrame(p, r);
+  while (!r.RoundOver);
+  FinishRound(p, r);
+}
+
 void PlayMatch(Program& p) {
-  p.Match = MatchRecord{};
-  p.Match.RoundNumber = 1;
-  p.Match.Alive[1] = p.Match.Alive[2] = true;
+  RoundState r;  // lives for this match only
+  PrepareMatch(p, r);
+  InstallKeyboard(p);
+  r.MatchOver = false;
+  r.TickMarker = 160;
+  r.SoundOn = true;
+  r.LastTick = TickCount(p);
+  do PlayRound(p, r);
+  while (!r.MatchOver);
+  RestoreKeyboard(p);
+  ClearBiosShiftFlags(p);
+  MatchEndMap(p, r);
 }

@@ -26,6 +26,8 @@ struct Program {
   KeyboardState Keyboard;
   MatchRecord Match;
   TankSpriteSet Tanks;
+  // The round state of the match being played, for tools that watch a whole run.
+  const struct RoundState* ActiveRound = nullptr;
 };
 
 // Random (n) of the program's one random source: 0..n-1.

@@ -107,7 +107,11 @@ void ExitHandler(Pc& pc, void* program) {
 
 int RunProgram(Pc& pc) {
   auto program = std::make_unique<Program>(pc);
-  Program& p = *program;
+  return RunProgramWith(*program);
+}
+
+int RunProgramWith(Program& p) {
+  Pc& pc = p.pc;
   try {
     ProgramMain(p);
   } catch (const ProgramHalt&) {

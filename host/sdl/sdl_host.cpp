@@ -1,9 +1,99 @@
 #include "host/sdl/sdl_host.h"
 
-#include <cstdio>
+#include <SDL.h>
 
-// Stand-in until the window host is written.
-int RunSdl(const HostOptions&, PcConfig, std::vector<ScriptAction>) {
-  std::fprintf(stderr, "dredmole: no window support yet; run with --headless --script FILE\n");
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "host/sdl/event_handler.h"
+#include "host/sdl/sdl_link.h"
+#include "host/sdl/stop_signals.h"
+#include "shell/startup.h"
+
+namespace {
+
+// How long to give the window manager to focus the new window: only with the
+// focus does SDL learn which keys are already held.
+constexpr PitTime FocusWait = PitFromMilliseconds(200);
+
+int NoWindow() {
+  std::fputs("dredmole: cannot open a window (no display?); use --headless --script FILE to run without one\n",
+             stderr);
   return 1;
+}
+
+int PictureHeightOf(AdapterCode code) {
+  const AdapterTraits t = TraitsOf(code);
+  return t.ColourText ? std::min<int>(t.ScanLines, Picture::MaxHeight) : Picture::MaxHeight;
+}
+
+bool HasFocus(const SdlHost& host) {
+  return (SDL_GetWindowFlags(host.Window.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+// Keys held while DOS started the program went through the BIOS before it
+// ran: a Ctrl+Alt held at start-up is how the program's diagnostic is asked for.
+void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
+  PresentNow(host, pc);
+  const PitTime giveUp = host.Now() + FocusWait;
+  while (!HasFocus(host) && !pc.QuitRequested) {
+    const PitTime now = host.Now();
+    if (now >= giveUp) break;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(std::max<uint64_t>(1, MillisecondsFromPit(giveUp - now)))))
+      HandleEvent(host, pc, e);
+  }
+  TakePendingEvents(host, pc);
+  SendModifiersHeld(host, pc);
+  if (StopSignalled()) pc.QuitRequested = true;
+  if (pc.Keyboard.QueueCount > 0 && !pc.QuitRequested) ServiceInterrupts(pc);
+}
+
+}  // namespace
+
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script) {
+  // Our own handlers make SIGINT and SIGTERM a normal end of the program.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow();
+
+  auto host = std::make_unique<SdlHost>();
+  if (!OpenWindow(host->Window, options, PictureHeightOf(config.Adapter))) {
+    SDL_Quit();
+    return NoWindow();
+  }
+  host->Screen.Renderer = host->Window.Renderer;
+  host->Screen.Aspect = options.Aspect;
+  // Keys are keys here, not text: no input method in the way.
+  SDL_StopTextInput();
+  // Mouse motion would only wake the host for nothing.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+
+  // Without --clock the PC's clock is the real one, so every run is seeded anew.
+  config.Clock = options.ClockGiven ? options.Clock : LocalDateTime();
+  host->Player.Actions = std::move(script);
+  host->Player.OutDir = options.OutDir;
+  host->QuitWhenScriptEnds = !options.ScriptPath.empty();
+  InstallStopSignals();
+  StartClock(host->Clock);
+
+  auto pc = std::make_unique<Pc>(*host, config);
+  TakeKeysHeldAtStart(*host, *pc);
+  host->Player.ApplyBeforeStart(*pc);
+  const int status = RunProgram(*pc);
+  if (!host->Player.Problems.empty()) host->WriteError(host->Player.Problems);
+
+  std::fprintf(stderr, "DBG program ended %d\n", status);
+  RestoreStopSignals();
+  pc.reset();
+  ClosePresenter(host->Screen);
+  std::fprintf(stderr, "DBG closing window\n");
+  CloseWindow(host->Window);
+  std::fprintf(stderr, "DBG closed window\n");
+  SDL_Quit();
+  std::fprintf(stderr, "DBG sdl quit done\n");
+  return status;
 }

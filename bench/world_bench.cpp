@@ -1,0 +1,27 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "host/headless/headless_host.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+#include "world/world_gen.h"
+
+// A whole world from request to complete, no key arriving (target: under 5 ms).
+static void BM_GenerateWorld(benchmark::State& state) {
+  HeadlessHost host;
+  host.EchoErrors = false;
+  host.QuitWhenScriptEnds = false;
+  auto pc = std::make_unique<Pc>(host, PcConfig{});
+  auto program = std::make_unique<Program>(*pc);
+  Program& p = *program;
+  AllocateWorld(p);
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    SeedRandom(p.Rng, seed++);
+    p.Shell.WorldGenPhase = -2;
+    GenerateWorld(p);
+    benchmark::DoNotOptimize(p.World.Block[262143]);
+  }
+}
+BENCHMARK(BM_GenerateWorld)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,63 @@
+#include "host/sdl/window.h"
+
+#include <SDL.h>
+
+namespace {
+
+constexpr int PictureWidth = 640;
+
+// A multiple of the picture's width and 4:3 (or its own) height; with no
+// scale asked for, the largest of 1x and 2x that fits on the desktop.
+void DefaultSize(const HostOptions& options, int pictureHeight, int& width, int& height) {
+  const int baseWidth = PictureWidth;
+  const int baseHeight = options.Aspect ? PictureWidth * 3 / 4 : pictureHeight;
+  int scale = options.Scale;
+  if (scale <= 0) {
+    scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && 2 * baseWidth <= usable.w && 2 * baseHeight <= usable.h)
+      scale = 2;
+  }
+  width = baseWidth * scale;
+  height = baseHeight * scale;
+}
+
+void ShowMouseFor(const SdlWindow& w) { SDL_ShowCursor(w.Fullscreen ? SDL_DISABLE : SDL_ENABLE); }
+
+}  // namespace
+
+bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight) {
+  int width = 0, height = 0;
+  DefaultSize(options, pictureHeight, width, height);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.Window = SDL_CreateWindow("DREDMOLE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w.Window) return false;
+  w.Fullscreen = options.Fullscreen;
+  // No vsync: a frame goes out the moment the program finishes it, and the
+  // host sleeps between frames anyway.
+  w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_ACCELERATED);
+  if (!w.Renderer) w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.Renderer) {
+    CloseWindow(w);
+    return false;
+  }
+  ShowMouseFor(w);
+  SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.Renderer);
+  SDL_RenderPresent(w.Renderer);
+  return true;
+}
+
+void CloseWindow(SdlWindow& w) {
+  if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+  if (w.Window) SDL_DestroyWindow(w.Window);
+  w.Renderer = nullptr;
+  w.Window = nullptr;
+}
+
+void ToggleFullscreen(SdlWindow& w) {
+  if (SDL_SetWindowFullscreen(w.Window, w.Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  w.Fullscreen = !w.Fullscreen;
+  ShowMouseFor(w);
+}
