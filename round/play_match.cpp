@@ -192,6 +192,12 @@ void PlayRound(Program& p, RoundState& r) {
 
 void PlayMatch(Program& p) {
   RoundState r;  // lives for this match only
+  // Watchers may see the round while it runs, and never after (also when the program stops mid-match).
+  struct Watch {
+    Program& p;
+    ~Watch() { p.ActiveRound = nullptr; }
+  } watch{p};
+  p.ActiveRound = &r;
   PrepareMatch(p, r);
   InstallKeyboard(p);
   r.MatchOver = false;

@@ -16,7 +16,7 @@ constexpr int16_t RunningCost = 2;
 constexpr int16_t DigCost = 2;
 constexpr int16_t MoveCost = 2;
 constexpr int16_t OwnBaseEnergy = 80, OwnBaseShield = 40, OtherBaseEnergy = 30;
-constexpr int16_t BaseRadius = 15;       // Distance to the base centre below this
+constexpr int16_t BaseRadius = 16;       // Distance to the base centre below this
 constexpr int16_t ClosestApproach = 6;   // Distance between tank centres at least this
 constexpr int16_t FullShield = 11400;
 constexpr uint8_t HighestPassableClass = 2;

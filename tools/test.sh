@@ -1,8 +1,12 @@
 #!/bin/sh
-# Sets up what is missing, builds everything and runs every test.
+# Sets up what is missing, builds everything and runs every test twice: in the
+# release build and in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/ensure-packages.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
-ctest --preset release -j"$(nproc)"
+for preset in release debug; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --preset "$preset" -j"$(nproc)"
+done

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "host/sdl/event_handler.h"
@@ -27,6 +28,22 @@ int NoWindow() {
 int PictureHeightOf(AdapterCode code) {
   const AdapterTraits t = TraitsOf(code);
   return t.ColourText ? std::min<int>(t.ScanLines, Picture::MaxHeight) : Picture::MaxHeight;
+}
+
+// SDL falls back to drivers that draw nowhere; they count only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || name != asked;
+}
+
+// Without a runtime directory the Wayland library can only print an error
+// of its own before it fails, so it is not tried at all then.
+void LeaveOutHopelessDrivers() {
+  if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
 }
 
 bool HasFocus(const SdlHost& host) {
@@ -58,7 +75,12 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  LeaveOutHopelessDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow();
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    return NoWindow();
+  }
 
   auto host = std::make_unique<SdlHost>();
   if (!OpenWindow(host->Window, options, PictureHeightOf(config.Adapter))) {

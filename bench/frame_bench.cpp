@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "display/low_res.h"
+#include "display/views.h"
+#include "host/headless/headless_host.h"
+#include "round/match_setup.h"
+#include "round/round_loop.h"
+#include "round/round_state.h"
+#include "round/tank_sprites.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace {
+
+// A match on a generated world, ready for its first frame.
+struct FrameRig {
+  HeadlessHost Host;
+  std::unique_ptr<Pc> Machine;
+  std::unique_ptr<Program> Game;
+  RoundState Round;
+
+  FrameRig() {
+    Host.EchoErrors = false;
+    Host.QuitWhenScriptEnds = false;
+    Machine = std::make_unique<Pc>(Host, PcConfig{});
+    Game = std::make_unique<Program>(*Machine);
+    Program& p = *Game;
+    SeedRandom(p.Rng, 12345);
+    BuildTankSprites(p);
+    AllocateWorld(p);
+    p.Shell.WorldGenPhase = -2;
+    while (p.Shell.WorldGenPhase != -1) GenerateWorld(p);
+    PrepareMatch(p, Round);
+    ResetRound(p, Round);
+    EnterLowRes(p);
+    DrawBases(p, Round);
+    DrawPanel(p);
+  }
+
+  // One frame's work; the tick has always just passed, so the frame does not wait.
+  void Frame() {
+    Round.LastTick = uint16_t(Machine->Mem.Word(Address::TickCount) - 1);
+    Round.RoundOver = false;
+    PlayFrame(*Game, Round);
+  }
+};
+
+// Both tanks idle in their bases: two updates, two view copies, meters (target: under 50 us).
+void BM_Frame(benchmark::State& state) {
+  FrameRig rig;
+  for (auto _ : state) rig.Frame();
+}
+BENCHMARK(BM_Frame);
+
+// Both tanks holding fire: shots in flight, bursts of debris and sounds every frame.
+void BM_FrameBothFiring(benchmark::State& state) {
+  FrameRig rig;
+  for (int player = 0; player < 2; ++player) rig.Game->Keyboard.KeyDown[KeyBindings.Fire[player]] = 1;
+  for (int i = 0; i < 200; ++i) rig.Frame();  // let shots and debris fill the slots
+  for (auto _ : state) rig.Frame();
+  state.counters["bursts"] = rig.Round.BurstCount;
+}
+BENCHMARK(BM_FrameBothFiring);
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Whole matches with random keys for both players: the state stays in range
+// after every frame, and a seed always plays the same game.
+#include <gtest/gtest.h>
+
+#include "host/soak.h"
+
+namespace {
+
+TEST(Soak, RandomMatchesStayInRangeAndRepeat) {
+  const SoakResult first = RunSoak(20261222, 30);
+  EXPECT_EQ(first.Problem, "");
+  EXPECT_EQ(first.Status, 0);
+  EXPECT_EQ(first.Matches, 30);
+  EXPECT_GT(first.Frames, 3000u);
+  const SoakResult second = RunSoak(20261222, 30);
+  EXPECT_EQ(second.FinalHash, first.FinalHash);
+  EXPECT_EQ(second.Frames, first.Frames);
+}
+
+}  // namespace
