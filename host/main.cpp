@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/headless/headless_host.h"
+#include "host/headless/wav_recorder.h"
 #include "host/options.h"
 #include "host/sdl/sdl_host.h"
 
@@ -39,8 +40,21 @@ int main(int argc, char** argv) {
     auto host = std::make_unique<HeadlessHost>();
     host->Player.Actions = std::move(script);
     host->Player.OutDir = options.OutDir;
+    auto wav = std::make_unique<WavRecorder>();
+    if (!options.WavPath.empty()) {
+      if (!OpenWavRecorder(*wav, options.WavPath, options.Volume, error)) {
+        std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+        return 2;
+      }
+      host->Wav = wav.get();
+    }
     auto pc = std::make_unique<Pc>(*host, config);
-    return RunHeadless(*host, *pc);
+    const int status = RunHeadless(*host, *pc);
+    if (!FinishWavRecorder(*wav, pc->Speaker, host->Clock, error)) {
+      std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+      return status == 0 ? 1 : status;
+    }
+    return status;
   }
   return RunSdl(options, config, std::move(script));
 }

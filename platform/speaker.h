@@ -1,28 +1,38 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/speaker_schedule.h"
 #include "platform/time.h"
 
-// One change of what the speaker plays: a square wave of FrequencyHz (0 = silent).
+// One setting of what the speaker plays: a square wave of FrequencyMilliHz (0 = silent).
 struct ToneChange {
   PitTime Time = 0;
   uint32_t FrequencyMilliHz = 0;
 };
 
-// Timer channel 2 and the port 61h gate; every change of the resulting tone is
-// recorded with its time for the host's audio.
+// Timer channel 2 and the port 61h gate. Every setting of the speaker is
+// recorded with its time, also one that repeats the tone already sounding:
+// the round loop sets it once per slot of its sound queue, and each slot is
+// to be heard. A setting is an "off" (bits 0-1 of 61h cleared, or 61h written
+// again unchanged), an "on" (both bits set), or a count loaded while the
+// speaker is on. An "on" that a count load follows at once is one setting.
 struct PcSpeaker {
   uint8_t Port61 = 0;          // bit 0 timer 2 gate, bit 1 speaker data
   uint8_t Control = 0;         // last control byte for channel 2
   uint16_t Divisor = 0;        // 0 stands for 65536
   uint16_t PendingLow = 0;
   bool ExpectHighByte = false;
-  uint32_t CurrentMilliHz = 0;  // what sounds now
+  bool OnPending = false;      // the gate opened; the count load that usually follows completes the setting
+  PitTime OnPendingTime = 0;
+  uint32_t CurrentMilliHz = 0;  // what the last recorded setting plays
   static constexpr int RingSize = 4096;
   ToneChange Ring[RingSize];
-  uint32_t RingWrite = 0;      // total changes ever written; the host reads behind it
+  uint32_t RingWrite = 0;      // settings ever recorded, at the time the program made them
+  SpeakerSchedule Schedule;    // the same settings at the times they are to be heard
 };
 
 void SpeakerWritePort(PcSpeaker& s, uint16_t port, uint8_t value, PitTime now);
 // The tone that the gate and divisor select now, in millihertz (0 when silent).
 uint32_t SpeakerToneMilliHz(const PcSpeaker& s);
+// Records an "on" still waiting for its count load; hosts may call it when the program waits.
+void SettleSpeaker(PcSpeaker& s);

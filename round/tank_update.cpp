@@ -16,7 +16,7 @@ constexpr int16_t RunningCost = 2;
 constexpr int16_t DigCost = 2;
 constexpr int16_t MoveCost = 2;
 constexpr int16_t OwnBaseEnergy = 80, OwnBaseShield = 40, OtherBaseEnergy = 30;
-constexpr int16_t BaseRadius = 16;       // Distance to the base centre below this
+constexpr int16_t BaseRadius = 15;       // Distance to the base centre below this
 constexpr int16_t ClosestApproach = 6;   // Distance between tank centres at least this
 constexpr int16_t FullShield = 11400;
 constexpr uint8_t HighestPassableClass = 2;
@@ -57,7 +57,7 @@ void ClearEdge(Program& p, int16_t x, int16_t y, int16_t sx, int16_t sy) {
     }
 }
 
-// Step 9.3: a direction held for a second update digs or moves.
+// A direction held for a second update digs, waits out the dig pause or moves.
 void TryMove(Program& p, RoundState& r, int16_t player, int16_t newX, int16_t newY, uint8_t newDirection,
              int16_t keyBits) {
   Tank& t = r.Tanks[player];

@@ -174,6 +174,19 @@ TEST_F(Debris, RangeShrinksPastInactiveSlotsWhenItsTopEnds) {
   EXPECT_EQ(CountColour(p, 290, 240, 310, 260, 12), 0);
 }
 
+TEST_F(Debris, AnInactiveSlotAtTheTopKeepsTheRangeFromShrinking) {
+  for (int i = 1; i <= 3; ++i) SpawnDebrisBurst(p, r, 300, 250, int16_t(i), 2);
+  r.Bursts[3].Active = false;
+  SpawnDebrisBurst(p, r, 300, 250, 3, 2);  // takes slot 3, leaves slot 4 free on top
+  ASSERT_EQ(r.BurstCount, 4);
+  const int16_t expected[] = {4, 4, 4, 4, 4};  // slots 1..3 end, but slot 4 never does
+  for (int16_t count : expected) {
+    UpdateDebris(p, r);
+    EXPECT_EQ(r.BurstCount, count);
+  }
+  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(r.Bursts[i].Active);
+}
+
 TEST_F(Debris, RunningOutOfEnergyBlowsUpAtTheTanksCentre) {
   for (bool byShield : {false, true}) {
     SCOPED_TRACE(byShield);
@@ -213,6 +226,10 @@ TEST_F(Debris, ASecondDestructionInTheRoundIsIgnored) {
   EXPECT_EQ(r.BurstCount, 4);
   EXPECT_EQ(p.Rng.State, rng);
   EXPECT_EQ(ProbeObstacle(p, 400, 200, uint8_t(r.Tanks[2].Direction)), 3) << "still in the world";
+  r.EndCountdown = 0;  // the round's last frame
+  DestroyTank(p, r, 2, 400, 200);
+  EXPECT_TRUE(p.Match.Alive[2]);
+  EXPECT_EQ(r.BurstCount, 4);
 
   // A tank run dry while the round ends can no longer act, but lives on.
   Tank& t = r.Tanks[2];

@@ -1,6 +1,7 @@
 // The match: set-up, bases, the frame and its order, the round's end, scoring, and a whole match.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -514,7 +515,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchScoring,
                                          ScoreCase{"3:2 for BLUE", 2, 2, true, false, 3, 2, true},
                                          ScoreCase{"2:2 plays on", 2, 1, false, true, 2, 2, false},
                                          ScoreCase{"no destruction", 1, 1, true, true, 1, 1, false}),
-                         [](const testing::TestParamInfo<ScoreCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<ScoreCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
 
 // ---- A whole match on the headless machine ----------------------------------------
 

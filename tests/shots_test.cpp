@@ -179,6 +179,17 @@ TEST_F(Shots, AnyPixelOfTheOtherTankIsAHitEvenAtTheEdges) {
   }
 }
 
+TEST_F(Shots, SolidPixelFourFromTheOtherTankIsAWall) {
+  Place(2, 250, 200, 6);  // its gun tip is at x = 247
+  SetWorldPixel(p.World, 246, 200, 7);
+  Aim(1, 1, 243, 200, 2);
+  ShotFrame();
+  EXPECT_EQ(r.Shots[1][1].X, -1);
+  EXPECT_EQ(p.Match.ShotsHit[1], 0);
+  EXPECT_EQ(r.Tanks[2].Shield, FullEnergy);
+  ExpectBurst(1, 245, 200, 3, 7);
+}
+
 TEST_F(Shots, NearItsOwnTankAShotPassesEverything) {
   // Tank 2's gun reaches to x = 203, within 3 of tank 1: passed. At 204 it is a hit.
   Place(2, 206, 200, 6);

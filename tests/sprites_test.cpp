@@ -1,6 +1,8 @@
 // Tank sprites, the distance measure and the obstacle probe.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "round/tank_sprites.h"
 #include "support/harness.h"
 
@@ -138,7 +140,8 @@ TEST(ObstacleProbe, HighestClassUnderTheFootprint) {
       SetWorldPixel(m.p().World, int16_t(400 - 3 + cells[k][0]), int16_t(200 - 3 + cells[k][1]), colour);
       ++k;
     }
-    for (uint8_t d = 0; d < 8; ++d) EXPECT_EQ(ProbeObstacle(m.p(), 400, 200, d), c.Expected) << c.What << " d" << int(d);
+    for (uint8_t d = 0; d < 8; ++d)
+      EXPECT_EQ(ProbeObstacle(m.p(), 400, 200, d), c.Expected) << c.What << " d" << int(d);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -193,6 +194,7 @@ TEST_F(TankUpdate, FireHeldWhileMovingClearsTheLeadingEdgeEveryPixel) {
 
 TEST_F(TankUpdate, TurnRefusedByWallOrRockButTheMoveProbesTheNewHeading) {
   // (X - 2, Y + 3) is under the up-facing footprint at (X, Y) only, not at (X, Y - 1) or facing right.
+  // Rock at (X - 1, Y - 3) would block the move if it probed with the old heading.
   struct Case {
     uint8_t colour;
     bool turns;
@@ -201,6 +203,7 @@ TEST_F(TankUpdate, TurnRefusedByWallOrRockButTheMoveProbesTheNewHeading) {
     SCOPED_TRACE(int(c.colour));
     FillWorld(p, OpenBytes);
     SetWorldPixel(p.World, X0 - 2, Y0 + 3, c.colour);
+    SetWorldPixel(p.World, X0 - 1, Y0 - 3, 7);
     Place(1, X0, Y0, 2);
     HoldOnly({Up});
     Update();
@@ -234,17 +237,23 @@ TEST_F(TankUpdate, BlockedMoveBumpsInEveryUpdate) {
   }
 }
 
-TEST_F(TankUpdate, OtherTankCloserThanSixRefusesTheMoveSilently) {
+TEST_F(TankUpdate, OtherTankCloserThanSixRefusesTheMoveSilentlyButRockStillBumps) {
   struct Case {
     int16_t dx, dy;  // other tank relative to the position the move would reach
-    bool alive, moves;
+    bool alive;
+    uint8_t ahead;   // the pixel the gun would move onto
+    bool moves;
+    uint16_t sound;  // slot 2 of the queue: 40 is the bump
   };
-  const Case cases[] = {{3, 4, true, false}, {5, 0, true, false}, {4, 4, true, false}, {3, 4, false, false},
-                        {6, 0, true, true},  {0, -6, true, true}, {5, 5, true, true},  {11, 10, true, true}};
+  const Case cases[] = {{3, 4, true, 0, false, 0},  {5, 0, true, 0, false, 0},  {4, 4, true, 0, false, 0},
+                        {3, 4, false, 0, false, 0}, {3, 4, true, 6, false, 0},  {3, 4, true, 7, false, 40},
+                        {6, 0, true, 0, true, 0},   {0, -6, true, 0, true, 0},  {5, 5, true, 0, true, 0},
+                        {11, 10, true, 0, true, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy) + " ahead " + std::to_string(c.ahead));
     Place(1, X0, Y0, 2);
     t1().DirectionHeld = true;
+    SetWorldPixel(p.World, X0 + 4, Y0, c.ahead);
     Place(2, int16_t(X0 + 1 + c.dx), int16_t(Y0 + c.dy), 6);
     p.Match.Alive[2] = c.alive;
     std::memset(r.SoundQueue, 0, sizeof r.SoundQueue);
@@ -252,7 +261,9 @@ TEST_F(TankUpdate, OtherTankCloserThanSixRefusesTheMoveSilently) {
     Update();
     EXPECT_EQ(t1().X, c.moves ? X0 + 1 : X0);
     EXPECT_EQ(t1().Energy, FullEnergy - (c.moves ? 4 : 2));
-    EXPECT_TRUE(std::all_of(r.SoundQueue, r.SoundQueue + SoundSlots, [](uint16_t f) { return f == 0; }));
+    EXPECT_EQ(GetWorldPixel(p.World, X0 + 4, Y0), c.ahead) << "nothing dug";
+    EXPECT_EQ(r.SoundQueue[2], c.sound);
+    EXPECT_EQ(std::count(r.SoundQueue, r.SoundQueue + SoundSlots, 0), SoundSlots - (c.sound ? 6 : 0));
   }
 }
 
@@ -361,7 +372,8 @@ TEST_F(TankUpdate, StaticDrawRateFollowsEnergy) {
     if (c.rate == 0) {
       EXPECT_EQ(p.Rng.State, rngBefore) << "no draw at all at 3200 and above";
     }
-    EXPECT_NEAR(draws, c.rate * Frames, c.rate * Frames * 0.08);
+    const double expected = c.rate * Frames, sd = std::sqrt(expected * (1 - c.rate));
+    EXPECT_NEAR(draws, expected, 5 * sd + 0.5);
     EXPECT_EQ(largest, c.largest);
   }
 }

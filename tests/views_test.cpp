@@ -20,7 +20,9 @@ PcConfig ConfigFor(AdapterCode adapter) {
   return c;
 }
 
-uint8_t CharAt(Pc& pc, int column, int row) { return pc.Mem.Byte(Address::TextScreen + uint32_t(160 * row + 2 * column)); }
+uint8_t CharAt(Pc& pc, int column, int row) {
+  return pc.Mem.Byte(Address::TextScreen + uint32_t(160 * row + 2 * column));
+}
 uint8_t AttrAt(Pc& pc, int column, int row) {
   return pc.Mem.Byte(Address::TextScreen + uint32_t(160 * row + 2 * column + 1));
 }
@@ -158,7 +160,8 @@ TEST(ViewCopy, WorldBytesGoStraightIntoTheAttributeBytes) {
     const int left = player == 1 ? 1 : 41;
     for (int r = 0; r < 71; ++r)
       for (int k = 0; k < 38; ++k) {
-        ASSERT_EQ(AttrAt(m.pc(), left + k, 2 + r), uint8_t((200 + k) * 7 + (100 + r) * 13)) << player << " " << k << "," << r;
+        ASSERT_EQ(AttrAt(m.pc(), left + k, 2 + r), uint8_t((200 + k) * 7 + (100 + r) * 13))
+            << player << " " << k << "," << r;
         ASSERT_EQ(CharAt(m.pc(), left + k, 2 + r), 221);
       }
     // Nothing beside the view changed.

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/headless/wav_recorder.h"
 #include "shell/startup.h"
 
 void HeadlessHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   ++Releases;
+  if (Wav != nullptr) {
+    SettleSpeaker(pc.Speaker);
+    RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
+  }
   Player.ApplyDue(pc, Clock);
   if (Player.Finished() && QuitWhenScriptEnds) {
     // The script has run out: end as a closed window would.

@@ -4,7 +4,9 @@
 #include "host/script.h"
 #include "platform/pc.h"
 
-// No window, no sound: a virtual clock that moves only while the program
+struct WavRecorder;
+
+// No window, no audio device: a virtual clock that moves only while the program
 // waits, and a script whose actions happen at those waits once their time has come.
 struct HeadlessHost : HostLink {
   PitTime Clock = 0;
@@ -13,6 +15,7 @@ struct HeadlessHost : HostLink {
   bool EchoErrors = true;    // also pass it on to the real stderr
   bool QuitWhenScriptEnds = true;  // tests of single procedures just let time pass
   uint64_t Releases = 0;
+  WavRecorder* Wav = nullptr;  // --wav: the speaker is recorded as the clock moves
 
   PitTime Now() override { return Clock; }
   void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) override;

@@ -1,7 +1,6 @@
 #include "host/sdl/event_handler.h"
 
 #include <SDL.h>
-#include <cstdio>
 
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
@@ -34,12 +33,8 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
     }
   }
   const PcKey pcKey = PcKeyOf(scancode);
-  std::fprintf(stderr, "DBG key %s sc=%d make=%02x ext=%d rep=%d\n", down?"down":"up", int(scancode), pcKey.Make, pcKey.Extended, key.repeat);
   // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
-  const uint16_t before = pc.Keyboard.QueueCount;
-  const bool r = down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
-  for (uint16_t i = before; i < pc.Keyboard.QueueCount; ++i) std::fprintf(stderr, "DBG byte %02x\n", pc.Keyboard.Queue[(pc.Keyboard.QueueHead + i) % 256]);
-  return r;
+  return down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
 }
 
 bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
@@ -58,7 +53,6 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
 }  // namespace
 
 bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
-  std::fprintf(stderr, "DBG ev %x\n", e.type); if (e.type==SDL_WINDOWEVENT) std::fprintf(stderr, "DBG win %d\n", e.window.event);
   switch (e.type) {
     case SDL_QUIT: return RequestQuit(pc);
     case SDL_KEYDOWN:

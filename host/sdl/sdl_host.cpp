@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/sdl/event_handler.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/stop_signals.h"
 #include "shell/startup.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr PitTime FocusWait = PitFromMilliseconds(200);
 
 int NoWindow() {
+  RestoreStopSignals();
   std::fputs("dredmole: cannot open a window (no display?); use --headless --script FILE to run without one\n",
              stderr);
   return 1;
@@ -71,8 +73,10 @@ void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
 }  // namespace
 
 int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script) {
-  // Our own handlers make SIGINT and SIGTERM a normal end of the program.
+  // Our own handlers make SIGINT and SIGTERM a normal end of the program,
+  // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallStopSignals();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   LeaveOutHopelessDrivers();
@@ -99,23 +103,21 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
-  InstallStopSignals();
   StartClock(host->Clock);
 
   auto pc = std::make_unique<Pc>(*host, config);
+  SdlAudio audio;
+  OpenSdlAudio(audio, options, pc->Speaker, host->Clock);
   TakeKeysHeldAtStart(*host, *pc);
   host->Player.ApplyBeforeStart(*pc);
   const int status = RunProgram(*pc);
   if (!host->Player.Problems.empty()) host->WriteError(host->Player.Problems);
 
-  std::fprintf(stderr, "DBG program ended %d\n", status);
   RestoreStopSignals();
+  CloseSdlAudio(audio);
   pc.reset();
   ClosePresenter(host->Screen);
-  std::fprintf(stderr, "DBG closing window\n");
   CloseWindow(host->Window);
-  std::fprintf(stderr, "DBG closed window\n");
   SDL_Quit();
-  std::fprintf(stderr, "DBG sdl quit done\n");
   return status;
 }

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/speaker.h"
+#include "platform/speaker_synth.h"
+
+// What the speaker would have played, on the virtual clock, kept as samples
+// until the program ends and then written as a 16-bit mono WAV file.
+struct WavRecorder {
+  static constexpr int SampleRate = 44100;
+  std::FILE* File = nullptr;
+  std::string Path;
+  SpeakerSynth Synth;
+  ScheduleReader Reader;
+  std::vector<int16_t> Samples;
+};
+
+// Opens the file at once, so that a path that cannot be written fails before the run.
+bool OpenWavRecorder(WavRecorder& w, const std::string& path, int volumePercent, std::string& error);
+// Renders every sample that plays before `now`.
+void RecordSpeakerUntil(WavRecorder& w, PcSpeaker& speaker, PitTime now);
+// Renders up to `now` and past the last scheduled tone, then writes and closes the file.
+bool FinishWavRecorder(WavRecorder& w, PcSpeaker& speaker, PitTime now, std::string& error);

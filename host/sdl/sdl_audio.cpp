@@ -1,0 +1,84 @@
+#include "host/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int WantedRate = 48000;
+constexpr int WantedFrames = 256;  // 5.3 ms a callback
+// Safety beyond one block, for callbacks that come a little late or early.
+constexpr PitTime DelayMargin = PitFromMilliseconds(3);
+
+PitTime BlockTime(int frames, int rate) { return PitTime(frames) * PitHz / PitTime(rate); }
+
+// Keeps the synthesizer's sample clock a fixed delay behind the real clock:
+// the sound card's clock drifts from it, and callbacks come in bursts.
+void FollowRealClock(SdlAudio& a) {
+  const PitTime now = PitSinceStart(*a.Clock);
+  const PitTime target = now > a.Delay ? now - a.Delay : 0;
+  const int64_t error = int64_t(target) - int64_t(SynthClock(a.Synth));
+  if (!a.Started || std::llabs(error) > int64_t(4 * a.Block)) {
+    SetSynthClock(a.Synth, target);
+    a.Started = true;
+  } else {
+    SetSynthClock(a.Synth, PitTime(int64_t(SynthClock(a.Synth)) + error / 8));
+  }
+}
+
+void Callback(void* context, Uint8* stream, int bytes) {
+  SdlAudio& a = *static_cast<SdlAudio*>(context);
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  const int frames = bytes / int(sizeof(int16_t)) / a.Channels;
+  FollowRealClock(a);
+  RenderSpeaker(a.Synth, *a.Schedule, a.Reader, out, frames, a.Channels);
+  for (int f = 0; f < frames; ++f)
+    for (int c = 1; c < a.Channels; ++c) out[f * a.Channels + c] = out[f * a.Channels];
+}
+
+void SaySilent(const char* why) {
+  std::fprintf(stderr, "dredmole: no sound (%s); the game runs silently\n", why);
+}
+
+}  // namespace
+
+void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock) {
+  if (options.Mute) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SaySilent(SDL_GetError());
+    return;
+  }
+  a.Schedule = &speaker.Schedule;
+  a.Clock = &clock;
+  // Start with what is sounding now, not with what the speaker ever played.
+  a.Reader.Next = speaker.Schedule.Written.load(std::memory_order_acquire);
+  SDL_AudioSpec want{}, have{};
+  want.freq = WantedRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = WantedFrames;
+  want.callback = &Callback;
+  want.userdata = &a;
+  a.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (a.Device == 0) {
+    SaySilent(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  // The callback does not run before the device is unpaused, so this is safe to set up now.
+  a.Channels = have.channels > 0 ? have.channels : 1;
+  InitSpeakerSynth(a.Synth, have.freq, options.Volume);
+  a.Block = BlockTime(have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
+  a.Delay = a.Block + DelayMargin;
+  SDL_PauseAudioDevice(a.Device, 0);
+}
+
+void CloseSdlAudio(SdlAudio& a) {
+  if (a.Device == 0) return;
+  SDL_CloseAudioDevice(a.Device);
+  a.Device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "host/options.h"
+#include "host/sdl/real_clock.h"
+#include "platform/speaker.h"
+#include "platform/speaker_synth.h"
+
+// The emulated speaker on the sound card. The audio callback runs on SDL's
+// thread: it reads the speaker's schedule with its own cursor (atomic indices,
+// no locks, no allocation) and plays it a little behind the real clock, so
+// that every tone change is known before its samples are rendered.
+struct SdlAudio {
+  uint32_t Device = 0;  // 0: no device, the game runs silently
+  int Channels = 1;
+  PitTime Delay = 0;    // how far the rendered sound runs behind the real clock
+  PitTime Block = 0;    // one callback's worth of sound
+  bool Started = false;
+  const SpeakerSchedule* Schedule = nullptr;
+  const RealClock* Clock = nullptr;
+  ScheduleReader Reader;
+  SpeakerSynth Synth;
+};
+
+// Opens the default output device unless --mute; says once on stderr when there is none.
+void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock);
+// Stops the callback; call before the PC goes away.
+void CloseSdlAudio(SdlAudio& a);

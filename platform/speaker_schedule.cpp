@@ -1,0 +1,60 @@
+#include "platform/speaker_schedule.h"
+
+#include <algorithm>
+
+PitTime ScheduleTone(SpeakerSchedule& s, PitTime made, uint32_t milliHz) {
+  const uint64_t n = s.Written.load(std::memory_order_relaxed);
+  made = std::max(made, s.LastMade);
+  PitTime at = made;
+  if (n > 0) at = std::max(made, s.LastAt + ToneSpacing);
+  // A backlog never holds a setting back more than a tick: the ones still
+  // waiting then collapse into this one. Every entry keeps within a tick of
+  // its own time, so this never goes before the previous entry.
+  at = std::min(at, made + LongestToneDelay);
+  s.LastMade = made;
+  s.LastAt = at;
+
+  // The slot may still be read by a reader a whole ring behind; the fence
+  // lets such a reader see that the count moved on before it trusts the slot.
+  std::atomic_thread_fence(std::memory_order_release);
+  SpeakerSchedule::Slot& slot = s.Slots[n % SpeakerSchedule::Size];
+  slot.At.store(at, std::memory_order_relaxed);
+  slot.MilliHz.store(milliHz, std::memory_order_relaxed);
+  s.Written.store(n + 1, std::memory_order_release);
+  return at;
+}
+
+bool TakeDueTone(const SpeakerSchedule& s, ScheduleReader& r, PitTime now, ScheduledTone& out) {
+  for (;;) {
+    const uint64_t written = s.Written.load(std::memory_order_acquire);
+    if (r.Next >= written) return false;
+    if (written - r.Next > SpeakerSchedule::Size) {
+      r.Missed += written - SpeakerSchedule::Size - r.Next;
+      r.Next = written - SpeakerSchedule::Size;
+    }
+    const SpeakerSchedule::Slot& slot = s.Slots[r.Next % SpeakerSchedule::Size];
+    const ScheduledTone tone{slot.At.load(std::memory_order_relaxed), slot.MilliHz.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    // Once the writer has reached a whole ring past this entry, the slot may
+    // already hold a newer one: skip ahead and try again.
+    if (s.Written.load(std::memory_order_relaxed) - r.Next >= SpeakerSchedule::Size) {
+      ++r.Missed;
+      ++r.Next;
+      continue;
+    }
+    if (tone.At > now) return false;
+    ++r.Next;
+    r.MilliHz = tone.MilliHz;
+    out = tone;
+    return true;
+  }
+}
+
+uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now) {
+  ScheduledTone tone;
+  while (TakeDueTone(s, r, now, tone)) {
+  }
+  return r.MilliHz;
+}
+
+PitTime ScheduleEnd(const SpeakerSchedule& s) { return s.LastAt; }

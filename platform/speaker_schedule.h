@@ -1,0 +1,52 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/time.h"
+
+// When each setting of the speaker is to be heard. The round loop sets the
+// speaker a few times in quick succession and then waits most of a tick; heard
+// as written, only the last setting of each burst would sound. So settings
+// take turns: each starts no sooner than a third of a tick after the one
+// before, and never later than one tick after it was made, so an "off" at the
+// end of a round is heard within a tick.
+//
+// One writer (the program thread) and any number of readers, each with its own
+// cursor; readers may run on other threads (the audio callback). No locks, no
+// allocation: a fixed ring with an atomic count of entries written.
+constexpr PitTime ToneSpacing = PitUnitsPerTick / 3;
+constexpr PitTime LongestToneDelay = PitUnitsPerTick;
+
+struct ScheduledTone {
+  PitTime At = 0;
+  uint32_t MilliHz = 0;  // 0: silent
+};
+
+struct SpeakerSchedule {
+  static constexpr uint32_t Size = 1024;  // 4 settings a tick at most: 14 s of backlog for a stalled reader
+  struct Slot {
+    std::atomic<PitTime> At{0};
+    std::atomic<uint32_t> MilliHz{0};
+  };
+  Slot Slots[Size];
+  std::atomic<uint64_t> Written{0};
+  // Writer only.
+  PitTime LastMade = 0;
+  PitTime LastAt = 0;
+};
+
+// A setting of the speaker made at `made` (non-decreasing); returns when it is to be heard.
+PitTime ScheduleTone(SpeakerSchedule& s, PitTime made, uint32_t milliHz);
+
+struct ScheduleReader {
+  uint64_t Next = 0;      // index of the next entry to read
+  uint32_t MilliHz = 0;   // what sounds for this reader now
+  uint64_t Missed = 0;    // entries overwritten before this reader got to them
+};
+
+// Takes the next entry if it is due by `now`; false when there is none yet.
+bool TakeDueTone(const SpeakerSchedule& s, ScheduleReader& r, PitTime now, ScheduledTone& out);
+// The tone this reader hears at `now`, after every entry due by then.
+uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now);
+// When the last entry written so far is heard (0 before any); on the writer's thread only.
+PitTime ScheduleEnd(const SpeakerSchedule& s);
