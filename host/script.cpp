@@ -153,7 +153,7 @@ bool ParseScript(std::string_view text, std::string_view fileName, std::vector<S
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ":0: cannot read the script";
+    error = "dredmole: cannot read the script " + path;
     return false;
   }
   std::stringstream text;

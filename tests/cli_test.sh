@@ -1,0 +1,48 @@
+#!/bin/sh
+# The command line as a user meets it: statuses and messages of the real binary.
+# Usage: cli_test.sh PATH/TO/dredmole
+set -u
+BIN="$1"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+# expect STATUS PATTERN-IN-STDERR ARGS...
+expect() {
+  want="$1"; pattern="$2"; shift 2
+  "$BIN" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
+  got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: dredmole $* -> status $got, wanted $want"; cat "$WORK/err"; failures=$((failures + 1))
+  elif [ -n "$pattern" ] && ! grep -q -- "$pattern" "$WORK/err" "$WORK/out"; then
+    echo "FAIL: dredmole $* -> no '$pattern' in its output"; cat "$WORK/err"; failures=$((failures + 1))
+  fi
+}
+
+printf 'wait 200 ms\nsnapshot title\ntap F10\nwait 100 ms\n' >"$WORK/ok.txt"
+printf 'wait 10 ms\n\n# fine\njump 3\n' >"$WORK/bad.txt"
+printf 'wait 100 ms\n' >"$WORK/short.txt"
+
+expect 0 "usage: dredmole" --help
+expect 0 "dredmole 1" --version
+expect 2 "unknown option '--bogus'" --bogus
+expect 2 "usage: dredmole" --memory lots
+expect 2 "usage: dredmole" --adapter tandy
+expect 2 "usage: dredmole" --clock "1991-13-01 00:00:00.00"
+expect 2 "needs --script" --headless
+expect 2 "cannot read the script" --headless --script "$WORK/missing.txt"
+expect 2 "bad.txt:4: unknown command 'jump'" --headless --script "$WORK/bad.txt"
+expect 0 "" --headless --script "$WORK/ok.txt" --out "$WORK"
+[ -s "$WORK/title.txt" ] && [ -s "$WORK/title.png" ] || { echo "FAIL: no snapshot files"; failures=$((failures + 1)); }
+head -1 "$WORK/title.txt" | grep -q "^mode text rows 25 cursor 0 51$" || { echo "FAIL: snapshot header"; failures=$((failures + 1)); }
+expect 3 "Not enough memory." --headless --memory 1000 --script "$WORK/short.txt"
+expect 2 "detected=7\]" --headless --adapter hercules --script "$WORK/short.txt"
+# Without a display the window host says so in one line.
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/out" 2>"$WORK/err" </dev/null
+got=$?
+if [ "$got" != 1 ] || [ "$(wc -l <"$WORK/err")" != 1 ] || ! grep -q -- "--headless" "$WORK/err"; then
+  echo "FAIL: no display -> status $got"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+
+[ "$failures" = 0 ] && echo "all command-line checks passed"
+exit "$failures"
