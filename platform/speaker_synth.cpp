@@ -8,7 +8,7 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr double LowestTone = double(PitHz) / 65536;  // divisor 65536
 constexpr double ConeCutoff = 4000;                    // Hz, a small paper cone
-constexpr double CouplingCutoff = 8;                   // Hz, well below the 40 Hz thumps
+constexpr double CouplingCutoff = 5;                   // Hz, well below the 40 Hz thumps
 constexpr float FullVolumeLevel = 0.5f;                // of full scale, at --volume 100
 
 // Table o serves tones below LowestTone * 2^(o+1): it holds the odd harmonics
@@ -100,6 +100,8 @@ void RenderSpeaker(SpeakerSynth& s, const SpeakerSchedule& schedule, ScheduleRea
     s.Cone += s.ConeCoef * (wave - s.Cone);
     s.DcOut = s.Cone - s.DcIn + s.DcCoef * s.DcOut;
     s.DcIn = s.Cone;
+    // What is left after a tone dies away would end in denormals, slow on most processors.
+    if (s.Table == nullptr && std::fabs(s.DcOut) < 1e-9f && std::fabs(s.Cone) < 1e-9f) s.Cone = s.DcIn = s.DcOut = 0;
     out[size_t(i) * size_t(stride)] = ToSample(s.DcOut * s.Gain);
     ++s.Sample;
   }

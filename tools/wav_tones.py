@@ -3,9 +3,10 @@
 
 Usage: wav_tones.py FILE.wav [--from S] [--to S] [--min-ms MS] [--summary]
 
-A tone is a run of cycles of about the same period; the period comes from the
-upward zero crossings (interpolated between samples), so it suits the square
-waves of the speaker. Silence is where the signal stays inside a small band.
+A tone is a run of half-cycles of about the same length, measured between zero
+crossings (interpolated between samples), which suits the square waves of the
+speaker. Silence is where the signal stays inside a small band. A tone starts
+at its first crossing, so one that starts from silence shows up half a cycle late.
 """
 import argparse
 import statistics
@@ -24,36 +25,53 @@ def read_samples(path):
 
 
 def crossings(x, threshold):
-    """Upward zero crossings with hysteresis, as fractional sample positions."""
+    """Zero crossings, both ways, with hysteresis, as fractional sample positions.
+
+    A crossing counts only when the signal went beyond the threshold on the
+    side it leaves, so the slow fall to rest after a tone adds none.
+    """
     out = []
-    armed = False
+    side = 0  # +1 or -1 once the signal has been beyond the threshold
     for i in range(1, len(x)):
-        if x[i] < -threshold:
-            armed = True
-        elif armed and x[i - 1] < 0 <= x[i]:
+        if side >= 0 and x[i] > threshold:
+            side = 1
+        elif side <= 0 and x[i] < -threshold:
+            side = -1
+        if side != 0 and (x[i - 1] >= 0) != (x[i] >= 0) and (x[i] >= 0) != (side > 0):
             a, b = x[i - 1], x[i]
-            out.append(i - 1 + (-a) / (b - a) if b != a else i)
-            armed = False
+            out.append(i - 1 + a / (a - b) if a != b else i)
+            side = 0
     return out
 
 
-def tones(x, rate, threshold, longest_period_s=0.06):
-    """Groups consecutive periods of about the same length into tones."""
+def tones(x, rate, threshold, slowest_hz=18.0):
+    """Groups consecutive half-cycles of about the same frequency into tones.
+
+    A half-cycle's frequency comes from the whole cycle it starts when there is
+    one of like halves (an offset still dying away from the tone before makes
+    the halves unequal, not the cycle), otherwise from the half-cycle alone, so
+    that even a slot of 18 ms of 40 Hz, less than a cycle, shows its frequency.
+    """
     cs = crossings(x, threshold)
+    longest_half = 0.5 / slowest_hz
     runs = []
-    for a, b in zip(cs, cs[1:]):
-        period = (b - a) / rate
-        if period > longest_period_s:
+    for i in range(len(cs) - 1):
+        a, b = cs[i], cs[i + 1]
+        half = (b - a) / rate
+        if half > longest_half:
             continue
-        f = 1 / period
-        if runs and abs(runs[-1]["start"] + runs[-1]["length"] - a / rate) < 1e-6 and \
-                abs(f - runs[-1]["f"]) <= 0.06 * runs[-1]["f"]:
-            r = runs[-1]
-            r["length"] = b / rate - r["start"]
-            r["periods"].append(f)
-            r["f"] = statistics.median(r["periods"])
+        f = 0.5 / half
+        if i + 2 < len(cs):
+            other = (cs[i + 2] - b) / rate
+            if other <= longest_half and 0.6 < other / half < 1.6:
+                f = 1 / (half + other)
+        last = runs[-1] if runs else None
+        if last and abs(last["start"] + last["length"] - a / rate) < 1e-6 and abs(f - last["periods"][-1]) <= 0.04 * f:
+            last["length"] = b / rate - last["start"]
+            last["periods"].append(f)
+            last["f"] = statistics.median(last["periods"])
         else:
-            runs.append({"start": a / rate, "length": period, "f": f, "periods": [f]})
+            runs.append({"start": a / rate, "length": half, "f": f, "periods": [f]})
     return runs
 
 
@@ -63,6 +81,7 @@ def main():
     ap.add_argument("--from", dest="start", type=float, default=0.0)
     ap.add_argument("--to", dest="end", type=float, default=None)
     ap.add_argument("--min-ms", type=float, default=0.0, help="hide tones shorter than this")
+    ap.add_argument("--threshold", type=float, default=0.3, help="hysteresis, as a fraction of the peak")
     ap.add_argument("--summary", action="store_true", help="count tones by frequency band")
     args = ap.parse_args()
     rate, x = read_samples(args.wav)
@@ -70,7 +89,7 @@ def main():
     hi = len(x) if args.end is None else min(len(x), int(args.end * rate))
     part = x[lo:hi]
     peak = max((abs(v) for v in part), default=0)
-    runs = tones(part, rate, max(200, peak // 20))
+    runs = tones(part, rate, max(200, int(peak * args.threshold)))
     if args.summary:
         bands = {}
         for r in runs:
@@ -81,7 +100,7 @@ def main():
         for key in sorted(bands):
             print("%-7d %5d %10.1f" % (key, bands[key][0], bands[key][1] * 1000))
         return
-    print("start s     ms       Hz  cycles")
+    print("start s     ms       Hz  half-cycles")
     for r in runs:
         if r["length"] * 1000 < args.min_ms:
             continue

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The filters' ring-out after the last tone.
-constexpr PitTime Tail = PitFromMilliseconds(100);
+// The cone coming to rest after the last tone.
+constexpr PitTime Tail = PitFromMilliseconds(400);
 
 void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));

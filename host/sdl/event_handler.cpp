@@ -80,7 +80,9 @@ bool SendModifiersHeld(SdlHost& host, Pc& pc) {
   }
   // The modifier state can know of a held Ctrl or Alt that the key state missed.
   const SDL_Keymod mod = SDL_GetModState();
-  const auto either = [&](SDL_Scancode a, SDL_Scancode b) { return IsDown(host.Keys, PcKeyOf(a)) || IsDown(host.Keys, PcKeyOf(b)); };
+  const auto either = [&](SDL_Scancode a, SDL_Scancode b) {
+    return IsDown(host.Keys, PcKeyOf(a)) || IsDown(host.Keys, PcKeyOf(b));
+  };
   if ((mod & KMOD_CTRL) && !either(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL))
     sent |= SendMake(host.Keys, pc.Keyboard, PcKeyOf(SDL_SCANCODE_LCTRL));
   if ((mod & KMOD_ALT) && !either(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT))
