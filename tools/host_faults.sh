@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 sh tools/ensure-packages.sh xvfb xdotool libx11-dev >/dev/null
 BIN="${1:-build/debug/dredmole}"
 WORK="$(mktemp -d)"
+# Leak checking stays with the test suite: the system's D-Bus and GL libraries,
+# loaded by SDL at run time, leave allocations behind at exit that are not ours.
+export ASAN_OPTIONS=detect_leaks=0
 export DISPLAY=:97
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 XVFB=$!

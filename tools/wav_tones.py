@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lists the tones in a recorded speaker WAV (16-bit mono): start, length, frequency.
 
-Usage: wav_tones.py FILE.wav [--from S] [--to S] [--min-ms MS] [--summary]
+Usage: wav_tones.py FILE.wav [--from S] [--to S] [--min-ms MS] [--threshold F] [--summary]
 
 A tone is a run of half-cycles of about the same length, measured between zero
 crossings (interpolated between samples), which suits the square waves of the

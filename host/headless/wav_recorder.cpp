@@ -1,6 +1,7 @@
 #include "host/headless/wav_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -9,27 +10,29 @@ namespace {
 // The cone coming to rest after the last tone.
 constexpr PitTime Tail = PitFromMilliseconds(400);
 
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+constexpr size_t HeaderBytes = 44;
+
+void PutLE(uint8_t* at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(uint8_t* at, const char* tag) { std::memcpy(at, tag, 4); }
 
-std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
-  std::vector<uint8_t> h;
-  PutTag(h, "RIFF");
-  PutLE(h, 36 + dataBytes, 4);
-  PutTag(h, "WAVE");
-  PutTag(h, "fmt ");
-  PutLE(h, 16, 4);
-  PutLE(h, 1, 2);  // PCM
-  PutLE(h, 1, 2);  // mono
-  PutLE(h, WavRecorder::SampleRate, 4);
-  PutLE(h, WavRecorder::SampleRate * 2, 4);
-  PutLE(h, 2, 2);
-  PutLE(h, 16, 2);
-  PutTag(h, "data");
-  PutLE(h, dataBytes, 4);
+std::array<uint8_t, HeaderBytes> WavHeader(uint32_t dataBytes) {
+  std::array<uint8_t, HeaderBytes> h{};
+  PutTag(&h[0], "RIFF");
+  PutLE(&h[4], uint32_t(HeaderBytes - 8) + dataBytes, 4);
+  PutTag(&h[8], "WAVE");
+  PutTag(&h[12], "fmt ");
+  PutLE(&h[16], 16, 4);
+  PutLE(&h[20], 1, 2);  // PCM
+  PutLE(&h[22], 1, 2);  // mono
+  PutLE(&h[24], WavRecorder::SampleRate, 4);
+  PutLE(&h[28], WavRecorder::SampleRate * 2, 4);
+  PutLE(&h[32], 2, 2);
+  PutLE(&h[34], 16, 2);
+  PutTag(&h[36], "data");
+  PutLE(&h[40], dataBytes, 4);
   return h;
 }
 
@@ -63,11 +66,11 @@ bool FinishWavRecorder(WavRecorder& w, PcSpeaker& speaker, PitTime now, std::str
   if (w.File == nullptr) return true;
   SettleSpeaker(speaker);
   RecordSpeakerUntil(w, speaker, std::max(now, ScheduleEnd(speaker.Schedule) + Tail));
-  const uint32_t dataBytes = uint32_t(std::min<size_t>(w.Samples.size() * 2, UINT32_MAX - 36) & ~size_t(1));
-  const std::vector<uint8_t> header = WavHeader(dataBytes);
-  std::vector<uint8_t> data;
-  data.reserve(dataBytes);
-  for (size_t i = 0; i < dataBytes / 2; ++i) PutLE(data, uint16_t(w.Samples[i]), 2);
+  const size_t samples = std::min<size_t>(w.Samples.size(), (UINT32_MAX - HeaderBytes) / 2);
+  const uint32_t dataBytes = uint32_t(samples * 2);
+  const std::array<uint8_t, HeaderBytes> header = WavHeader(dataBytes);
+  std::vector<uint8_t> data(dataBytes);
+  for (size_t i = 0; i < samples; ++i) PutLE(&data[2 * i], uint16_t(w.Samples[i]), 2);
   bool ok = std::fwrite(header.data(), 1, header.size(), w.File) == header.size() &&
             std::fwrite(data.data(), 1, data.size(), w.File) == data.size();
   ok = (std::fclose(w.File) == 0) && ok;
