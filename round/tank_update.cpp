@@ -114,20 +114,20 @@ void UpdateTank(Program& p, RoundState& r, int16_t player) {
   const bool up = Held(p, KeyBindings.Up[i]), down = Held(p, KeyBindings.Down[i]);
   if (up != down) {
     if (up) {
-      keyBits = int16_t(keyBits + KeyUp);
+      keyBits = int16_t(keyBits + KeyBitUp);
       newY = Add(newY, -1);
     } else {
-      keyBits = int16_t(keyBits + KeyDown);
+      keyBits = int16_t(keyBits + KeyBitDown);
       newY = Add(newY, 1);
     }
   }
   const bool right = Held(p, KeyBindings.Right[i]), left = Held(p, KeyBindings.Left[i]);
   if (right != left) {
     if (right) {
-      keyBits = int16_t(keyBits + KeyRight);
+      keyBits = int16_t(keyBits + KeyBitRight);
       newX = Add(newX, 1);
     } else {
-      keyBits = int16_t(keyBits + KeyLeft);
+      keyBits = int16_t(keyBits + KeyBitLeft);
       newX = Add(newX, -1);
     }
   }
@@ -167,10 +167,10 @@ bool UpdateStatic(Program& p, RoundState& r, int16_t player) {
 }
 
 void DigFront(Program& p, int16_t x, int16_t y, int16_t keyBits) {
-  if (keyBits & KeyUp) ClearEdge(p, x, y, 0, -1);
-  if (keyBits & KeyDown) ClearEdge(p, x, y, 0, 1);
-  if (keyBits & KeyRight) ClearEdge(p, x, y, 1, 0);
-  if (keyBits & KeyLeft) ClearEdge(p, x, y, -1, 0);
+  if (keyBits & KeyBitUp) ClearEdge(p, x, y, 0, -1);
+  if (keyBits & KeyBitDown) ClearEdge(p, x, y, 0, 1);
+  if (keyBits & KeyBitRight) ClearEdge(p, x, y, 1, 0);
+  if (keyBits & KeyBitLeft) ClearEdge(p, x, y, -1, 0);
 }
 
 void ClearDirtPixel(Program& p, int16_t x, int16_t y) {

@@ -5,7 +5,7 @@ struct Program;
 struct RoundState;
 
 // Direction keys that apply in an update, as a sum of these bits.
-constexpr int16_t KeyUp = 1, KeyRight = 2, KeyDown = 4, KeyLeft = 8;
+constexpr int16_t KeyBitUp = 1, KeyBitRight = 2, KeyBitDown = 4, KeyBitLeft = 8;
 
 // One frame of a live tank: running cost, fire, steer, dig or move, refuel.
 void UpdateTank(Program& p, RoundState& r, int16_t player);
