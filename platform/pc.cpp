@@ -167,6 +167,8 @@ void ServiceInterrupts(Pc& pc) {
 }
 
 void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
+  // A gate opened without a new count sounds from the moment the program waits.
+  SettleSpeaker(pc.Speaker);
   pc.Host.ReleaseTimeSlice(pc, std::min(wakeAt, NextTickTime(pc)));
   ServiceInterrupts(pc);
 }

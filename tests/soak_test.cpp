@@ -15,6 +15,10 @@ TEST(Soak, RandomMatchesStayInRangeAndRepeat) {
   const SoakResult second = RunSoak(20261222, 30);
   EXPECT_EQ(second.FinalHash, first.FinalHash);
   EXPECT_EQ(second.Frames, first.Frames);
+  // The same in release and sanitizer builds and with GCC and Clang: a change
+  // here means the game plays differently (intended changes update the value).
+  EXPECT_EQ(first.FinalHash, 0xd8e037ac4b4a4e13ull);
+  EXPECT_EQ(first.Frames, 30128u);
 }
 
 }  // namespace

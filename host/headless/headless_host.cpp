@@ -8,10 +8,7 @@
 
 void HeadlessHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   ++Releases;
-  if (Wav != nullptr) {
-    SettleSpeaker(pc.Speaker);
-    RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
-  }
+  if (Wav != nullptr) RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
   Player.ApplyDue(pc, Clock);
   if (Player.Finished() && QuitWhenScriptEnds) {
     // The script has run out: end as a closed window would.
