@@ -10,19 +10,10 @@
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
 #include "support/harness.h"
+#include "support/world_paint.h"
 
 namespace {
 
-void FillWorld(Program& p, uint8_t twoPixels) {
-  for (int16_t y = 0; y < WorldHeight; ++y) std::memset(WorldRow(p.World, y), twoPixels, WorldRowBytes);
-}
-
-int CountColour(const Program& p, int x0, int y0, int x1, int y1, uint8_t colour) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += GetWorldPixel(p.World, int16_t(x), int16_t(y)) == colour;
-  return n;
-}
 
 struct Debris : ::testing::Test {
   TestMachine m;

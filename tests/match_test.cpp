@@ -17,13 +17,11 @@
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
+#include "support/world_paint.h"
 
 namespace {
 
-void FillWorld(Program& p, uint8_t colour) {
-  for (int16_t y = 0; y < WorldHeight; ++y)
-    for (int16_t x = 0; x < WorldWidth; ++x) SetWorldPixel(p.World, x, y, colour);
-}
+void FillWorldColour(Program& p, uint8_t colour) { FillWorld(p, uint8_t(colour * 0x11)); }
 
 uint16_t Ticks(Pc& pc) { return pc.Mem.Word(Address::TickCount); }
 
@@ -33,7 +31,7 @@ struct RoundMachine : TestMachine {
   explicit RoundMachine(uint8_t ground = 0) {
     AllocateWorld();
     BuildTankSprites(p());
-    FillWorld(p(), ground);
+    FillWorldColour(p(), ground);
     Round.Tanks[1].BaseX = 500;
     Round.Tanks[1].BaseY = 250;
     Round.Tanks[2].BaseX = 700;
@@ -158,7 +156,7 @@ TEST(BaseDrawing, WallsInsideAndEntrancesLeftAsTheyWere) {
   TestMachine m;
   m.AllocateWorld();
   Program& p = m.p();
-  FillWorld(p, 6);
+  FillWorldColour(p, 6);
   RoundState r;
   r.Tanks[1].BaseX = 301;
   r.Tanks[1].BaseY = 200;

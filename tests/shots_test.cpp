@@ -11,15 +11,12 @@
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
 #include "support/harness.h"
+#include "support/world_paint.h"
 
 namespace {
 
 constexpr int16_t HitDamage = 1792;
 
-void FillBox(Program& p, int x0, int y0, int x1, int y1, uint8_t colour) {
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) SetWorldPixel(p.World, int16_t(x), int16_t(y), colour);
-}
 
 struct Shots : ::testing::Test {
   TestMachine m;

@@ -13,20 +13,13 @@
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
 #include "support/harness.h"
+#include "support/world_paint.h"
 
 namespace {
 
 constexpr uint8_t OpenBytes = 0x00, DirtBytes = 0x66;
 constexpr int16_t X0 = 200, Y0 = 200;
 
-void FillWorld(Program& p, uint8_t twoPixels) {
-  for (int16_t y = 0; y < WorldHeight; ++y) std::memset(WorldRow(p.World, y), twoPixels, WorldRowBytes);
-}
-
-void FillBox(Program& p, int x0, int y0, int x1, int y1, uint8_t colour) {
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) SetWorldPixel(p.World, int16_t(x), int16_t(y), colour);
-}
 
 enum Key { Fire, Up, Down, Right, Left };
 
