@@ -3,6 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-60}"
+sh tools/ensure-packages.sh clang libclang-rt-14-dev
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DDREDMOLE_FUZZ=ON -DDREDMOLE_BUILD_TESTS=OFF -DDREDMOLE_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target script_fuzz options_fuzz keyboard_fuzz

@@ -45,7 +45,7 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
       host.EnterSwallowed = false;
       return ReleaseAll(host.Keys, pc.Keyboard);
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen); return false;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen, host.Window.Window); return false;
     default: return false;
   }
 }

@@ -2,45 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <utility>
 
+#include "host/sdl/first_picture.h"
 #include "platform/pc.h"
 
 namespace {
-
-bool SameInputs(const ScreenInputs& s, const Pc& pc, DisplayPhase phase) {
-  return s.Phase.BlinkOn == phase.BlinkOn && s.Phase.CursorOn == phase.CursorOn &&
-         std::memcmp(s.Text, pc.Mem.TextScreen(), sizeof s.Text) == 0 &&
-         std::memcmp(s.Cursor, pc.Mem.At(Address::CursorPositions), sizeof s.Cursor) == 0 &&
-         std::memcmp(s.Video, &pc.Video, sizeof s.Video) == 0;
-}
-
-void CaptureInputs(ScreenInputs& s, const Pc& pc, DisplayPhase phase) {
-  std::memcpy(s.Text, pc.Mem.TextScreen(), sizeof s.Text);
-  std::memcpy(s.Cursor, pc.Mem.At(Address::CursorPositions), sizeof s.Cursor);
-  std::memcpy(s.Video, &pc.Video, sizeof s.Video);
-  s.Phase = phase;
-}
-
-bool SamePixels(const Picture& a, const Picture& b) {
-  return a.Width == b.Width && a.Height == b.Height &&
-         std::memcmp(a.Pixels, b.Pixels, sizeof(uint32_t) * Picture::MaxWidth * a.Height) == 0;
-}
-
-// The largest rectangle of the shown shape that fits the output, centred.
-SDL_Rect PictureRect(int outWidth, int outHeight, int pictureWidth, int pictureHeight, bool aspect) {
-  const int64_t shapeWidth = aspect ? 4 : pictureWidth;
-  const int64_t shapeHeight = aspect ? 3 : pictureHeight;
-  SDL_Rect r{0, 0, outWidth, outHeight};
-  if (int64_t(outWidth) * shapeHeight > int64_t(outHeight) * shapeWidth)
-    r.w = int(int64_t(outHeight) * shapeWidth / shapeHeight);
-  else
-    r.h = int(int64_t(outWidth) * shapeHeight / shapeWidth);
-  r.x = (outWidth - r.w) / 2;
-  r.y = (outHeight - r.h) / 2;
-  return r;
-}
 
 bool EnsureTexture(Presenter& p, int width, int height) {
   if (p.Texture && p.TextureWidth == width && p.TextureHeight == height) return true;
@@ -52,30 +19,89 @@ bool EnsureTexture(Presenter& p, int width, int height) {
   return p.Texture != nullptr;
 }
 
-}  // namespace
-
-void PresentIfChanged(Presenter& p, const Pc& pc, DisplayPhase phase) {
-  if (p.HaveShown && SameInputs(*p.Shown, pc, phase)) return;
-  CaptureInputs(*p.Shown, pc, phase);
-  p.HaveShown = true;
-  RenderPicture(pc.Video, pc.Mem, phase, *p.Frame);
-  // A new blink or cursor phase often changes no pixel at all.
-  if (SamePixels(*p.Frame, *p.OnScreen) && p.Texture) return;
-  if (p.Frame->Width <= 0 || p.Frame->Height <= 0 || !EnsureTexture(p, p.Frame->Width, p.Frame->Height)) return;
-  SDL_UpdateTexture(p.Texture, nullptr, p.Frame->Pixels, int(sizeof(uint32_t) * Picture::MaxWidth));
-  std::swap(p.Frame, p.OnScreen);
-  Redraw(p);
-}
-
-void Redraw(Presenter& p) {
+void PresentTexture(Presenter& p) {
   SDL_SetRenderDrawColor(p.Renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.Renderer);
   int outWidth = 0, outHeight = 0;
   if (p.Texture && SDL_GetRendererOutputSize(p.Renderer, &outWidth, &outHeight) == 0) {
-    const SDL_Rect to = PictureRect(outWidth, outHeight, p.TextureWidth, p.TextureHeight, p.Aspect);
+    const OutputRect r = PictureRect(outWidth, outHeight, p.TextureWidth, p.TextureHeight, p.Aspect);
+    const SDL_Rect to{r.X, r.Y, r.Width, r.Height};
     SDL_RenderCopy(p.Renderer, p.Texture, nullptr, &to);
   }
   SDL_RenderPresent(p.Renderer);
+}
+
+// Renderer path: the changed rows into the texture, then the whole window.
+bool DrawWithRenderer(Presenter& p, RowSpan rows) {
+  const Picture& picture = *p.OnScreen;
+  if (picture.Width <= 0 || picture.Height <= 0) return false;
+  if (!p.Texture || p.TextureWidth != picture.Width || p.TextureHeight != picture.Height) rows = {0, picture.Height};
+  if (!EnsureTexture(p, picture.Width, picture.Height)) return false;
+  if (!rows.Empty()) {
+    const SDL_Rect changed{0, rows.First, picture.Width, rows.End - rows.First};
+    SDL_UpdateTexture(p.Texture, &changed, picture.Pixels + rows.First * Picture::MaxWidth,
+                      int(sizeof(uint32_t) * Picture::MaxWidth));
+  }
+  PresentTexture(p);
+  return true;
+}
+
+// Surface path: scaled here into the window's pixels, and only the rows that
+// changed go to the display. A resized window has a new surface to fill.
+bool DrawOnSurface(Presenter& p, SDL_Window* window, RowSpan rows) {
+  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!s) return false;
+  const Picture& picture = *p.OnScreen;
+  ScaleMap& map = *p.Placement;
+  const bool full = p.SurfaceStale || !SamePlacement(map, s->w, s->h, picture.Width, picture.Height);
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  const OutputPixels out{static_cast<uint32_t*>(s->pixels), s->pitch / int(sizeof(uint32_t))};
+  if (full) {
+    PlacePicture(map, s->w, s->h, picture.Width, picture.Height, p.Aspect);
+    FillBorders(map, out);
+    rows = {0, picture.Height};
+  }
+  const RowSpan written = ScaleRows(map, picture, rows, out);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  const SDL_Rect changed{map.X, written.First, map.Width, written.End - written.First};
+  int status = 0;
+  if (full)
+    status = SDL_UpdateWindowSurface(window);
+  else if (changed.h > 0)
+    status = SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+  p.SurfaceStale = status != 0;
+  return status == 0;
+}
+
+bool Draw(Presenter& p, SDL_Window* window, RowSpan rows) {
+  return p.Renderer ? DrawWithRenderer(p, rows) : DrawOnSurface(p, window, rows);
+}
+
+bool NeedsFullDraw(const Presenter& p) { return p.Renderer ? !p.Texture : p.SurfaceStale; }
+
+}  // namespace
+
+void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase) {
+  if (p.HaveShown && !InputsChanged(*p.Shown, pc, phase)) return;
+  CaptureInputs(*p.Shown, pc, phase);
+  p.HaveShown = true;
+  RenderPicture(pc.Video, pc.Mem, phase, *p.Frame);
+  // Memory that is not on screen, or a phase nothing shows, changes no pixel.
+  const RowSpan rows = ChangedRows(*p.Frame, *p.OnScreen);
+  if (rows.Empty() && !NeedsFullDraw(p)) return;
+  std::swap(p.Frame, p.OnScreen);
+  if (!Draw(p, window, rows) || p.FirstPictureShown) return;
+  p.FirstPictureShown = true;
+  ReportFirstPicture();
+}
+
+void Redraw(Presenter& p, SDL_Window* window) {
+  if (p.Renderer) {
+    PresentTexture(p);
+    return;
+  }
+  p.SurfaceStale = true;
+  DrawOnSurface(p, window, RowSpan{});
 }
 
 void ForgetPicture(Presenter& p) {
@@ -84,9 +110,12 @@ void ForgetPicture(Presenter& p) {
   p.TextureWidth = p.TextureHeight = 0;
   p.OnScreen->Width = p.OnScreen->Height = 0;
   p.HaveShown = false;
+  p.SurfaceStale = true;
 }
 
 void ClosePresenter(Presenter& p) {
   ForgetPicture(p);
   p.Renderer = nullptr;
 }
+
+bool PictureFollowsPhase(const Pc& pc) { return BlinkCanShow(pc.Video, pc.Mem) || CursorCanShow(pc.Video, pc.Mem); }

@@ -40,7 +40,7 @@ int TimeoutMilliseconds(PitTime span) {
 }  // namespace
 
 void PresentNow(SdlHost& host, const Pc& pc) {
-  PresentIfChanged(host.Screen, pc, PhaseAt(MillisecondsFromPit(host.Now())));
+  PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Now())));
 }
 
 bool TakePendingEvents(SdlHost& host, Pc& pc) {
@@ -70,7 +70,8 @@ void SdlHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
       Player.ApplyDue(pc, now);
       return;
     }
-    const PitTime phaseChange = NextPhaseChange(now);
+    // Only a blink or cursor that can be seen needs a wake-up of its own.
+    const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(now) : PitNever;
     const PitTime until = std::min({wakeAt, Player.NextTime(), phaseChange, now + LongestWait});
     SDL_Event e;
     bool input = false;

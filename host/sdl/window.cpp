@@ -24,6 +24,23 @@ void DefaultSize(const HostOptions& options, int pictureHeight, int& width, int&
 
 void ShowMouseFor(const SdlWindow& w) { SDL_ShowCursor(w.Fullscreen ? SDL_DISABLE : SDL_ENABLE); }
 
+// The window's own pixels in the picture's layout, 0x00RRGGBB words, shown
+// by the windowing system itself (shared memory on X11). A picture changes
+// only some rows at a time, so copying those few costs less than a 3D
+// driver, which on a machine without a GPU renders in software with threads
+// of its own and holds tens of megabytes. SDL would otherwise back the
+// surface with such a renderer; setting SDL_FRAMEBUFFER_ACCELERATION in the
+// environment still chooses that.
+bool OpenSurface(SdlWindow& w) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(w.Window);
+  if (!s || (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return false;
+  SDL_FillRect(s, nullptr, 0);
+  SDL_UpdateWindowSurface(w.Window);
+  return true;
+}
+
 }  // namespace
 
 bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight) {
@@ -34,6 +51,8 @@ bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight) {
   w.Window = SDL_CreateWindow("DREDMOLE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w.Window) return false;
   w.Fullscreen = options.Fullscreen;
+  ShowMouseFor(w);
+  if (OpenSurface(w)) return true;
   // No vsync: a frame goes out the moment the program finishes it, and the
   // host sleeps between frames anyway.
   w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_ACCELERATED);
@@ -42,7 +61,6 @@ bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight) {
     CloseWindow(w);
     return false;
   }
-  ShowMouseFor(w);
   SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.Renderer);
   SDL_RenderPresent(w.Renderer);

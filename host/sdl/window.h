@@ -5,14 +5,15 @@
 struct SDL_Window;
 struct SDL_Renderer;
 
-// The window and its renderer.
+// The window, and its renderer where the picture cannot go straight into the
+// window's own surface.
 struct SdlWindow {
   SDL_Window* Window = nullptr;
-  SDL_Renderer* Renderer = nullptr;
+  SDL_Renderer* Renderer = nullptr;  // null: pictures go to the window surface
   bool Fullscreen = false;
 };
 
-// False when no window can be opened (no display, or no renderer for it).
+// False when no window can be opened (no display, or no way to draw in it).
 bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight);
 void CloseWindow(SdlWindow& w);
 // Between a window and the whole desktop.
