@@ -101,11 +101,20 @@ struct SoakHost : HostLink {
     }
   }
 
-  // Nothing may write beyond the world's 512 rows in the heap.
-  void CheckHeapAfterWorld(Pc& pc) {
+  // Nothing may write beyond the world's 512 rows in the heap, nor below them
+  // into the memory of DOS and the program.
+  uint64_t LowMemoryHash = 0;
+  static uint64_t HashLowMemory(const Pc& pc) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint32_t a = 0x600; a < Address::HeapStart; ++a) h = (h ^ pc.Mem.Byte(a)) * 1099511628211ull;
+    return h;
+  }
+  void CheckMemoryAroundWorld(Pc& pc) {
     const uint8_t* after = pc.Mem.At(Address::HeapStart + WorldBytes);
     for (int i = 0; i < 4096; ++i)
       if (after[i] != 0) return Fail("memory after the world written");
+    if (LowMemoryHash == 0) LowMemoryHash = HashLowMemory(pc);
+    if (HashLowMemory(pc) != LowMemoryHash) Fail("memory below the world written");
   }
 
   void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) override {
@@ -125,7 +134,7 @@ struct SoakHost : HostLink {
         ++Result.Frames;
         CheckRound(*round);
         LastRound = *round;
-        if (Result.Frames % 64 == 0) CheckHeapAfterWorld(pc);
+        if (Result.Frames % 64 == 1) CheckMemoryAroundWorld(pc);
       }
       PlayKeys(pc);
     } else if (Ticks % 8 == 0) {
