@@ -28,6 +28,16 @@ const uint8_t* GlyphsOfHeight(uint8_t height) {
   }
 }
 
+// Whether every cell's glyph bits for scan line s (s > 0) are those of line s - 1.
+bool SameGlyphLine(const uint8_t* const* cellGlyphs, int s, int glyphLines) {
+  if (s > glyphLines) return true;  // both below the glyphs: blank
+  for (int col = 0; col < Columns; ++col) {
+    const unsigned bits = s < glyphLines ? cellGlyphs[col][s] : 0u;
+    if (bits != cellGlyphs[col][s - 1]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DisplayPhase PhaseAt(uint64_t milliseconds) {
@@ -86,6 +96,12 @@ void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, P
     }
     uint32_t* line = out.Pixels + top * Picture::MaxWidth;
     for (int s = 0; s < lines; ++s, line += Picture::MaxWidth) {
+      // A scan line whose glyph bits repeat the one above (blank lines, the
+      // low-res half blocks) is a copy of it.
+      if (s > 0 && SameGlyphLine(cellGlyphs, s, glyphLines)) {
+        std::memcpy(line, line - Picture::MaxWidth, sizeof(uint32_t) * Picture::MaxWidth);
+        continue;
+      }
       uint32_t* p = line;
       for (int col = 0; col < Columns; ++col, p += CellWidth) {
         const unsigned bits = s < glyphLines ? cellGlyphs[col][s] : 0u;

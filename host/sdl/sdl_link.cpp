@@ -44,9 +44,12 @@ void PresentNow(SdlHost& host, const Pc& pc) {
 }
 
 bool TakePendingEvents(SdlHost& host, Pc& pc) {
+  // One look at the display connection for them all: SDL_PollEvent would
+  // look again for every event.
+  SDL_PumpEvents();
   bool input = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input |= HandleEvent(host, pc, e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= HandleEvent(host, pc, e);
   return input;
 }
 
