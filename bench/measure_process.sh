@@ -6,9 +6,16 @@
 #
 #   sh bench/measure_process.sh [BINARY]      (default build/release/dredmole)
 #
+# Four runs in a 640 x 400 window, where the targets apply: muted; with sound
+# (without a sound card the device does not open and the game says so); with
+# sound on SDL's dummy audio device, which calls the game's audio callback at
+# the block size it asks for, as a sound card would, so that its cost shows;
+# then muted in the default window (1280 x 960 here), for comparison only.
 # IDLE_SECONDS and MATCH_SECONDS (default 10 each) set the measuring spans.
 # CPU is the process's user + system time (all its threads, audio included)
-# per wall-clock second, from /proc/PID/stat; Xvfb's own share is shown too.
+# per wall-clock second, from /proc/PID/stat in clock ticks (0.1 % resolution
+# over 10 s); Xvfb's own share is shown beside it. The first picture is the
+# one the game reports itself (DREDMOLE_REPORT_FIRST_PICTURE=1).
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/ensure-packages.sh xvfb xdotool
@@ -53,7 +60,7 @@ measure_span() {
 }
 
 start_xvfb() {
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 1 -screen 0 1920x1200x24 -nolisten tcp >"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_for_line "$WORK/display" '[0-9]' || { echo "Xvfb did not start" >&2; exit 1; }
   DISPLAY=:$(head -n 1 "$WORK/display")
@@ -69,16 +76,26 @@ hold_match_keys() {
 }
 release_match_keys() { xdotool keyup w Up Control_L Return d Right; }
 
-# One run of the game: LABEL, then its options.
+# One figure: NAME VALUE UNIT TARGET [NOTE]; with TARGET "-" only shown.
+report() {
+  verdict=$(awk -v v="$2" -v t="$4" 'BEGIN { if (t == "-") print ""; else print (v <= t ? "ok" : "OVER") }')
+  target=$([ "$4" = "-" ] && echo "" || echo "target <= $4 $3")
+  printf '  %-32s %8s %-3s %-18s %-5s %s\n' "$1" "$2" "$3" "$target" "$verdict" "${5:-}"
+}
+
+# One run of the game: LABEL, TARGETS (yes: show verdicts), then its options.
 run_game() {
   label=$1
-  shift
-  DREDMOLE_REPORT_FIRST_PICTURE=1 "$BINARY" "$@" 2>"$WORK/stderr" &
+  targets=$2
+  shift 2
+  env ${GAME_ENV:-} DREDMOLE_REPORT_FIRST_PICTURE=1 "$BINARY" "$@" 2>"$WORK/stderr" &
   GAME_PID=$!
   wait_for_line "$WORK/stderr" 'first picture' || { echo "no picture came" >&2; cat "$WORK/stderr" >&2; exit 1; }
   first=$(sed -n 's/^first picture \([0-9]*\) ms after start$/\1/p' "$WORK/stderr")
   window=$(xdotool search --sync --pid "$GAME_PID" --name '^DREDMOLE$' | head -n 1)
+  size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
   xdotool windowfocus --sync "$window"
+  [ "$(xdotool getwindowfocus)" = "$window" ] || echo "warning: the window has no keyboard focus; the match figure is not one" >&2
   sleep 2  # the first world is made in the background meanwhile
   measure_span "$IDLE_SECONDS"
   idle=$SPAN_GAME idle_x=$SPAN_X
@@ -94,16 +111,21 @@ run_game() {
   wait "$GAME_PID" || status=$?
   GAME_PID=""
 
-  echo "$label ($*):"
-  printf '  %-44s %6s ms    target <= 200 ms\n' "start to first picture" "$first"
-  printf '  %-44s %6s %%     target <= 1%%    (Xvfb %s%%)\n' "idle menu, CPU of one core" "$idle" "$idle_x"
-  printf '  %-44s %6s %%     target <= 1.5%%  (Xvfb %s%%)\n' "match in a 640 x 400 window, CPU of one core" "$match" "$match_x"
-  printf '  %-44s %6s MB    target <= 36 MB\n' "peak resident memory (VmHWM)" "$peak"
+  echo "$label (${GAME_ENV:+$GAME_ENV }$*; window $size):"
+  if [ "$targets" = yes ]; then t_first=200 t_idle=1 t_match=1.5 t_peak=36; else t_first=- t_idle=- t_match=- t_peak=-; fi
+  report "start to first picture" "$first" ms "$t_first"
+  report "idle menu, CPU of one core" "$idle" % "$t_idle" "(Xvfb $idle_x %)"
+  report "match, CPU of one core" "$match" % "$t_match" "(Xvfb $match_x %)"
+  report "peak resident memory (VmHWM)" "$peak" MB "$t_peak"
   [ "$status" = 0 ] || echo "  exit status $status after SIGTERM (expected 0)"
-  grep -v '^first picture' "$WORK/stderr" | sed 's/^/  stderr: /' || true
+  grep '^dredmole:' "$WORK/stderr" | sed 's/^/  stderr: /' || true
+  others=$(grep -cv -e '^dredmole:' -e '^first picture' "$WORK/stderr" || true)
+  [ "$others" = 0 ] || echo "  stderr: $others more lines from the audio libraries"
 }
 
 [ -x "$BINARY" ] || { echo "no binary at $BINARY (build it first: cmake --build --preset release)" >&2; exit 1; }
 start_xvfb
-run_game "muted" --scale 1 --no-aspect --mute
-run_game "with sound" --scale 1 --no-aspect
+run_game "muted" yes --scale 1 --no-aspect --mute
+run_game "with sound" yes --scale 1 --no-aspect
+GAME_ENV=SDL_AUDIODRIVER=dummy run_game "with sound, dummy audio device" yes --scale 1 --no-aspect
+run_game "default window size, muted (no targets)" no --mute

@@ -96,16 +96,3 @@ RowSpan ScaleRows(const ScaleMap& map, const Picture& picture, RowSpan rows, Out
   }
   return RowSpan{map.Y + span.First, map.Y + span.End};
 }
-
-RowSpan ChangedRows(const Picture& now, const Picture& before) {
-  if (now.Width != before.Width || now.Height != before.Height) return RowSpan{0, now.Height};
-  const size_t rowBytes = sizeof(uint32_t) * size_t(now.Width);
-  const auto same = [&](int row) {
-    const size_t at = size_t(row) * Picture::MaxWidth;
-    return std::memcmp(now.Pixels + at, before.Pixels + at, rowBytes) == 0;
-  };
-  RowSpan span{0, now.Height};
-  while (span.First < span.End && same(span.First)) ++span.First;
-  while (span.End > span.First && same(span.End - 1)) --span.End;
-  return span;
-}

@@ -1,14 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/sdl/row_spans.h"
 #include "platform/render.h"
-
-// Rows [First, End) of a picture or an output; empty when First == End.
-struct RowSpan {
-  int First = 0;
-  int End = 0;
-  bool Empty() const { return First >= End; }
-};
 
 // Where the picture goes in an output of some size, and which picture pixel
 // each output pixel shows (nearest neighbour): worked out once per size.
@@ -42,6 +36,3 @@ struct OutputPixels {
 void FillBorders(const ScaleMap& map, OutputPixels out);
 // Draws picture rows [rows.First, rows.End) scaled; returns the output rows written.
 RowSpan ScaleRows(const ScaleMap& map, const Picture& picture, RowSpan rows, OutputPixels out);
-
-// The rows in which two pictures of the same size differ (all rows when the sizes differ).
-RowSpan ChangedRows(const Picture& now, const Picture& before);

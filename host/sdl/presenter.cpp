@@ -2,12 +2,18 @@
 
 #include <SDL.h>
 
-#include <utility>
-
 #include "host/sdl/first_picture.h"
 #include "platform/pc.h"
 
 namespace {
+
+bool HasPicture(const Picture& picture) { return picture.Width > 0 && picture.Height > 0; }
+
+DirtyRows AllRows(const Picture& picture) {
+  DirtyRows all;
+  all.Add(RowSpan{0, picture.Height});
+  return all;
+}
 
 bool EnsureTexture(Presenter& p, int width, int height) {
   if (p.Texture && p.TextureWidth == width && p.TextureHeight == height) return true;
@@ -32,48 +38,54 @@ void PresentTexture(Presenter& p) {
 }
 
 // Renderer path: the changed rows into the texture, then the whole window.
-bool DrawWithRenderer(Presenter& p, RowSpan rows) {
-  const Picture& picture = *p.OnScreen;
-  if (picture.Width <= 0 || picture.Height <= 0) return false;
-  if (!p.Texture || p.TextureWidth != picture.Width || p.TextureHeight != picture.Height) rows = {0, picture.Height};
+bool DrawWithRenderer(Presenter& p, DirtyRows rows) {
+  const Picture& picture = *p.Frame;
+  if (!HasPicture(picture)) return false;
+  if (p.TextureWidth != picture.Width || p.TextureHeight != picture.Height) rows = AllRows(picture);
   if (!EnsureTexture(p, picture.Width, picture.Height)) return false;
-  if (!rows.Empty()) {
-    const SDL_Rect changed{0, rows.First, picture.Width, rows.End - rows.First};
-    SDL_UpdateTexture(p.Texture, &changed, picture.Pixels + rows.First * Picture::MaxWidth,
+  for (int i = 0; i < rows.Count; ++i) {
+    const RowSpan s = rows.Spans[i];
+    const SDL_Rect changed{0, s.First, picture.Width, s.End - s.First};
+    SDL_UpdateTexture(p.Texture, &changed, picture.Pixels + s.First * Picture::MaxWidth,
                       int(sizeof(uint32_t) * Picture::MaxWidth));
   }
   PresentTexture(p);
   return true;
 }
 
-// Surface path: scaled here into the window's pixels, and only the rows that
-// changed go to the display. A resized window has a new surface to fill.
-bool DrawOnSurface(Presenter& p, SDL_Window* window, RowSpan rows) {
+// Surface path: the changed rows scaled into the window's pixels and only
+// those sent to the display. A resized window has a new surface to fill.
+bool DrawOnSurface(Presenter& p, SDL_Window* window, DirtyRows rows) {
   SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!s) return false;
-  const Picture& picture = *p.OnScreen;
+  const Picture& picture = *p.Frame;
   ScaleMap& map = *p.Placement;
-  const bool full = p.SurfaceStale || !SamePlacement(map, s->w, s->h, picture.Width, picture.Height);
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  const bool full = p.SurfaceStale || !s || !SamePlacement(map, s->w, s->h, picture.Width, picture.Height);
+  // Whatever is not drawn now is drawn in full next time.
+  p.SurfaceStale = true;
+  if (!s || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) return false;
   const OutputPixels out{static_cast<uint32_t*>(s->pixels), s->pitch / int(sizeof(uint32_t))};
   if (full) {
     PlacePicture(map, s->w, s->h, picture.Width, picture.Height, p.Aspect);
     FillBorders(map, out);
-    rows = {0, picture.Height};
+    rows = AllRows(picture);
   }
-  const RowSpan written = ScaleRows(map, picture, rows, out);
+  SDL_Rect changed[DirtyRows::MaxSpans];
+  int count = 0;
+  for (int i = 0; i < rows.Count; ++i) {
+    const RowSpan written = ScaleRows(map, picture, rows.Spans[i], out);
+    if (!written.Empty()) changed[count++] = SDL_Rect{map.X, written.First, map.Width, written.End - written.First};
+  }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  const SDL_Rect changed{map.X, written.First, map.Width, written.End - written.First};
   int status = 0;
   if (full)
     status = SDL_UpdateWindowSurface(window);
-  else if (changed.h > 0)
-    status = SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+  else if (count > 0)
+    status = SDL_UpdateWindowSurfaceRects(window, changed, count);
   p.SurfaceStale = status != 0;
   return status == 0;
 }
 
-bool Draw(Presenter& p, SDL_Window* window, RowSpan rows) {
+bool Draw(Presenter& p, SDL_Window* window, const DirtyRows& rows) {
   return p.Renderer ? DrawWithRenderer(p, rows) : DrawOnSurface(p, window, rows);
 }
 
@@ -82,14 +94,13 @@ bool NeedsFullDraw(const Presenter& p) { return p.Renderer ? !p.Texture : p.Surf
 }  // namespace
 
 void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase) {
-  if (p.HaveShown && !InputsChanged(*p.Shown, pc, phase)) return;
+  DirtyRows rows;
+  FindChangedRows(p.HaveShown ? p.Shown.get() : nullptr, pc, phase, rows);
+  if (rows.Empty() && !NeedsFullDraw(p)) return;
   CaptureInputs(*p.Shown, pc, phase);
   p.HaveShown = true;
+  // The whole picture is rendered; only the rows that can differ are shown.
   RenderPicture(pc.Video, pc.Mem, phase, *p.Frame);
-  // Memory that is not on screen, or a phase nothing shows, changes no pixel.
-  const RowSpan rows = ChangedRows(*p.Frame, *p.OnScreen);
-  if (rows.Empty() && !NeedsFullDraw(p)) return;
-  std::swap(p.Frame, p.OnScreen);
   if (!Draw(p, window, rows) || p.FirstPictureShown) return;
   p.FirstPictureShown = true;
   ReportFirstPicture();
@@ -101,14 +112,14 @@ void Redraw(Presenter& p, SDL_Window* window) {
     return;
   }
   p.SurfaceStale = true;
-  DrawOnSurface(p, window, RowSpan{});
+  DrawOnSurface(p, window, DirtyRows{});
 }
 
 void ForgetPicture(Presenter& p) {
   if (p.Texture) SDL_DestroyTexture(p.Texture);
   p.Texture = nullptr;
   p.TextureWidth = p.TextureHeight = 0;
-  p.OnScreen->Width = p.OnScreen->Height = 0;
+  p.Frame->Width = p.Frame->Height = 0;
   p.HaveShown = false;
   p.SurfaceStale = true;
 }

@@ -12,25 +12,24 @@ struct SDL_Texture;
 struct SDL_Window;
 
 // Puts the PC's picture in the window, scaled to fit with black bars: straight
-// into the window's own surface (scaled here, only the rows that changed), or,
-// where the video driver has no such surface, through an SDL renderer.
+// into the window's own surface (scaled here), or, where the video driver has
+// no such surface, through an SDL renderer. Only the rows whose screen memory
+// changed are rendered into the window and sent to the display.
 struct Presenter {
   SDL_Renderer* Renderer = nullptr;  // null: the window surface is drawn into
   SDL_Texture* Texture = nullptr;
   int TextureWidth = 0;
   int TextureHeight = 0;
   bool Aspect = true;  // show the picture 4:3, as a monitor did, rather than with square pixels
-  std::unique_ptr<Picture> Frame = std::make_unique<Picture>();     // rendered, maybe not shown
-  std::unique_ptr<Picture> OnScreen = std::make_unique<Picture>();  // what the window shows
-  std::unique_ptr<ScreenInputs> Shown = std::make_unique<ScreenInputs>();
+  std::unique_ptr<Picture> Frame = std::make_unique<Picture>();  // the picture the window shows
+  std::unique_ptr<ScreenInputs> Shown = std::make_unique<ScreenInputs>();  // what Frame was made from
   bool HaveShown = false;
-  std::unique_ptr<ScaleMap> Placement = std::make_unique<ScaleMap>();  // of OnScreen in the window surface
-  bool SurfaceStale = true;   // the window surface needs drawing in full
+  std::unique_ptr<ScaleMap> Placement = std::make_unique<ScaleMap>();  // of Frame in the window surface
+  bool SurfaceStale = true;  // the window surface needs drawing in full
   bool FirstPictureShown = false;
 };
 
-// Renders and shows the picture when what it is made from has changed and
-// the pixels came out different.
+// Renders and shows the picture when what it is made from has changed.
 void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase);
 // Shows the last picture again: the window was uncovered or resized.
 void Redraw(Presenter& p, SDL_Window* window);

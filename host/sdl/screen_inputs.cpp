@@ -9,6 +9,7 @@ namespace {
 
 constexpr int Columns = 80;
 constexpr uint32_t RowBytes = 160;
+constexpr uint32_t ScreenMask = Address::TextScreenSize - 1;
 
 // The picture's geometry as the renderer works it out.
 struct TextGeometry {
@@ -29,14 +30,41 @@ TextGeometry GeometryOf(const VideoAdapter& v) {
   return g;
 }
 
+// A text row's 160 bytes, which wrap at the end of the screen memory.
+bool SameRow(const uint8_t* a, const uint8_t* b, int row) {
+  const uint32_t at = (uint32_t(row) * RowBytes) & ScreenMask;
+  const uint32_t first = std::min(RowBytes, Address::TextScreenSize - at);
+  return std::memcmp(a + at, b + at, first) == 0 && std::memcmp(a, b, RowBytes - first) == 0;
+}
+
+bool RowBlinks(const uint8_t* screen, int row) {
+  for (uint32_t col = 0; col < Columns; ++col)
+    if (screen[(uint32_t(row) * RowBytes + col * 2 + 1) & ScreenMask] & 0x80) return true;
+  return false;
+}
+
+int CursorRow(const uint8_t* cursorBytes) { return cursorBytes[1]; }
+
+// Marked text rows as spans of picture rows.
+void AddMarkedRows(const bool* marked, const TextGeometry& g, DirtyRows& out) {
+  for (int row = 0; row < g.Rows;) {
+    if (!marked[row]) {
+      ++row;
+      continue;
+    }
+    const int first = row;
+    while (row < g.Rows && marked[row]) ++row;
+    out.Add(RowSpan{first * g.RowLines, std::min(row * g.RowLines, g.Height)});
+  }
+}
+
 }  // namespace
 
 bool BlinkCanShow(const VideoAdapter& v, const Memory& m) {
   if (!ShowsText(v) || !BlinkEnabled(v)) return false;
-  const uint8_t* screen = m.TextScreen();
-  const uint32_t cells = uint32_t(GeometryOf(v).Rows) * Columns;
-  for (uint32_t cell = 0; cell < cells; ++cell)
-    if (screen[(cell * 2 + 1) & (Address::TextScreenSize - 1)] & 0x80) return true;
+  const int rows = GeometryOf(v).Rows;
+  for (int row = 0; row < rows; ++row)
+    if (RowBlinks(m.TextScreen(), row)) return true;
   return false;
 }
 
@@ -53,14 +81,30 @@ bool CursorCanShow(const VideoAdapter& v, const Memory& m) {
   return start * linesPerCrtcLine < last;
 }
 
-bool InputsChanged(const ScreenInputs& s, const Pc& pc, DisplayPhase phase) {
-  if (std::memcmp(s.Video, &pc.Video, sizeof s.Video) != 0 ||
-      std::memcmp(s.Cursor, pc.Mem.At(Address::CursorPositions), sizeof s.Cursor) != 0 ||
-      std::memcmp(s.Text, pc.Mem.TextScreen(), sizeof s.Text) != 0)
-    return true;
-  // Unchanged memory: a new phase matters only where it can be seen.
-  return (s.Phase.BlinkOn != phase.BlinkOn && BlinkCanShow(pc.Video, pc.Mem)) ||
-         (s.Phase.CursorOn != phase.CursorOn && CursorCanShow(pc.Video, pc.Mem));
+void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase, DirtyRows& out) {
+  out.Count = 0;
+  const TextGeometry g = GeometryOf(pc.Video);
+  if (!shown || std::memcmp(shown->Video, &pc.Video, sizeof shown->Video) != 0) {
+    out.Add(RowSpan{0, g.Height});
+    return;
+  }
+  if (!ShowsText(pc.Video)) return;  // a black picture stays black
+  const uint8_t* screen = pc.Mem.TextScreen();
+  const uint8_t* cursor = pc.Mem.At(Address::CursorPositions);
+  bool marked[Picture::MaxHeight] = {};  // at least one scan line a row
+  for (int row = 0; row < g.Rows; ++row) marked[row] = !SameRow(shown->Text, screen, row);
+  // The cursor is drawn in page 0's position only.
+  const auto markCursorRow = [&](const uint8_t* position) {
+    if (CursorRow(position) < g.Rows) marked[CursorRow(position)] = true;
+  };
+  if (std::memcmp(shown->Cursor, cursor, 2) != 0) {
+    markCursorRow(shown->Cursor);
+    markCursorRow(cursor);
+  }
+  if (shown->Phase.CursorOn != phase.CursorOn && CursorCanShow(pc.Video, pc.Mem)) markCursorRow(cursor);
+  if (shown->Phase.BlinkOn != phase.BlinkOn && BlinkEnabled(pc.Video))
+    for (int row = 0; row < g.Rows; ++row) marked[row] = marked[row] || RowBlinks(screen, row);
+  AddMarkedRows(marked, g, out);
 }
 
 void CaptureInputs(ScreenInputs& s, const Pc& pc, DisplayPhase phase) {

@@ -1,13 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "host/sdl/row_spans.h"
 #include "platform/memory.h"
 #include "platform/render.h"
 #include "platform/video.h"
 
 struct Pc;
 
-// Everything the picture is rendered from: when none of it changed, the
+// Everything the picture is rendered from: where none of it changed, the
 // picture on screen is still right and nothing needs to be drawn.
 struct ScreenInputs {
   static constexpr uint32_t CursorBytes = 16;  // the cursor positions of all 8 pages
@@ -18,11 +19,14 @@ struct ScreenInputs {
 };
 
 // Whether the blink phase, or the cursor phase, can change any pixel of the
-// picture that screen memory and registers make now. Errs towards yes.
+// picture that screen memory and registers make now.
 bool BlinkCanShow(const VideoAdapter& v, const Memory& m);
 bool CursorCanShow(const VideoAdapter& v, const Memory& m);
 
-// Whether rendering now could give another picture than the inputs did:
-// memory or registers differ, or a phase that differs is one that can show.
-bool InputsChanged(const ScreenInputs& s, const Pc& pc, DisplayPhase phase);
+// The picture rows that rendering now can change, compared with the picture
+// rendered from `shown`: the text rows whose cells changed, the cursor's rows
+// when it moved or blinked, the rows with blinking cells when the blink phase
+// turned, all of them when registers changed or there is no `shown`. A phase
+// that nothing shows counts as no change.
+void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase, DirtyRows& out);
 void CaptureInputs(ScreenInputs& s, const Pc& pc, DisplayPhase phase);

@@ -6,12 +6,14 @@
 #include <cstdio>
 
 #include "host/sdl/event_handler.h"
+#include "host/sdl/event_wait.h"
 #include "host/sdl/stop_signals.h"
 
 namespace {
 
-// A stop signal does not interrupt SDL's wait, so no single wait is longer.
-constexpr PitTime LongestWait = PitFromMilliseconds(50);
+// A stop signal need not interrupt the wait (another thread may take it), so
+// no single wait is longer; longer than a tick, so that a tick is one wait.
+constexpr PitTime LongestWait = PitFromMilliseconds(100);
 // The world generator polls for keys hundreds of times in a few milliseconds.
 constexpr PitTime PollInterval = PitHz / 1000;
 
@@ -37,6 +39,15 @@ int TimeoutMilliseconds(PitTime span) {
   return int(std::clamp<uint64_t>(ms, 1, MillisecondsFromPit(LongestWait)));
 }
 
+// Events SDL has queued already; SDL_PollEvent would look at the display
+// connection again for every one of them.
+bool TakeQueuedEvents(SdlHost& host, Pc& pc) {
+  bool input = false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= HandleEvent(host, pc, e);
+  return input;
+}
+
 }  // namespace
 
 void PresentNow(SdlHost& host, const Pc& pc) {
@@ -44,13 +55,8 @@ void PresentNow(SdlHost& host, const Pc& pc) {
 }
 
 bool TakePendingEvents(SdlHost& host, Pc& pc) {
-  // One look at the display connection for them all: SDL_PollEvent would
-  // look again for every event.
   SDL_PumpEvents();
-  bool input = false;
-  SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= HandleEvent(host, pc, e);
-  return input;
+  return TakeQueuedEvents(host, pc);
 }
 
 void SdlHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
@@ -78,9 +84,10 @@ void SdlHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
     const PitTime until = std::min({wakeAt, Player.NextTime(), phaseChange, now + LongestWait});
     SDL_Event e;
     bool input = false;
-    if (SDL_WaitEventTimeout(&e, TimeoutMilliseconds(until - now))) {
+    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(until - now))) {
+      // The wait has just taken in everything the display had sent.
       input = HandleEvent(*this, pc, e);
-      input |= TakePendingEvents(*this, pc);
+      input |= TakeQueuedEvents(*this, pc);
     }
     TakeStopSignal(pc);
     if (input || quitNew()) return;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "host/sdl/event_wait.h"
+
 namespace {
 
 constexpr int PictureWidth = 640;
@@ -52,6 +54,7 @@ bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight) {
   if (!w.Window) return false;
   w.Fullscreen = options.Fullscreen;
   ShowMouseFor(w);
+  w.EventConnection = EventConnectionOf(w.Window);
   if (OpenSurface(w)) return true;
   // No vsync: a frame goes out the moment the program finishes it, and the
   // host sleeps between frames anyway.
@@ -72,6 +75,7 @@ void CloseWindow(SdlWindow& w) {
   if (w.Window) SDL_DestroyWindow(w.Window);
   w.Renderer = nullptr;
   w.Window = nullptr;
+  w.EventConnection = -1;
 }
 
 void ToggleFullscreen(SdlWindow& w) {

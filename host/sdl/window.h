@@ -11,6 +11,7 @@ struct SdlWindow {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;  // null: pictures go to the window surface
   bool Fullscreen = false;
+  int EventConnection = -1;  // where the window's events arrive (event_wait.h)
 };
 
 // False when no window can be opened (no display, or no way to draw in it).
