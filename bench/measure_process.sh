@@ -6,11 +6,11 @@
 #
 #   sh bench/measure_process.sh [BINARY]      (default build/release/dredmole)
 #
-# Four runs in a 640 x 400 window, where the targets apply: muted; with sound
+# Three runs in a 640 x 400 window, where the targets apply: muted; with sound
 # (without a sound card the device does not open and the game says so); with
 # sound on SDL's dummy audio device, which calls the game's audio callback at
-# the block size it asks for, as a sound card would, so that its cost shows;
-# then muted in the default window (1280 x 960 here), for comparison only.
+# the block size it asks for, as a sound card would, so that its cost shows.
+# Then, for comparison only, muted in the default window (1280 x 960 here).
 # IDLE_SECONDS and MATCH_SECONDS (default 10 each) set the measuring spans.
 # CPU is the process's user + system time (all its threads, audio included)
 # per wall-clock second, from /proc/PID/stat in clock ticks (0.1 % resolution
@@ -33,7 +33,8 @@ cleanup() {
   [ -n "$XVFB_PID" ] && kill -TERM "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 1' HUP INT PIPE TERM
 
 # User + system clock ticks of a process, all threads; the command name may hold spaces.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
@@ -94,7 +95,7 @@ run_game() {
   first=$(sed -n 's/^first picture \([0-9]*\) ms after start$/\1/p' "$WORK/stderr")
   window=$(xdotool search --sync --pid "$GAME_PID" --name '^DREDMOLE$' | head -n 1)
   size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
-  xdotool windowfocus --sync "$window"
+  timeout 5 xdotool windowfocus --sync "$window" || true
   [ "$(xdotool getwindowfocus)" = "$window" ] || echo "warning: the window has no keyboard focus; the match figure is not one" >&2
   sleep 2  # the first world is made in the background meanwhile
   measure_span "$IDLE_SECONDS"
