@@ -8,7 +8,8 @@
 namespace {
 
 constexpr int WantedRate = 48000;
-constexpr int WantedFrames = 256;  // 5.3 ms a callback
+constexpr int WantedFrames = 512;  // 10.7 ms a callback: low latency, few wake-ups
+constexpr PitTime PauseAfter = PitFromMilliseconds(1000);  // past the synthesizer's fade-out
 // Safety beyond one block, for callbacks that come a little late or early.
 constexpr PitTime DelayMargin = PitFromMilliseconds(3);
 
@@ -74,6 +75,24 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
   a.Block = BlockTime(have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
   a.Delay = a.Block + DelayMargin;
   SDL_PauseAudioDevice(a.Device, 0);
+}
+
+void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
+  if (a.Device == 0) return;
+  const uint64_t written = speaker.Schedule.Written.load(std::memory_order_acquire);
+  if (written != a.SeenWritten || speaker.CurrentMilliHz != 0) {
+    a.SeenWritten = written;
+    a.QuietSince = now;
+    if (a.Paused) {
+      // The callback is not running: it picks up the real clock afresh when it starts.
+      a.Started = false;
+      a.Paused = false;
+      SDL_PauseAudioDevice(a.Device, 0);
+    }
+  } else if (!a.Paused && now - a.QuietSince > PauseAfter) {
+    SDL_PauseAudioDevice(a.Device, 1);
+    a.Paused = true;
+  }
 }
 
 void CloseSdlAudio(SdlAudio& a) {

@@ -20,9 +20,16 @@ struct SdlAudio {
   const RealClock* Clock = nullptr;
   ScheduleReader Reader;
   SpeakerSynth Synth;
+  // While the speaker stays silent the device is paused, so the callback costs nothing.
+  bool Paused = false;
+  uint64_t SeenWritten = 0;
+  PitTime QuietSince = 0;
 };
 
 // Opens the default output device unless --mute; says once on stderr when there is none.
 void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock);
+// Called where the program waits: wakes the device for the speaker's next
+// setting and pauses it after a second of silence.
+void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now);
 // Stops the callback; call before the PC goes away.
 void CloseSdlAudio(SdlAudio& a);

@@ -106,14 +106,20 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   StartClock(host->Clock);
 
   auto pc = std::make_unique<Pc>(*host, config);
+  // The picture first: opening a sound device can take a while.
+  PresentNow(*host, *pc);
   SdlAudio audio;
   OpenSdlAudio(audio, options, pc->Speaker, host->Clock);
+  host->Audio = &audio;
   TakeKeysHeldAtStart(*host, *pc);
   host->Player.ApplyBeforeStart(*pc);
+  // A script's keys before its first wait reach the BIOS before the program looks.
+  if (pc->Keyboard.QueueCount > 0 && !pc->QuitRequested) ServiceInterrupts(*pc);
   const int status = RunProgram(*pc);
   if (!host->Player.Problems.empty()) host->WriteError(host->Player.Problems);
 
   RestoreStopSignals();
+  host->Audio = nullptr;
   CloseSdlAudio(audio);
   pc.reset();
   ClosePresenter(host->Screen);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host/sdl/event_handler.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/stop_signals.h"
 
@@ -72,6 +73,7 @@ void SdlHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
 
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);
+  if (Audio) KeepAudioAwake(*Audio, pc.Speaker, Now());
   for (;;) {
     const PitTime now = Now();
     if (now >= wakeAt) return;

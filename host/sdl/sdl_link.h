@@ -10,6 +10,8 @@
 
 // The PC's link to a real window: real time, sleeping in the event wait, keys
 // from the keyboard, the picture on screen.
+struct SdlAudio;
+
 struct SdlHost : HostLink {
   RealClock Clock;
   SdlWindow Window;
@@ -20,6 +22,7 @@ struct SdlHost : HostLink {
   bool QuitWhenScriptEnds = false;
   PitTime LastPoll = 0;
   bool PolledOnce = false;
+  SdlAudio* Audio = nullptr;  // the sound card, when one is open
 
   PitTime Now() override { return PitSinceStart(Clock); }
   void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) override;
