@@ -9,6 +9,7 @@
 
 #include "input/keyboard_state.h"
 #include "support/harness.h"
+#include "support/port_trace.h"
 
 namespace {
 
@@ -191,17 +192,6 @@ TEST(KeyboardHandler, BiosSeesNoKeysWhileInstalled) {
   EXPECT_EQ(ReadBiosKey(m.pc()), (KeyPress{'a', A}));
 }
 
-std::string PortTrace(const PortLog& log) {
-  std::string out;
-  char item[16];
-  for (int i = 0; i < log.Count; ++i) {
-    const PortAccess& a = log.Entries[i];
-    std::snprintf(item, sizeof item, "%s%s%02X=%02X", out.empty() ? "" : " ", a.Write ? "W" : "R",
-                  unsigned(a.Port), unsigned(a.Value));
-    out += item;
-  }
-  return out;
-}
 
 TEST(KeyboardHandler, ReadsAcknowledgesAndEndsEachInterrupt) {
   TestMachine m;

@@ -15,6 +15,7 @@
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
+#include "support/port_trace.h"
 
 namespace {
 
@@ -61,17 +62,6 @@ struct QueueMachine : TestMachine {
   uint16_t At(int offset) const { return Round.SoundQueue[(Round.SoundCursor + offset) & 255]; }
 };
 
-std::string PortTrace(const PortLog& log) {
-  std::string out;
-  char item[16];
-  for (int i = 0; i < log.Count; ++i) {
-    const PortAccess& a = log.Entries[i];
-    std::snprintf(item, sizeof item, "%s%s%02X=%02X", out.empty() ? "" : " ", a.Write ? "W" : "R",
-                  unsigned(a.Port), unsigned(a.Value));
-    out += item;
-  }
-  return out;
-}
 
 // ---- Patterns ----------------------------------------------------------------
 
