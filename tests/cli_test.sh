@@ -38,7 +38,8 @@ head -1 "$WORK/title.txt" | grep -q "^mode text rows 25 cursor 0 51$" || { echo 
 expect 3 "Not enough memory." --headless --memory 1000 --script "$WORK/short.txt"
 expect 2 "detected=7\]" --headless --adapter hercules --script "$WORK/short.txt"
 # Without a display the window host says so in one line.
-env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/out" 2>"$WORK/err" </dev/null
+# (X11 only: a console with a usable DRM device could otherwise show the game full screen there.)
+SDL_VIDEODRIVER=x11 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/out" 2>"$WORK/err" </dev/null
 got=$?
 if [ "$got" != 1 ] || [ "$(wc -l <"$WORK/err")" != 1 ] || ! grep -q -- "--headless" "$WORK/err"; then
   echo "FAIL: no display -> status $got"; cat "$WORK/err"; failures=$((failures + 1))
