@@ -11,16 +11,7 @@
 #include "platform/utf8.h"
 #include "world/world_map.h"
 
-int ShownTextRows(const Pc& pc) {
-  const VideoAdapter& v = pc.Video;
-  const AdapterTraits t = TraitsOf(v.Code);
-  int rows = 25;
-  if (t.CgaStyleCrtc)
-    rows = v.Crtc[6];
-  else if (t.ScanLines > 0)
-    rows = t.ScanLines / RowHeightInCrtcLines(v);
-  return rows > 25 ? 100 : 25;
-}
+int ShownTextRows(const Pc& pc) { return LayoutOf(pc.Video).Rows > 25 ? 100 : 25; }
 
 std::string SnapshotText(const Pc& pc) {
   const int rows = ShownTextRows(pc);
@@ -68,7 +59,7 @@ bool WriteWorldFiles(const Pc& pc, const std::string& basePath) {
   uint32_t colours[16];
   for (int c = 0; c < 16; ++c) {
     uint32_t rgb = 0;
-    for (int k = 0; k < 3; ++k) rgb = (rgb << 8) | uint32_t((LowResPalette[c][k] * 255 + 31) / 63);
+    for (int k = 0; k < 3; ++k) rgb = (rgb << 8) | DacTo8Bit(LowResPalette[c][k]);
     colours[c] = rgb;
   }
   auto pixels = std::make_unique<uint32_t[]>(size_t(WorldWidth) * WorldHeight);

@@ -62,9 +62,9 @@ void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, P
   }
 
   const int linesPerCrtcLine = t.LinesPerCrtcLine;
-  const int rowLines = RowHeightInCrtcLines(v) * linesPerCrtcLine;
-  int rows = (height + rowLines - 1) / rowLines;  // the last one may be cut off
-  if (t.CgaStyleCrtc) rows = std::min<int>(rows, v.Crtc[6]);
+  const TextLayout layout = LayoutOf(v);
+  const int rowLines = layout.RowLines;
+  const int rows = layout.Rows;
   const int glyphHeight = t.GlyphHeight;
   const uint8_t* glyphs = GlyphsOfHeight(t.GlyphHeight);
   const bool blink = BlinkEnabled(v);
@@ -130,4 +130,14 @@ void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, P
     uint32_t* p = out.Pixels + (top + s) * Picture::MaxWidth + column * CellWidth;
     std::fill(p, p + CellWidth, fg);
   }
+}
+
+TextLayout LayoutOf(const VideoAdapter& v) {
+  const AdapterTraits t = TraitsOf(v.Code);
+  TextLayout l;
+  l.Height = std::min<int>(t.ScanLines, Picture::MaxHeight);
+  l.RowLines = RowHeightInCrtcLines(v) * t.LinesPerCrtcLine;
+  l.Rows = (l.Height + l.RowLines - 1) / l.RowLines;  // the last one may be cut off
+  if (t.CgaStyleCrtc) l.Rows = std::min<int>(l.Rows, v.Crtc[6]);
+  return l;
 }

@@ -20,6 +20,14 @@ struct DisplayPhase {
   bool CursorOn = true;  // the text cursor is shown in this phase
 };
 
+// How the adapter lays the text rows onto its scan lines now.
+struct TextLayout {
+  int Height = 0;    // scan lines of the picture
+  int RowLines = 1;  // scan lines of one text row
+  int Rows = 0;      // text rows shown, the last maybe cut off
+};
+TextLayout LayoutOf(const VideoAdapter& v);
+
 // Blink toggles every 16 frames of the 70 Hz display, the cursor every 8.
 DisplayPhase PhaseAt(uint64_t milliseconds);
 

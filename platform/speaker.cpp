@@ -6,8 +6,6 @@ bool Enabled(uint8_t port61) { return (port61 & 0x03) == 0x03; }
 
 void Record(PcSpeaker& s, PitTime time, uint32_t tone) {
   s.CurrentMilliHz = tone;
-  s.Ring[s.RingWrite % PcSpeaker::RingSize] = ToneChange{time, tone};
-  ++s.RingWrite;
   ScheduleTone(s.Schedule, time, tone);
 }
 

@@ -4,12 +4,6 @@
 #include "platform/speaker_schedule.h"
 #include "platform/time.h"
 
-// One setting of what the speaker plays: a square wave of FrequencyMilliHz (0 = silent).
-struct ToneChange {
-  PitTime Time = 0;
-  uint32_t FrequencyMilliHz = 0;
-};
-
 // Timer channel 2 and the port 61h gate. Every setting of the speaker is
 // recorded with its time, also one that repeats the tone already sounding:
 // the round loop sets it once per slot of its sound queue, and each slot is
@@ -25,11 +19,11 @@ struct PcSpeaker {
   bool OnPending = false;      // the gate opened; the count load that usually follows completes the setting
   PitTime OnPendingTime = 0;
   uint32_t CurrentMilliHz = 0;  // what the last recorded setting plays
-  static constexpr int RingSize = 4096;
-  ToneChange Ring[RingSize];
-  uint32_t RingWrite = 0;      // settings ever recorded, at the time the program made them
-  SpeakerSchedule Schedule;    // the same settings at the times they are to be heard
+  SpeakerSchedule Schedule;    // every setting, at the time it is to be heard
 };
+
+// How many settings the program has made so far.
+inline uint64_t SettingsMade(const PcSpeaker& s) { return s.Schedule.Written.load(std::memory_order_acquire); }
 
 void SpeakerWritePort(PcSpeaker& s, uint16_t port, uint8_t value, PitTime now);
 // The tone that the gate and divisor select now, in millihertz (0 when silent).

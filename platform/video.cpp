@@ -52,8 +52,6 @@ void EgaLevels(uint8_t reg, uint8_t levels[3]) {
   levels[2] = uint8_t(((reg >> 0) & 1) * 2 + ((reg >> 3) & 1));
 }
 
-uint8_t DacTo8Bit(uint8_t six) { return uint8_t((uint32_t(six & 63) * 255 + 31) / 63); }
-
 void SetDefaultColours(VideoAdapter& v) {
   std::memcpy(v.PaletteRegisters, DefaultPalette, sizeof DefaultPalette);
   std::memset(v.Dac, 0, sizeof v.Dac);
@@ -207,3 +205,5 @@ void ColourOf(const VideoAdapter& v, uint8_t colour, uint8_t rgb[3]) {
       return;
   }
 }
+
+uint8_t DacTo8Bit(uint8_t six) { return uint8_t((uint32_t(six & 63) * 255 + 31) / 63); }

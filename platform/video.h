@@ -59,5 +59,7 @@ bool BlinkEnabled(const VideoAdapter& v);
 bool VideoEnabled(const VideoAdapter& v);
 // Text rows of (max scan line + 1) CRTC lines.
 uint8_t RowHeightInCrtcLines(const VideoAdapter& v);
+// A 6-bit colour level 0..63 as an 8-bit one (0 -> 0, 63 -> 255).
+uint8_t DacTo8Bit(uint8_t six);
 // The 8-bit RGB of attribute colour number 0..15 as the adapter shows it.
 void ColourOf(const VideoAdapter& v, uint8_t colour, uint8_t rgb[3]);

@@ -226,7 +226,7 @@ TEST(Speaker, ToneFollowsDivisorAndGateBits) {
   EXPECT_NEAR(double(SpeakerToneMilliHz(pc.Speaker)) / 1000, 5000, 15);
   OutPort(pc, 0x61, InPort(pc, 0x61) & 0xFC);
   EXPECT_EQ(SpeakerToneMilliHz(pc.Speaker), 0u);
-  EXPECT_EQ(pc.Speaker.RingWrite, 2u);  // on, then off
+  EXPECT_EQ(SettingsMade(pc.Speaker), 2u);  // on, then off
 }
 
 }  // namespace

@@ -248,10 +248,10 @@ TEST(PlaySoundStep, ThreeStepsAFrameWhileTankOneLivesTwoAfter) {
   FrameMachine m;
   for (int frame = 0; frame < 4; ++frame) {
     const uint16_t cursor = m.Round.SoundCursor;
-    const uint32_t settings = m.pc().Speaker.RingWrite;
+    const uint64_t settings = SettingsMade(m.pc().Speaker);
     PlayFrame(m.p(), m.Round);
     EXPECT_EQ(m.Round.SoundCursor, (cursor + 3) & 255) << frame;
-    EXPECT_EQ(m.pc().Speaker.RingWrite - settings, 3u) << frame;
+    EXPECT_EQ(SettingsMade(m.pc().Speaker) - settings, 3u) << frame;
   }
   m.p().Match.Alive[1] = false;
   for (int frame = 0; frame < 4; ++frame) {

@@ -107,9 +107,10 @@ TEST(SpeakerSchedule, ReaderLappedByTheWriterSkipsAhead) {
 
 // ---- Which port writes are settings ----------------------------------------------
 
-std::vector<uint32_t> Settings(const PcSpeaker& s, uint32_t from) {
+std::vector<uint32_t> Settings(const PcSpeaker& s, uint64_t from) {
   std::vector<uint32_t> out;
-  for (uint32_t i = from; i < s.RingWrite; ++i) out.push_back(s.Ring[i % PcSpeaker::RingSize].FrequencyMilliHz);
+  for (uint64_t i = from; i < SettingsMade(s); ++i)
+    out.push_back(s.Schedule.Slots[i % SpeakerSchedule::Size].MilliHz.load());
   return out;
 }
 
@@ -118,7 +119,7 @@ TEST(SpeakerSettings, ToneOffAndRepeatsAreSettingsTheKeyboardPulseIsNot) {
   PcSpeaker& sp = m.pc().Speaker;
   SpeakerTone(m.p(), 1000);
   SpeakerOff(m.p());
-  const uint32_t from = sp.RingWrite;
+  const uint64_t from = SettingsMade(sp);
   // From silence: gate on with the old 1000 Hz count, then the new count; heard as one setting.
   SpeakerTone(m.p(), 5000);
   SpeakerTone(m.p(), 5000);
@@ -135,7 +136,7 @@ TEST(SpeakerSettings, GateOpenedWithoutACountSoundsTheCountItHas) {
   SpeakerTone(m.p(), 1000);
   SpeakerOff(m.p());
   const uint32_t thousand = uint32_t(PitHz * 1000 / (1193181 / 1000));
-  const uint32_t from = sp.RingWrite;
+  const uint64_t from = SettingsMade(sp);
   OutPort(m.pc(), 0x61, 0x03);
   SettleSpeaker(sp);
   SettleSpeaker(sp);

@@ -11,24 +11,8 @@ constexpr int Columns = 80;
 constexpr uint32_t RowBytes = 160;
 constexpr uint32_t ScreenMask = Address::TextScreenSize - 1;
 
-// The picture's geometry as the renderer works it out.
-struct TextGeometry {
-  int Height = 0;    // scan lines of the picture
-  int RowLines = 1;  // scan lines of one text row
-  int Rows = 0;      // text rows shown, the last maybe cut off
-};
 
 bool ShowsText(const VideoAdapter& v) { return TraitsOf(v.Code).ColourText && v.Mode <= 3 && VideoEnabled(v); }
-
-TextGeometry GeometryOf(const VideoAdapter& v) {
-  const AdapterTraits t = TraitsOf(v.Code);
-  TextGeometry g;
-  g.Height = std::min<int>(t.ScanLines, Picture::MaxHeight);
-  g.RowLines = RowHeightInCrtcLines(v) * t.LinesPerCrtcLine;
-  g.Rows = (g.Height + g.RowLines - 1) / g.RowLines;
-  if (t.CgaStyleCrtc) g.Rows = std::min<int>(g.Rows, v.Crtc[6]);
-  return g;
-}
 
 // A text row's 160 bytes, which wrap at the end of the screen memory.
 bool SameRow(const uint8_t* a, const uint8_t* b, int row) {
@@ -46,7 +30,7 @@ bool RowBlinks(const uint8_t* screen, int row) {
 int CursorRow(const uint8_t* cursorBytes) { return cursorBytes[1]; }
 
 // Marked text rows as spans of picture rows.
-void AddMarkedRows(const bool* marked, const TextGeometry& g, DirtyRows& out) {
+void AddMarkedRows(const bool* marked, const TextLayout& g, DirtyRows& out) {
   for (int row = 0; row < g.Rows;) {
     if (!marked[row]) {
       ++row;
@@ -62,7 +46,7 @@ void AddMarkedRows(const bool* marked, const TextGeometry& g, DirtyRows& out) {
 
 bool BlinkCanShow(const VideoAdapter& v, const Memory& m) {
   if (!ShowsText(v) || !BlinkEnabled(v)) return false;
-  const int rows = GeometryOf(v).Rows;
+  const int rows = LayoutOf(v).Rows;
   for (int row = 0; row < rows; ++row)
     if (RowBlinks(m.TextScreen(), row)) return true;
   return false;
@@ -70,7 +54,7 @@ bool BlinkCanShow(const VideoAdapter& v, const Memory& m) {
 
 bool CursorCanShow(const VideoAdapter& v, const Memory& m) {
   if (!ShowsText(v) || (v.Crtc[10] & 0x60) == 0x20) return false;
-  const TextGeometry g = GeometryOf(v);
+  const TextLayout g = LayoutOf(v);
   const int column = m.Byte(Address::CursorPositions);
   const int row = m.Byte(Address::CursorPositions + 1);
   const int start = v.Crtc[10] & 31;
@@ -83,7 +67,7 @@ bool CursorCanShow(const VideoAdapter& v, const Memory& m) {
 
 void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase, DirtyRows& out) {
   out.Count = 0;
-  const TextGeometry g = GeometryOf(pc.Video);
+  const TextLayout g = LayoutOf(pc.Video);
   if (!shown || std::memcmp(shown->Video, &pc.Video, sizeof shown->Video) != 0) {
     out.Add(RowSpan{0, g.Height});
     return;

@@ -79,7 +79,7 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
 
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
   if (a.Device == 0) return;
-  const uint64_t written = speaker.Schedule.Written.load(std::memory_order_acquire);
+  const uint64_t written = SettingsMade(speaker);
   if (written != a.SeenWritten || speaker.CurrentMilliHz != 0) {
     a.SeenWritten = written;
     a.QuietSince = now;
