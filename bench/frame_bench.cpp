@@ -4,7 +4,7 @@
 
 #include "display/low_res.h"
 #include "display/views.h"
-#include "host/headless/headless_host.h"
+#include "host/headless/headless_machine.h"
 #include "round/match_setup.h"
 #include "round/round_loop.h"
 #include "round/round_state.h"
@@ -15,17 +15,10 @@
 namespace {
 
 // A match on a generated world, ready for its first frame.
-struct FrameRig {
-  HeadlessHost Host;
-  std::unique_ptr<Pc> Machine;
-  std::unique_ptr<Program> Game;
+struct FrameRig : HeadlessMachine {
   RoundState Round;
 
   FrameRig() {
-    Host.EchoErrors = false;
-    Host.QuitWhenScriptEnds = false;
-    Machine = std::make_unique<Pc>(Host, PcConfig{});
-    Game = std::make_unique<Program>(*Machine);
     Program& p = *Game;
     SeedRandom(p.Rng, 12345);
     BuildTankSprites(p);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "display/low_res.h"
-#include "host/headless/headless_host.h"
+#include "host/headless/headless_machine.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "platform/render.h"
@@ -38,12 +38,9 @@ BENCHMARK(BM_RenderTextScreen)->Unit(benchmark::kMicrosecond);
 // Rendering a full 80 x 100 low-res screen of half-block cells, as a match
 // shows it on a VGA (target: at most 0.3 ms).
 void BM_RenderLowResScreen(benchmark::State& state) {
-  HeadlessHost host;
-  host.EchoErrors = false;
-  host.QuitWhenScriptEnds = false;
-  auto pc = std::make_unique<Pc>(host, PcConfig{});
-  auto program = std::make_unique<Program>(*pc);
-  EnterLowRes(*program);
+  HeadlessMachine machine;
+  Pc* const pc = machine.Machine.get();
+  EnterLowRes(*machine.Game);
   FillCells(pc->Mem, 80 * 100, 221);
   auto picture = std::make_unique<Picture>();
   for (auto _ : state) {

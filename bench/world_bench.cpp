@@ -2,19 +2,15 @@
 
 #include <memory>
 
-#include "host/headless/headless_host.h"
+#include "host/headless/headless_machine.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 #include "world/world_gen.h"
 
 // A whole world from request to complete, no key arriving (target: under 5 ms).
 static void BM_GenerateWorld(benchmark::State& state) {
-  HeadlessHost host;
-  host.EchoErrors = false;
-  host.QuitWhenScriptEnds = false;
-  auto pc = std::make_unique<Pc>(host, PcConfig{});
-  auto program = std::make_unique<Program>(*pc);
-  Program& p = *program;
+  HeadlessMachine machine;
+  Program& p = *machine.Game;
   AllocateWorld(p);
   uint32_t seed = 1;
   for (auto _ : state) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/headless/headless_host.h"
+#include "host/headless/headless_machine.h"
 #include "platform/pc.h"
 #include "round/debris.h"
 #include "round/round_state.h"
@@ -17,11 +17,8 @@
 // both tanks moving with fire held, twelve shots in flight and 30 bursts of
 // 40 particles, all in open space so that nothing stops early.
 static void BM_WorstFrameTankActions(benchmark::State& state) {
-  auto host = std::make_unique<HeadlessHost>();
-  host->EchoErrors = false;
-  host->QuitWhenScriptEnds = false;
-  auto pc = std::make_unique<Pc>(*host, PcConfig{});
-  auto p = std::make_unique<Program>(*pc);
+  HeadlessMachine machine;
+  Program* const p = machine.Game.get();
   AllocateWorld(*p);
   BuildTankSprites(*p);
   for (int16_t y = 0; y < WorldHeight; ++y) std::memset(WorldRow(p->World, y), 0x77, WorldRowBytes);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/headless/headless_host.h"
+#include "host/headless/headless_machine.h"
 #include "shell/program.h"
 
 namespace {
@@ -25,12 +25,9 @@ void CheckBiosBuffer(const Pc& pc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  HeadlessHost host;
-  host.EchoErrors = false;
-  host.QuitWhenScriptEnds = false;
-  auto pc = std::make_unique<Pc>(host, PcConfig{});
-  auto program = std::make_unique<Program>(*pc);
-  Program& p = *program;
+  HeadlessMachine machine;
+  Pc* const pc = machine.Machine.get();
+  Program& p = *machine.Game;
   const bool gameHandler = data[0] & 1;
   if (gameHandler) InstallKeyboard(p);
   const KeyboardState before = [&] {

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 struct Debris : ::testing::Test {
   TestMachine m;
   Program& p = m.p();

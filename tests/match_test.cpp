@@ -17,6 +17,7 @@
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
+#include "support/round_machine.h"
 #include "support/world_paint.h"
 
 namespace {
@@ -24,31 +25,6 @@ namespace {
 void FillWorldColour(Program& p, uint8_t colour) { FillWorld(p, uint8_t(colour * 0x11)); }
 
 uint16_t Ticks(Pc& pc) { return pc.Mem.Word(Address::TickCount); }
-
-// A round ready for its first frame, as PlayRound leaves it after the panel.
-struct RoundMachine : TestMachine {
-  RoundState Round;
-  explicit RoundMachine(uint8_t ground = 0) {
-    AllocateWorld();
-    BuildTankSprites(p());
-    FillWorldColour(p(), ground);
-    Round.Tanks[1].BaseX = 500;
-    Round.Tanks[1].BaseY = 250;
-    Round.Tanks[2].BaseX = 700;
-    Round.Tanks[2].BaseY = 260;
-    p().Match.RoundNumber = 1;
-    ResetRound(p(), Round);
-    Round.MeterPhase = 2;
-    EnterLowRes(p());
-    DrawBases(p(), Round);
-    DrawPanel(p());
-    Round.LastTick = Ticks(pc());
-  }
-  void Hold(uint8_t scan, bool down = true) { p().Keyboard.KeyDown[scan] = down ? 1 : 0; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) PlayFrame(p(), Round);
-  }
-};
 
 // ---- Bases -----------------------------------------------------------------
 

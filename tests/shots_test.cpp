@@ -17,7 +17,6 @@ namespace {
 
 constexpr int16_t HitDamage = 1792;
 
-
 struct Shots : ::testing::Test {
   TestMachine m;
   Program& p = m.p();

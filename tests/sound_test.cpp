@@ -15,6 +15,7 @@
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
+#include "support/round_machine.h"
 #include "support/port_trace.h"
 
 namespace {
@@ -223,29 +224,10 @@ TEST(Speaker, OffClearsBitsZeroAndOneOnly) {
 
 // ---- Steps per frame -----------------------------------------------------------
 
-// A round ready for its first frame, as PlayRound leaves it after the panel.
-struct FrameMachine : TestMachine {
-  RoundState Round;
-  FrameMachine() {
-    AllocateWorld();
-    BuildTankSprites(p());
-    Round.Tanks[1].BaseX = 500;
-    Round.Tanks[1].BaseY = 250;
-    Round.Tanks[2].BaseX = 700;
-    Round.Tanks[2].BaseY = 260;
-    p().Match.RoundNumber = 1;
-    ResetRound(p(), Round);
-    EnterLowRes(p());
-    DrawBases(p(), Round);
-    DrawPanel(p());
-    Round.LastTick = pc().Mem.Word(Address::TickCount);
-  }
-};
-
 // Three steps while tank 1 lives, two once it is gone; each step sets the
 // speaker, also to the same tone again, so each slot is heard for its share.
 TEST(PlaySoundStep, ThreeStepsAFrameWhileTankOneLivesTwoAfter) {
-  FrameMachine m;
+  RoundMachine m;
   for (int frame = 0; frame < 4; ++frame) {
     const uint16_t cursor = m.Round.SoundCursor;
     const uint64_t settings = SettingsMade(m.pc().Speaker);

@@ -20,7 +20,6 @@ namespace {
 constexpr uint8_t OpenBytes = 0x00, DirtBytes = 0x66;
 constexpr int16_t X0 = 200, Y0 = 200;
 
-
 enum Key { Fire, Up, Down, Right, Left };
 
 struct TankUpdate : ::testing::Test {

@@ -55,7 +55,6 @@ bool HasFocus(const SdlHost& host) {
 // Keys held while DOS started the program went through the BIOS before it
 // ran: a Ctrl+Alt held at start-up is how the program's diagnostic is asked for.
 void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
-  PresentNow(host, pc);
   const PitTime giveUp = host.Now() + FocusWait;
   while (!HasFocus(host) && !pc.QuitRequested) {
     const PitTime now = host.Now();
@@ -106,7 +105,8 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   StartClock(host->Clock);
 
   auto pc = std::make_unique<Pc>(*host, config);
-  // The picture first: opening a sound device can take a while.
+  // The picture first (it also shows while the window waits for the focus):
+  // opening a sound device can take a while.
   PresentNow(*host, *pc);
   SdlAudio audio;
   OpenSdlAudio(audio, options, pc->Speaker, host->Clock);

@@ -17,13 +17,6 @@ PcConfig TestConfig() {
   return c;
 }
 
-TestMachine::TestMachine(const PcConfig& config) : Host(std::make_unique<HeadlessHost>()) {
-  Host->EchoErrors = false;
-  Host->QuitWhenScriptEnds = false;
-  Machine = std::make_unique<Pc>(*Host, config);
-  Game = std::make_unique<Program>(*Machine);
-}
-
 void TestMachine::AllocateWorld() { ::AllocateWorld(*Game); }
 
 void TestMachine::Press(uint8_t scan, bool extended) {

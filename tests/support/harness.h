@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/headless/headless_host.h"
+#include "host/headless/headless_machine.h"
 #include "platform/pc.h"
 #include "shell/program.h"
 
@@ -13,11 +14,8 @@ PcConfig TestConfig();
 
 // A fresh PC and program for calling single procedures. Waits just let the
 // virtual clock run; keys can be fed with Type/Press.
-struct TestMachine {
-  explicit TestMachine(const PcConfig& config = TestConfig());
-  std::unique_ptr<HeadlessHost> Host;
-  std::unique_ptr<Pc> Machine;
-  std::unique_ptr<Program> Game;
+struct TestMachine : HeadlessMachine {
+  explicit TestMachine(const PcConfig& config = TestConfig()) : HeadlessMachine(config) {}
   Pc& pc() { return *Machine; }
   Program& p() { return *Game; }
   // Puts the world rows in the heap as start-up does.

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "display/low_res.h"
+#include "display/views.h"
+#include "round/match_setup.h"
+#include "round/round_loop.h"
+#include "round/round_state.h"
+#include "round/tank_sprites.h"
+#include "support/harness.h"
+#include "support/world_paint.h"
+
+// A round ready for its first frame, as PlayRound leaves it after the panel,
+// on a world of one colour and with the bases at fixed places.
+struct RoundMachine : TestMachine {
+  RoundState Round;
+  explicit RoundMachine(uint8_t ground = 0) {
+    AllocateWorld();
+    BuildTankSprites(p());
+    FillWorld(p(), uint8_t(ground * 0x11));
+    Round.Tanks[1].BaseX = 500;
+    Round.Tanks[1].BaseY = 250;
+    Round.Tanks[2].BaseX = 700;
+    Round.Tanks[2].BaseY = 260;
+    p().Match.RoundNumber = 1;
+    ResetRound(p(), Round);
+    Round.MeterPhase = 2;
+    EnterLowRes(p());
+    DrawBases(p(), Round);
+    DrawPanel(p());
+    Round.LastTick = pc().Mem.Word(Address::TickCount);
+  }
+  void Hold(uint8_t scan, bool down = true) { p().Keyboard.KeyDown[scan] = down ? 1 : 0; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) PlayFrame(p(), Round);
+  }
+};
