@@ -11,7 +11,10 @@
 #include "platform/utf8.h"
 #include "world/world_map.h"
 
+namespace {
+// Rows a snapshot holds: 25 in text mode, 100 in low-res mode.
 int ShownTextRows(const Pc& pc) { return LayoutOf(pc.Video).Rows > 25 ? 100 : 25; }
+}  // namespace
 
 std::string SnapshotText(const Pc& pc) {
   const int rows = ShownTextRows(pc);

@@ -12,5 +12,3 @@ std::string SnapshotText(const Pc& pc);
 bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, const std::string& text);
 // NAME-world.png (the map in the game's colours) and NAME-world.bin (its raw bytes).
 bool WriteWorldFiles(const Pc& pc, const std::string& basePath);
-// Rows of the screen the adapter shows (25 in text mode, 100 in low-res mode).
-int ShownTextRows(const Pc& pc);
