@@ -14,14 +14,9 @@
 
 namespace {
 
-struct Debris : ::testing::Test {
-  TestMachine m;
-  Program& p = m.p();
-  RoundState r;
-
+struct Debris : TankActionTest {
   void SetUp() override {
-    m.AllocateWorld();
-    BuildTankSprites(p);
+    TankActionTest::SetUp();
     FillWorld(p, 0x00);
     for (int i = 1; i <= 2; ++i) {
       Tank& t = r.Tanks[i];

@@ -17,14 +17,9 @@ namespace {
 
 constexpr int16_t HitDamage = 1792;
 
-struct Shots : ::testing::Test {
-  TestMachine m;
-  Program& p = m.p();
-  RoundState r;
-
+struct Shots : TankActionTest {
   void SetUp() override {
-    m.AllocateWorld();
-    BuildTankSprites(p);
+    TankActionTest::SetUp();
     // Open space inside a rock border, which stops every shot.
     for (int16_t y = 0; y < WorldHeight; ++y) std::memset(WorldRow(p.World, y), 0x77, WorldRowBytes);
     FillBox(p, 8, 8, WorldWidth - 9, WorldHeight - 9, 0);

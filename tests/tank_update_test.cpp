@@ -22,14 +22,9 @@ constexpr int16_t X0 = 200, Y0 = 200;
 
 enum Key { Fire, Up, Down, Right, Left };
 
-struct TankUpdate : ::testing::Test {
-  TestMachine m;
-  Program& p = m.p();
-  RoundState r;
-
+struct TankUpdate : TankActionTest {
   void SetUp() override {
-    m.AllocateWorld();
-    BuildTankSprites(p);
+    TankActionTest::SetUp();
     FillWorld(p, OpenBytes);
     Place(1, X0, Y0, 2);
     Place(2, 600, 300, 6);

@@ -2,9 +2,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/program.h"
+#include <gtest/gtest.h>
 
-// Painting and counting world pixels for tests that set up their own terrain.
+#include "round/round_state.h"
+#include "round/tank_sprites.h"
+#include "shell/program.h"
+#include "support/harness.h"
+
+// Painting and counting world pixels for tests that set up their own terrain,
+// and the fixture the tank-action tests share.
 inline void FillWorld(Program& p, uint8_t twoPixels) {
   for (int16_t y = 0; y < WorldHeight; ++y) std::memset(WorldRow(p.World, y), twoPixels, WorldRowBytes);
 }
@@ -20,3 +26,15 @@ inline int CountColour(const Program& p, int x0, int y0, int x1, int y1, uint8_t
     for (int x = x0; x <= x1; ++x) n += GetWorldPixel(p.World, int16_t(x), int16_t(y)) == colour;
   return n;
 }
+
+// A fixture for the tank-action tests: a machine with the world rows and the
+// tank sprites in place, and a round state each test sets up itself.
+struct TankActionTest : ::testing::Test {
+  TestMachine m;
+  Program& p = m.p();
+  RoundState r;
+  void SetUp() override {
+    m.AllocateWorld();
+    BuildTankSprites(p);
+  }
+};
