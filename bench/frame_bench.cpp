@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "world/world_gen.h"
 #include "display/low_res.h"
 #include "display/views.h"
-#include "host/headless/headless_machine.h"
+#include "support/headless_machine.h"
 #include "round/match_setup.h"
 #include "round/round_loop.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
-#include "shell/program.h"
+#include "state/program.h"
 #include "shell/startup.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "display/low_res.h"
-#include "host/headless/headless_machine.h"
+#include "support/headless_machine.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/video.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "host/headless/headless_machine.h"
-#include "shell/program.h"
+#include "support/headless_machine.h"
+#include "state/program.h"
 #include "shell/startup.h"
 #include "world/world_gen.h"
 

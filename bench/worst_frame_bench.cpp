@@ -3,14 +3,15 @@
 #include <cstring>
 #include <memory>
 
-#include "host/headless/headless_machine.h"
+#include "world/world_gen.h"
+#include "support/headless_machine.h"
 #include "platform/pc.h"
 #include "round/debris.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/shots.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
-#include "shell/program.h"
+#include "state/program.h"
 #include "shell/startup.h"
 
 // The tank-action work of the busiest possible frame (target: under 50 us):

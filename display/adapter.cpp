@@ -1,5 +1,5 @@
 #include "display/adapter.h"
 
-#include "shell/program.h"
+#include "state/program.h"
 
 int16_t DetectAdapter(Program& p) { return int16_t(DetectGraph(p.pc)); }

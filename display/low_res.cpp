@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "display/adapter.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 

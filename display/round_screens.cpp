@@ -2,9 +2,9 @@
 
 #include "display/low_res.h"
 #include "display/screen_cells.h"
-#include "round/round_state.h"
-#include "shell/program.h"
-#include "shell/shell_ops.h"
+#include "state/round_state.h"
+#include "state/program.h"
+#include "state/program_ops.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "display/screen_cells.h"
 
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 

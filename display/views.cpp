@@ -1,8 +1,8 @@
 #include "display/views.h"
 
 #include "display/screen_cells.h"
-#include "round/round_state.h"
-#include "shell/program.h"
+#include "state/round_state.h"
+#include "state/program.h"
 
 namespace {
 

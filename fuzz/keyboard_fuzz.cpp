@@ -5,8 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "host/headless/headless_machine.h"
-#include "shell/program.h"
+#include "input/keyboard.h"
+#include "support/headless_machine.h"
+#include "state/program.h"
 
 namespace {
 

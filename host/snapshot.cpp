@@ -9,7 +9,7 @@
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/utf8.h"
-#include "world/world_map.h"
+#include "state/world_map.h"
 
 namespace {
 // Rows a snapshot holds: 25 in text mode, 100 in low-res mode.

@@ -1,8 +1,8 @@
 // The program's own keyboard routine at vector 9: a table of held keys, so that
 // both players can hold several keys at once without the BIOS in between.
-#include "input/keyboard_state.h"
+#include "input/keyboard.h"
 
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 

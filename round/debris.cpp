@@ -1,9 +1,9 @@
 #include "round/debris.h"
 
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 

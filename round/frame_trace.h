@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "round/round_state.h"
 
 // The steps of one frame, noted in order when a test hands the round a trace.
 enum class FrameStep : uint8_t {
@@ -34,6 +33,6 @@ struct FrameTrace {
   int16_t Count = 0;
 };
 
-inline void NoteStep(RoundState& r, FrameStep step, uint8_t player = 0) {
-  if (r.Trace != nullptr && r.Trace->Count < FrameTrace::Capacity) r.Trace->Events[r.Trace->Count++] = {step, player};
+inline void NoteStep(FrameTrace* t, FrameStep step, uint8_t player = 0) {
+  if (t != nullptr && t->Count < FrameTrace::Capacity) t->Events[t->Count++] = {step, player};
 }

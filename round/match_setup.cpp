@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "round/base_placement.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 bool BasesFarEnoughApart(const Program& p, const RoundState& r) {
   const Tank& a = r.Tanks[1];

@@ -1,3 +1,4 @@
+#include "input/keyboard.h"
 #include "round/play_match.h"
 
 #include "display/low_res.h"
@@ -7,12 +8,12 @@
 #include "round/frame_trace.h"
 #include "round/match_setup.h"
 #include "round/round_loop.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/shots.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 
@@ -37,30 +38,30 @@ void ReadRoundKeys(Program& p, RoundState& r) {
   }
 }
 
-void PlaySound(Program& p, RoundState& r) {
-  NoteStep(r, FrameStep::SoundStep);
+void PlaySound(Program& p, RoundState& r, FrameTrace* trace) {
+  NoteStep(trace, FrameStep::SoundStep);
   PlaySoundStep(p, r);
 }
 
-void MoveTanks(Program& p, RoundState& r) {
+void MoveTanks(Program& p, RoundState& r, FrameTrace* trace) {
   if (p.Match.Alive[1]) {
-    NoteStep(r, FrameStep::UpdateTank, 1);
+    NoteStep(trace, FrameStep::UpdateTank, 1);
     UpdateTank(p, r, 1);
-    PlaySound(p, r);
+    PlaySound(p, r, trace);
   }
   if (p.Match.Alive[2]) {
-    NoteStep(r, FrameStep::UpdateTank, 2);
+    NoteStep(trace, FrameStep::UpdateTank, 2);
     UpdateTank(p, r, 2);
   }
 }
 
-void ClampAndDrawTanks(Program& p, RoundState& r) {
+void ClampAndDrawTanks(Program& p, RoundState& r, FrameTrace* trace) {
   for (uint8_t player = 1; player <= 2; ++player) {
     Tank& t = r.Tanks[player];
     if (t.Energy < 1) t.Energy = 1;
     if (t.Shield < 1) t.Shield = 1;
     if (!p.Match.Alive[player]) continue;
-    NoteStep(r, FrameStep::DrawTank, player);
+    NoteStep(trace, FrameStep::DrawTank, player);
     DrawTank(p, t.X, t.Y, player, uint8_t(t.Direction));
   }
 }
@@ -69,51 +70,51 @@ void CopyTankView(Program& p, const Tank& t, int16_t player, bool staticNoise) {
   CopyView(p, int16_t((t.X >> 1) - 19), int16_t(t.Y - 38), ViewOffset[player], staticNoise);
 }
 
-void ShowViews(Program& p, RoundState& r) {
+void ShowViews(Program& p, RoundState& r, FrameTrace* trace) {
   for (uint8_t player = 1; player <= 2; ++player) {
-    PlaySound(p, r);
-    NoteStep(r, FrameStep::UpdateStatic, player);
+    PlaySound(p, r, trace);
+    NoteStep(trace, FrameStep::UpdateStatic, player);
     const bool staticNoise = UpdateStatic(p, r, player);
-    NoteStep(r, FrameStep::CopyView, player);
+    NoteStep(trace, FrameStep::CopyView, player);
     CopyTankView(p, r.Tanks[player], player, staticNoise);
   }
 }
 
-void EraseTanks(Program& p, RoundState& r) {
+void EraseTanks(Program& p, RoundState& r, FrameTrace* trace) {
   for (uint8_t player = 1; player <= 2; ++player) {
     const Tank& t = r.Tanks[player];
-    NoteStep(r, FrameStep::EraseTank, player);
+    NoteStep(trace, FrameStep::EraseTank, player);
     DrawTank(p, t.X, t.Y, uint8_t(2 + player), uint8_t(t.Direction));
   }
 }
 
-void CountDown(RoundState& r) {
-  NoteStep(r, FrameStep::Countdown);
+void CountDown(RoundState& r, FrameTrace* trace) {
+  NoteStep(trace, FrameStep::Countdown);
   if (r.EndCountdown > 0) --r.EndCountdown;
   if (r.EndCountdown == 0) r.RoundOver = true;
 }
 
-void RefreshMeters(Program& p, RoundState& r) {
+void RefreshMeters(Program& p, RoundState& r, FrameTrace* trace) {
   for (uint8_t player = 1; player <= 2; ++player) {
     const Tank& t = r.Tanks[player];
     if (Steps(t.Shield) == Steps(t.ShownShield) || t.Shield <= 0) continue;
-    NoteStep(r, FrameStep::ShieldMeter, player);
+    NoteStep(trace, FrameStep::ShieldMeter, player);
     DrawMeter(p, r, player, 2);
   }
-  NoteStep(r, FrameStep::EnergyMeters);
+  NoteStep(trace, FrameStep::EnergyMeters);
   UpdateEnergyMeters(p, r);
 }
 
 // One frame per timer tick; a frame that overran starts the next one at once.
-void WaitForTick(Program& p, RoundState& r) {
-  NoteStep(r, FrameStep::TickWait);
+void WaitForTick(Program& p, RoundState& r, FrameTrace* trace) {
+  NoteStep(trace, FrameStep::TickWait);
   while (TickCount(p) == r.LastTick) ReleaseTimeSlice(p.pc);
   r.LastTick = TickCount(p);
 }
 
 // While "2" is held a white cell runs along cell row 1, one cell per frame.
-void MoveTickMarker(Program& p, RoundState& r) {
-  NoteStep(r, FrameStep::Marker);
+void MoveTickMarker(Program& p, RoundState& r, FrameTrace* trace) {
+  NoteStep(trace, FrameStep::Marker);
   uint8_t* const screen = p.pc.Mem.TextScreen();
   const volatile uint8_t* key = p.Keyboard.KeyDown;
   if (key[ScanCode::Two]) screen[r.TickMarker + 1] = 0x10;
@@ -152,24 +153,24 @@ void ScoreRound(Program& p, RoundState& r) {
 
 }  // namespace
 
-void PlayFrame(Program& p, RoundState& r) {
+void PlayFrame(Program& p, RoundState& r, FrameTrace* trace) {
   ReadRoundKeys(p, r);
-  MoveTanks(p, r);
-  ClampAndDrawTanks(p, r);
-  NoteStep(r, FrameStep::MoveShots);
+  MoveTanks(p, r, trace);
+  ClampAndDrawTanks(p, r, trace);
+  NoteStep(trace, FrameStep::MoveShots);
   MoveShots(p, r);
-  NoteStep(r, FrameStep::DrawShots);
+  NoteStep(trace, FrameStep::DrawShots);
   DrawShots(p, r);
-  ShowViews(p, r);
-  EraseTanks(p, r);
-  NoteStep(r, FrameStep::EraseShots);
+  ShowViews(p, r, trace);
+  EraseTanks(p, r, trace);
+  NoteStep(trace, FrameStep::EraseShots);
   EraseShots(p, r);
-  CountDown(r);
-  NoteStep(r, FrameStep::UpdateDebris);
+  CountDown(r, trace);
+  NoteStep(trace, FrameStep::UpdateDebris);
   UpdateDebris(p, r);
-  RefreshMeters(p, r);
-  WaitForTick(p, r);
-  MoveTickMarker(p, r);
+  RefreshMeters(p, r, trace);
+  WaitForTick(p, r, trace);
+  MoveTickMarker(p, r, trace);
 }
 
 void FinishRound(Program& p, RoundState& r) {
@@ -177,7 +178,7 @@ void FinishRound(Program& p, RoundState& r) {
   ScoreRound(p, r);
 }
 
-void PlayRound(Program& p, RoundState& r) {
+void PlayRound(Program& p, RoundState& r, FrameTrace* trace) {
   r.RoundOver = false;
   ResetRound(p, r);
   r.MeterPhase = 2;
@@ -185,7 +186,7 @@ void PlayRound(Program& p, RoundState& r) {
   EnterLowRes(p);
   DrawBases(p, r);
   DrawPanel(p);
-  do PlayFrame(p, r);
+  do PlayFrame(p, r, trace);
   while (!r.RoundOver);
   FinishRound(p, r);
 }

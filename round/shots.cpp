@@ -4,10 +4,10 @@
 
 #include "round/debris.h"
 #include "round/match_counters.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace {
 

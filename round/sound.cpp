@@ -1,8 +1,8 @@
 #include "round/sound.h"
 
 #include "platform/pc.h"
-#include "round/round_state.h"
-#include "shell/program.h"
+#include "state/round_state.h"
+#include "state/program.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "round/state_hash.h"
 
-#include "round/round_state.h"
-#include "shell/program.h"
+#include "state/round_state.h"
+#include "state/program.h"
 
 namespace {
 

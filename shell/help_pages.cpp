@@ -1,8 +1,8 @@
 #include "shell/help_pages.h"
 
 #include "shell/help_texts.h"
-#include "shell/program.h"
-#include "shell/shell_ops.h"
+#include "state/program.h"
+#include "state/program_ops.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "round/play_match.h"
 #include "shell/help_pages.h"
-#include "shell/program.h"
-#include "shell/shell_ops.h"
+#include "state/program.h"
+#include "state/program_ops.h"
 #include "shell/title_screen.h"
 #include "world/world_gen.h"
 

@@ -7,8 +7,8 @@
 #include "display/adapter.h"
 #include "round/tank_sprites.h"
 #include "shell/menu.h"
-#include "shell/program.h"
-#include "shell/shell_ops.h"
+#include "state/program.h"
+#include "state/program_ops.h"
 
 namespace {
 

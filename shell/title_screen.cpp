@@ -1,7 +1,7 @@
 #include "shell/title_screen.h"
 
-#include "shell/program.h"
-#include "shell/shell_ops.h"
+#include "state/program.h"
+#include "state/program_ops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "round/debris.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
 #include "support/harness.h"

@@ -8,8 +8,8 @@
 
 #include "host/script.h"
 #include "host/snapshot.h"
-#include "round/round_state.h"
-#include "shell/program.h"
+#include "state/round_state.h"
+#include "state/program.h"
 #include "shell/startup.h"
 #include "support/harness.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input/keyboard_state.h"
+#include "input/keyboard.h"
+#include "state/keyboard_state.h"
 #include "support/harness.h"
 #include "support/port_trace.h"
 

@@ -13,7 +13,7 @@
 #include "round/frame_trace.h"
 #include "round/match_setup.h"
 #include "round/round_loop.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
@@ -228,9 +228,7 @@ TEST(RoundReset, AfterAPlayedRoundEverythingPerRoundStartsAgain) {
 
 std::vector<FrameEvent> TraceOneFrame(RoundMachine& m) {
   FrameTrace trace;
-  m.Round.Trace = &trace;
-  PlayFrame(m.p(), m.Round);
-  m.Round.Trace = nullptr;
+  PlayFrame(m.p(), m.Round, &trace);
   return std::vector<FrameEvent>(trace.Events, trace.Events + trace.Count);
 }
 
@@ -419,8 +417,7 @@ TEST(RoundEnd, EscBeforeAnyDestructionGivesNoWinButCountsTheRound) {
   p.Match.Wins[1] = 1;
   m.Hold(ScanCode::Esc);
   FrameTrace trace;
-  m.Round.Trace = &trace;
-  PlayRound(p, m.Round);
+  PlayRound(p, m.Round, &trace);
   int frames = 0;
   for (int i = 0; i < trace.Count; ++i) frames += trace.Events[i].Step == FrameStep::TickWait;
   EXPECT_EQ(frames, 1);

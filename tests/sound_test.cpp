@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "round/match_setup.h"
 #include "round/round_loop.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "round/match_counters.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
 #include "support/harness.h"

@@ -8,7 +8,7 @@
 #include "display/screen_cells.h"
 #include "display/views.h"
 #include "host/script.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "support/golden.h"
 #include "support/harness.h"
 

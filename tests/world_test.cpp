@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "world/world_gen.h"
 #include "display/low_res.h"
 #include "host/headless/headless_host.h"
 #include "host/script.h"
 #include "host/snapshot.h"
 #include "shell/menu.h"
-#include "shell/shell_ops.h"
+#include "state/program_ops.h"
 #include "shell/startup.h"
 #include "support/harness.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/soak.h"
+#include "tools/soak.h"
 
 int main(int argc, char** argv) {
   const int matches = argc > 1 ? std::atoi(argv[1]) : 1000;

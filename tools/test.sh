@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh tools/ensure-packages.sh
 for preset in release debug; do
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DDREDMOLE_BUILD_TESTS=ON -DDREDMOLE_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --preset "$preset" -j"$(nproc)"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/program.h"
-#include "shell/shell_ops.h"
+#include "state/program.h"
+#include "state/program_ops.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "input/keyboard.h"
 #include "host/sdl/held_keys.h"
 #include "host/sdl/key_map.h"
 #include "round/round_loop.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
 

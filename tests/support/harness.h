@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "host/headless/headless_host.h"
-#include "host/headless/headless_machine.h"
+#include "support/headless_machine.h"
 #include "platform/pc.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 // The PC settings tests start from: VGA, 560 KB free, a fixed clock.
 PcConfig TestConfig();

@@ -5,7 +5,7 @@
 #include "display/views.h"
 #include "round/match_setup.h"
 #include "round/round_loop.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"
 #include "support/world_paint.h"

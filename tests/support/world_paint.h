@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/tank_sprites.h"
-#include "shell/program.h"
+#include "state/program.h"
 #include "support/harness.h"
 
 // Painting and counting world pixels for tests that set up their own terrain,

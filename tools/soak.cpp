@@ -1,12 +1,12 @@
-#include "host/soak.h"
+#include "tools/soak.h"
 
 #include <memory>
 
 #include "host/script.h"
 #include "platform/random.h"
-#include "round/round_state.h"
+#include "state/round_state.h"
 #include "round/state_hash.h"
-#include "shell/program.h"
+#include "state/program.h"
 #include "shell/startup.h"
 
 namespace {

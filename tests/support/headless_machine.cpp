@@ -1,4 +1,4 @@
-#include "host/headless/headless_machine.h"
+#include "support/headless_machine.h"
 
 HeadlessMachine::HeadlessMachine(const PcConfig& config) : Host(std::make_unique<HeadlessHost>()) {
   Host->EchoErrors = false;

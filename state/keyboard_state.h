@@ -21,12 +21,3 @@ struct KeyBindingTable {
 };
 inline constexpr KeyBindingTable KeyBindings = {
     {0x1D, 0x1C}, {0x11, 0x48}, {0x2D, 0x50}, {0x20, 0x4D}, {0x1E, 0x4B}};
-
-struct Pc;
-struct Program;
-void InstallKeyboard(Program& p);
-void RestoreKeyboard(Program& p);
-void KeyboardInterrupt(Pc& pc, void* context);
-// The BIOS saw no Shift, Ctrl or Alt changes while our routine was in place:
-// drop those four bits of 0040:0017 and keep the lock and insert states.
-void ClearBiosShiftFlags(Program& p);

@@ -44,8 +44,6 @@ struct DebrisBurst {
   Particle Particles[ParticlesPerBurst + 1];  // 1..40
 };
 
-struct FrameTrace;
-
 // Everything a running match holds; one instance lives inside PlayMatch.
 // Players, shot slots, bursts and particles count from 1, so index 0 is unused.
 struct RoundState {
@@ -62,5 +60,4 @@ struct RoundState {
   int16_t MeterPhase = 2;
   uint16_t LastTick = 0;
   uint16_t TickMarker = 160;
-  FrameTrace* Trace = nullptr;  // tests only: the frame notes its steps here when set
 };

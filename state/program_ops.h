@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/shell_state.h"
+#include "state/shell_state.h"
 
 struct Program;
 

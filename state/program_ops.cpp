@@ -1,6 +1,6 @@
-#include "shell/shell_ops.h"
+#include "state/program_ops.h"
 
-#include "shell/program.h"
+#include "state/program.h"
 
 KeyPress PollKey(Program& p) {
   Registers r;

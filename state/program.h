@@ -1,14 +1,14 @@
 #pragma once
 
-#include "display/display_state.h"
-#include "input/keyboard_state.h"
+#include "state/display_state.h"
+#include "state/keyboard_state.h"
 #include "platform/pc.h"
 #include "platform/random.h"
-#include "round/match_record.h"
-#include "round/sprites.h"
-#include "shell/shell_state.h"
-#include "world/world_gen.h"
-#include "world/world_map.h"
+#include "state/match_record.h"
+#include "state/sprites.h"
+#include "state/shell_state.h"
+#include "state/world_gen_state.h"
+#include "state/world_map.h"
 
 // Everything the program keeps for the whole run, owned by the entry point so
 // that every test can build a fresh one on a fresh PC.

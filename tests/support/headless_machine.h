@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "host/headless/headless_host.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 // A fresh PC and program on a silent headless host whose waits just let the
 // virtual clock run: for tests, benchmarks and fuzzers that call procedures directly.
