@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/headless/headless_host.h"
-#include "host/headless/wav_recorder.h"
+#include "host/wav_recorder.h"
 #include "host/options.h"
 #include "host/sdl/sdl_host.h"
 
@@ -35,26 +35,22 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (options.Headless) {
-    config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
-    auto host = std::make_unique<HeadlessHost>();
-    host->Player.Actions = std::move(script);
-    host->Player.OutDir = options.OutDir;
-    auto wav = std::make_unique<WavRecorder>();
-    if (!options.WavPath.empty()) {
-      if (!OpenWavRecorder(*wav, options.WavPath, options.Volume, error)) {
-        std::fprintf(stderr, "dredmole: %s\n", error.c_str());
-        return 2;
-      }
-      host->Wav = wav.get();
-    }
-    auto pc = std::make_unique<Pc>(*host, config);
-    const int status = RunHeadless(*host, *pc);
-    if (!FinishWavRecorder(*wav, pc->Speaker, host->Clock, error)) {
-      std::fprintf(stderr, "dredmole: %s\n", error.c_str());
-      return status == 0 ? 1 : status;
-    }
-    return status;
+  // --wav records the speaker as emulated time moves, with or without the window.
+  auto wav = std::make_unique<WavRecorder>();
+  if (!options.WavPath.empty() && !OpenWavRecorder(*wav, options.WavPath, options.Volume, error)) {
+    std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+    return 2;
   }
-  return RunSdl(options, config, std::move(script));
+  WavRecorder* const recorder = options.WavPath.empty() ? nullptr : wav.get();
+
+  if (!options.Headless) return RunSdl(options, config, std::move(script), recorder);
+
+  config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
+  auto host = std::make_unique<HeadlessHost>();
+  host->Player.Actions = std::move(script);
+  host->Player.OutDir = options.OutDir;
+  host->Wav = recorder;
+  auto pc = std::make_unique<Pc>(*host, config);
+  const int status = RunHeadless(*host, *pc);
+  return FinishWav(recorder, *pc, host->Clock, status);
 }

@@ -147,6 +147,14 @@ bool ParseScript(std::string_view text, std::string_view fileName, std::vector<S
     }
     out.push_back(std::move(a));
   }
+  // MENDED: a last `wait` counts; the script runs out when its last line has ended.
+  if (waited) {
+    ScriptAction end;
+    end.What = ScriptAction::Kind::End;
+    end.At = at;
+    end.Line = lineNumber;
+    out.push_back(std::move(end));
+  }
   return true;
 }
 
@@ -161,12 +169,16 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
   return ParseScript(text.str(), path, out, error);
 }
 
-void PressKey(Pc& pc, uint8_t scan, bool extended, bool down) {
-  if (extended) EnqueueScanByte(pc.Keyboard, 0xE0);
-  EnqueueScanByte(pc.Keyboard, down ? scan : uint8_t(scan | 0x80));
-}
+void PressKey(Pc& pc, uint8_t scan, bool extended, bool down) { QueueKey(pc.Keyboard, scan, extended, down); }
 
 namespace {
+
+// MENDED: a script whose files cannot be written stops at once, and the run
+// fails: later snapshots would be missing too.
+void StopForMissingFile(ScriptPlayer& player, Pc& pc, const char* what, const std::string& name) {
+  player.Problems += std::string("dredmole: cannot write ") + what + " " + player.OutDir + "/" + name + "\n";
+  pc.QuitRequested = true;
+}
 
 void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime now) {
   switch (a.What) {
@@ -179,15 +191,16 @@ void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime no
     case ScriptAction::Kind::Snapshot: {
       std::string text = SnapshotText(pc);
       if (!player.OutDir.empty() && !WriteSnapshotFiles(pc, now, player.OutDir + "/" + a.Name, text))
-        player.Problems += "cannot write snapshot " + player.OutDir + "/" + a.Name + "\n";
+        StopForMissingFile(player, pc, "snapshot", a.Name);
       player.Snapshots[a.Name] = std::move(text);
       break;
     }
     case ScriptAction::Kind::World:
       if (!player.OutDir.empty() && !WriteWorldFiles(pc, player.OutDir + "/" + a.Name))
-        player.Problems += "cannot write world " + player.OutDir + "/" + a.Name + "\n";
+        StopForMissingFile(player, pc, "world", a.Name);
       break;
     case ScriptAction::Kind::Quit: pc.QuitRequested = true; break;
+    case ScriptAction::Kind::End: break;
   }
 }
 

@@ -11,7 +11,8 @@ struct Pc;
 
 // One line of an input script, at the time the waits before it add up to.
 struct ScriptAction {
-  enum class Kind { Press, Release, Tap, Snapshot, World, Quit };
+  // End: the time the last line ends at, waits included; the script runs out there.
+  enum class Kind { Press, Release, Tap, Snapshot, World, Quit, End };
   Kind What = Kind::Quit;
   PitTime At = 0;
   bool BeforeStart = false;  // no wait came before it: it acts before the program starts

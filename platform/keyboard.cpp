@@ -7,6 +7,18 @@ bool EnqueueScanByte(KeyboardController& k, uint8_t byte) {
   }
   k.Queue[(k.QueueHead + k.QueueCount) % KeyboardController::QueueSize] = byte;
   ++k.QueueCount;
+  if (k.Watch) k.Watch->KeyQueued(byte);
+  return true;
+}
+
+bool QueueKey(KeyboardController& k, uint8_t make, bool extended, bool down) {
+  const int bytes = extended ? 2 : 1;
+  if (KeyboardController::QueueSize - k.QueueCount < bytes) {
+    ++k.Dropped;
+    return false;
+  }
+  if (extended) EnqueueScanByte(k, 0xE0);
+  EnqueueScanByte(k, down ? make : uint8_t(make | 0x80));
   return true;
 }
 

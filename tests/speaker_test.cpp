@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "host/headless/wav_recorder.h"
+#include "host/wav_recorder.h"
 #include "platform/speaker_schedule.h"
 #include "platform/speaker_synth.h"
 #include "round/sound.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/headless/headless_host.h"
 #include "host/script.h"
 #include "platform/random.h"
 #include "state/round_state.h"
@@ -15,10 +16,9 @@ namespace {
 constexpr uint8_t PlayerKeys[2][5] = {{0x1D, 0x11, 0x2D, 0x20, 0x1E}, {0x1C, 0x48, 0x50, 0x4D, 0x4B}};
 constexpr bool PlayerExtended[2][5] = {{false, false, false, false, false}, {false, true, true, true, true}};
 
-struct SoakHost : HostLink {
-  PitTime Clock = 0;
+struct SoakDriver : SessionWatcher {
   RandomSource Keys;
-  Program* Game = nullptr;
+  const Program* Game = nullptr;
   int MatchesWanted = 0;
   SoakResult Result;
   bool InMatch = false;
@@ -27,9 +27,6 @@ struct SoakHost : HostLink {
   int EscHeldFor = 0;
   uint64_t Ticks = 0;
   RoundState LastRound;  // as the last frame left it
-
-  PitTime Now() override { return Clock; }
-  void WriteError(std::string_view) override {}
 
   bool Chance(int inThousand) { return Random(Keys, 1000) < inThousand; }
 
@@ -117,7 +114,8 @@ struct SoakHost : HostLink {
     if (HashLowMemory(pc) != LowMemoryHash) Fail("memory below the world written");
   }
 
-  void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) override {
+  void Waited(HostRunner& runner, Pc& pc) override {
+    Game = runner.Game;
     ++Ticks;
     const RoundState* round = Game->ActiveRound;
     if (round && !InMatch) {
@@ -144,23 +142,25 @@ struct SoakHost : HostLink {
       PressKey(pc, key, false, false);
     }
     if (!Result.Problem.empty()) pc.QuitRequested = true;
-    if (wakeAt > Clock) Clock = wakeAt;
   }
 };
 
 }  // namespace
 
 SoakResult RunSoak(uint32_t seed, int matches) {
-  auto host = std::make_unique<SoakHost>();
-  SeedRandom(host->Keys, seed);
-  host->MatchesWanted = matches;
+  auto host = std::make_unique<HeadlessHost>();
+  host->EchoErrors = false;
+  host->QuitWhenScriptEnds = false;
+  auto driver = std::make_unique<SoakDriver>();
+  AddWatcher(*host, *driver);
+  SeedRandom(driver->Keys, seed);
+  driver->MatchesWanted = matches;
   PcConfig config;
   // The seed also sets the clock, and with it the program's own random seed.
   config.Clock = DateTime{1992, 3, 14, uint8_t(seed % 24), uint8_t(seed / 24 % 60), uint8_t(seed / 1440 % 60), 0};
   auto pc = std::make_unique<Pc>(*host, config);
   auto program = std::make_unique<Program>(*pc);
-  host->Game = program.get();
-  host->Result.Status = RunProgramWith(*program);
-  host->Result.FinalHash = HashMatchState(*program, &host->LastRound);
-  return host->Result;
+  driver->Result.Status = RunSession(*host, *pc, *program);
+  driver->Result.FinalHash = HashMatchState(*program, &driver->LastRound);
+  return driver->Result;
 }

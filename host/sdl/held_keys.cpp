@@ -2,17 +2,7 @@
 
 namespace {
 
-// Both bytes of an E0 key or neither: half a key would confuse the BIOS.
-bool Send(KeyboardController& k, PcKey key, bool down) {
-  const int bytes = key.Extended ? 2 : 1;
-  if (KeyboardController::QueueSize - k.QueueCount < bytes) {
-    ++k.Dropped;
-    return false;
-  }
-  if (key.Extended) EnqueueScanByte(k, 0xE0);
-  EnqueueScanByte(k, down ? key.Make : uint8_t(key.Make | 0x80));
-  return true;
-}
+bool Send(KeyboardController& k, PcKey key, bool down) { return QueueKey(k, key.Make, key.Extended, down); }
 
 }  // namespace
 

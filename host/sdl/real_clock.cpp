@@ -20,6 +20,12 @@ PitTime PitSinceStart(const RealClock& c) {
   return seconds * PitHz + rest * PitHz / c.Frequency;
 }
 
+PitTime PacedNow(const RealClock& c) {
+  const PitTime real = PitSinceStart(c);
+  const PitTime back = c.SetBack.load(std::memory_order_relaxed);
+  return real > back ? real - back : 0;
+}
+
 DateTime LocalDateTime() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

@@ -15,10 +15,10 @@ constexpr PitTime DelayMargin = PitFromMilliseconds(3);
 
 PitTime BlockTime(int frames, int rate) { return PitTime(frames) * PitHz / PitTime(rate); }
 
-// Keeps the synthesizer's sample clock a fixed delay behind the real clock:
+// Keeps the synthesizer's sample clock a fixed delay behind the paced clock:
 // the sound card's clock drifts from it, and callbacks come in bursts.
 void FollowRealClock(SdlAudio& a) {
-  const PitTime now = PitSinceStart(*a.Clock);
+  const PitTime now = PacedNow(*a.Clock);
   const PitTime target = now > a.Delay ? now - a.Delay : 0;
   const int64_t error = int64_t(target) - int64_t(SynthClock(a.Synth));
   if (!a.Started || std::llabs(error) > int64_t(4 * a.Block)) {

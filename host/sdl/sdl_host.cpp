@@ -11,6 +11,7 @@
 #include "host/sdl/event_handler.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
+#include "host/wav_recorder.h"
 #include "host/sdl/stop_signals.h"
 #include "shell/startup.h"
 
@@ -52,26 +53,31 @@ bool HasFocus(const SdlHost& host) {
   return (SDL_GetWindowFlags(host.Window.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+}  // namespace
+
 // Keys held while DOS started the program went through the BIOS before it
 // ran: a Ctrl+Alt held at start-up is how the program's diagnostic is asked for.
-void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
-  const PitTime giveUp = host.Now() + FocusWait;
-  while (!HasFocus(host) && !pc.QuitRequested) {
-    const PitTime now = host.Now();
+void SdlHost::BeforeStart(Pc& pc) {
+  const PitTime giveUp = PitSinceStart(Real) + FocusWait;
+  while (!HasFocus(*this) && !pc.QuitRequested) {
+    const PitTime now = PitSinceStart(Real);
     if (now >= giveUp) break;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, int(std::max<uint64_t>(1, MillisecondsFromPit(giveUp - now)))))
-      HandleEvent(host, pc, e);
+      HandleEvent(*this, pc, e);
   }
-  TakePendingEvents(host, pc);
-  SendModifiersHeld(host, pc);
+  TakePendingEvents(*this, pc, 0);
+  SendModifiersHeld(*this, pc);
   if (StopSignalled()) pc.QuitRequested = true;
-  if (pc.Keyboard.QueueCount > 0 && !pc.QuitRequested) ServiceInterrupts(pc);
+  // Emulated time starts now, after the window, the sound and the held keys.
+  Real.SetBack.store(PitSinceStart(Real));
 }
+
+namespace {
 
 }  // namespace
 
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script) {
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -102,21 +108,17 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
-  StartClock(host->Clock);
+  host->Wav = wav;
+  StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);
   // The picture first (it also shows while the window waits for the focus):
   // opening a sound device can take a while.
   PresentNow(*host, *pc);
   SdlAudio audio;
-  OpenSdlAudio(audio, options, pc->Speaker, host->Clock);
+  OpenSdlAudio(audio, options, pc->Speaker, host->Real);
   host->Audio = &audio;
-  TakeKeysHeldAtStart(*host, *pc);
-  host->Player.ApplyBeforeStart(*pc);
-  // A script's keys before its first wait reach the BIOS before the program looks.
-  if (pc->Keyboard.QueueCount > 0 && !pc->QuitRequested) ServiceInterrupts(*pc);
-  const int status = RunProgram(*pc);
-  if (!host->Player.Problems.empty()) host->WriteError(host->Player.Problems);
+  const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
 
   RestoreStopSignals();
   host->Audio = nullptr;

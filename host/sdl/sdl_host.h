@@ -5,5 +5,8 @@
 #include "host/script.h"
 #include "platform/pc.h"
 
+struct WavRecorder;
+
 // Runs the program in a window; returns the exit status (1 when no window can be opened).
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script);
+// With `wav` the speaker is also recorded to that file as the clock moves.
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav);

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "host/sdl/event_handler.h"
-#include "host/sdl/sdl_audio.h"
 #include "host/sdl/event_wait.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_signals.h"
 
 namespace {
@@ -15,15 +15,9 @@ namespace {
 // A stop signal need not interrupt the wait (another thread may take it), so
 // no single wait is longer; longer than a tick, so that a tick is one wait.
 constexpr PitTime LongestWait = PitFromMilliseconds(100);
-// The world generator polls for keys hundreds of times in a few milliseconds.
-constexpr PitTime PollInterval = PitHz / 1000;
-
-// Turns a pending stop signal into the PC's stop request; true when that is new.
-bool TakeStopSignal(Pc& pc) {
-  if (!StopSignalled() || pc.QuitRequested) return false;
-  pc.QuitRequested = true;
-  return true;
-}
+// A host that fell further behind than this (a stalled machine, a debugger)
+// lets the lost time go instead of racing through it.
+constexpr PitTime MostBehind = PitFromMilliseconds(250);
 
 // Blink and cursor phases change every 8 frames of the 70 Hz display: the
 // first PIT time at which PhaseAt of the milliseconds gives the next phase.
@@ -40,70 +34,83 @@ int TimeoutMilliseconds(PitTime span) {
   return int(std::clamp<uint64_t>(ms, 1, MillisecondsFromPit(LongestWait)));
 }
 
+// Input arrives inside the wait that began at `from`: after its start, and
+// not beyond its end, so a replay can put it at the same wait.
+PitTime InputTime(const SdlHost& host, PitTime from, PitTime until) {
+  return std::clamp(PacedNow(host.Real), from + 1, until);
+}
+
+bool TakeEvent(SdlHost& host, Pc& pc, const SDL_Event& e, PitTime at) {
+  TakeHostInput(host, at);
+  return HandleEvent(host, pc, e);
+}
+
 // Events SDL has queued already; SDL_PollEvent would look at the display
 // connection again for every one of them.
-bool TakeQueuedEvents(SdlHost& host, Pc& pc) {
+bool TakeQueuedEvents(SdlHost& host, Pc& pc, PitTime at) {
   bool input = false;
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= HandleEvent(host, pc, e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= TakeEvent(host, pc, e, at);
   return input;
+}
+
+// A stop signal is the host's input too: it ends the wait at `at`.
+bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
+  if (!StopSignalled() || pc.QuitRequested) return false;
+  TakeHostInput(host, at);
+  pc.QuitRequested = true;
+  return true;
+}
+
+// Emulated time may lag the real clock by MostBehind at most.
+void LetLostTimeGo(SdlHost& host, PitTime until) {
+  const PitTime due = PacedNow(host.Real);
+  if (due > until + MostBehind) host.Real.SetBack.fetch_add(due - until - MostBehind, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 void PresentNow(SdlHost& host, const Pc& pc) {
-  PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Now())));
+  PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
 }
 
-bool TakePendingEvents(SdlHost& host, Pc& pc) {
+bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
   SDL_PumpEvents();
-  return TakeQueuedEvents(host, pc);
+  return TakeQueuedEvents(host, pc, at);
 }
 
-void SdlHost::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
-  // During the shutdown handler the stop request stays set and the program
-  // still waits: only a request made in this call ends the wait early.
-  const bool quitBefore = pc.QuitRequested;
-  const auto quitNew = [&] { return pc.QuitRequested && !quitBefore; };
-  TakeStopSignal(pc);
-  Player.ApplyDue(pc, Now());
-  // The script has run out: end as a closed window would.
-  if (QuitWhenScriptEnds && Player.Finished()) pc.QuitRequested = true;
-  if (quitNew()) return;
-
+void SdlHost::Pace(Pc& pc, PitTime until) {
+  const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);
-  if (Audio) KeepAudioAwake(*Audio, pc.Speaker, Now());
+  if (Audio) KeepAudioAwake(*Audio, pc.Speaker, Clock);
+  if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
+  // Input that came while the program worked belongs to this wait.
+  if (TakePendingEvents(*this, pc, InputTime(*this, from, until))) return;
   for (;;) {
-    const PitTime now = Now();
-    if (now >= wakeAt) return;
-    if (now >= Player.NextTime()) {
-      Player.ApplyDue(pc, now);
+    LetLostTimeGo(*this, until);
+    const PitTime due = PacedNow(Real);
+    if (due >= until) {
+      Clock = until;
       return;
     }
     // Only a blink or cursor that can be seen needs a wake-up of its own.
-    const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(now) : PitNever;
-    const PitTime until = std::min({wakeAt, Player.NextTime(), phaseChange, now + LongestWait});
+    const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
+    const PitTime wake = std::min({until, phaseChange, due + LongestWait});
     SDL_Event e;
-    bool input = false;
-    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(until - now))) {
+    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake - due))) {
       // The wait has just taken in everything the display had sent.
-      input = HandleEvent(*this, pc, e);
-      input |= TakeQueuedEvents(*this, pc);
+      const PitTime at = InputTime(*this, from, until);
+      bool input = TakeEvent(*this, pc, e, at);
+      input |= TakeQueuedEvents(*this, pc, at);
+      if (input) return;
     }
-    TakeStopSignal(pc);
-    if (input || quitNew()) return;
-    if (Now() >= phaseChange) PresentNow(*this, pc);
+    if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
+    if (PacedNow(Real) >= phaseChange) {
+      TakeHostInput(*this, std::min(PacedNow(Real), until));
+      PresentNow(*this, pc);
+    }
   }
-}
-
-void SdlHost::PollInput(Pc& pc) {
-  TakeStopSignal(pc);
-  const PitTime now = Now();
-  if (PolledOnce && now - LastPoll < PollInterval) return;
-  PolledOnce = true;
-  LastPoll = now;
-  TakePendingEvents(*this, pc);
 }
 
 void SdlHost::WriteError(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }

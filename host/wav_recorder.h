@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "platform/speaker.h"
 #include "platform/speaker_synth.h"
+#include "host/runner.h"
 
 // What the speaker would have played, on the virtual clock, kept as samples
 // until the program ends and then written as a 16-bit mono WAV file.
@@ -24,3 +26,6 @@ bool OpenWavRecorder(WavRecorder& w, const std::string& path, int volumePercent,
 void RecordSpeakerUntil(WavRecorder& w, PcSpeaker& speaker, PitTime now);
 // Renders up to `now` and past the last scheduled tone, then writes and closes the file.
 bool FinishWavRecorder(WavRecorder& w, PcSpeaker& speaker, PitTime now, std::string& error);
+// The same at the end of a run (nothing without a recorder): says what went
+// wrong and returns the run's status, or OutputFailed for a run that was fine.
+int FinishWav(WavRecorder* w, Pc& pc, PitTime now, int status);

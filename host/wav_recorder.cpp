@@ -1,4 +1,4 @@
-#include "host/headless/wav_recorder.h"
+#include "host/wav_recorder.h"
 
 #include <algorithm>
 #include <array>
@@ -77,4 +77,11 @@ bool FinishWavRecorder(WavRecorder& w, PcSpeaker& speaker, PitTime now, std::str
   w.File = nullptr;
   if (!ok) error = Failure(w, "write");
   return ok;
+}
+
+int FinishWav(WavRecorder* w, Pc& pc, PitTime now, int status) {
+  std::string error;
+  if (!w || FinishWavRecorder(*w, pc.Speaker, now, error)) return status;
+  pc.Host.WriteError("dredmole: " + error + "\n");
+  return status == 0 ? HostStatus::OutputFailed : status;
 }

@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "host/script.h"
+#include "platform/pc.h"
+
+struct Program;
+struct WavRecorder;
+struct HostRunner;
+
+// Input that reaches the program at known emulated times besides the host's
+// own keys: a recorded session played back, a computer player.
+struct TimedInput {
+  virtual ~TimedInput() = default;
+  // The earliest emulated time at which it has something to deliver; PitNever for nothing planned.
+  virtual PitTime NextTime() const = 0;
+  // Delivers everything due by `now` (key bytes through the PC's keyboard controller).
+  virtual void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) = 0;
+};
+
+// Told of what a session is made of: every wait, every key byte the controller
+// takes (with the emulated time in the runner's Clock) and the end.
+struct SessionWatcher {
+  virtual ~SessionWatcher() = default;
+  // At the start of every wait, after the program's work (runner.Game is set).
+  virtual void Waited(HostRunner& runner, Pc& pc) = 0;
+  virtual void KeyByte(HostRunner&, uint8_t) {}
+  // The stop request arrived (window closed, signal, script ran out).
+  virtual void QuitAt(HostRunner&) {}
+  // After the program and its shutdown handlers have run.
+  virtual void Ended(HostRunner&, const Pc&, int) {}
+};
+
+// The one runner every host goes through. Emulated time moves only at the
+// program's waits; a host supplies the pacing (its clock), the picture and its
+// own input by implementing Pace. Key bytes enter the controller only inside a
+// wait, at an emulated time after the wait began, so a session is exactly its
+// start settings plus its timestamped key bytes.
+struct HostRunner : HostLink, KeyWatch {
+  PitTime Clock = 0;
+  ScriptPlayer Player;              // --script
+  bool QuitWhenScriptEnds = true;   // tests of single procedures just let time pass
+  uint64_t Releases = 0;
+  WavRecorder* Wav = nullptr;       // --wav: the speaker is recorded as the clock moves
+  const Program* Game = nullptr;    // while the program runs
+  std::string Problems;             // files that could not be written
+
+  static constexpr int MaxInputs = 4;
+  TimedInput* Inputs[MaxInputs] = {};
+  int InputCount = 0;
+  static constexpr int MaxWatchers = 4;
+  SessionWatcher* Watchers[MaxWatchers] = {};
+  int WatcherCount = 0;
+
+  PitTime Now() final { return Clock; }
+  void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) final;
+  void KeyQueued(uint8_t byte) final;
+
+  // Let emulated time run from Clock to `until` (> Clock). A host that paces to
+  // a real clock sleeps here; input of its own goes in through TakeHostInput,
+  // after which Pace returns. On return Clock is `until`, or the time of that input.
+  virtual void Pace(Pc& pc, PitTime until) { Clock = until; (void)pc; }
+  // Keys held before the program starts: they reach the BIOS before it looks.
+  virtual void BeforeStart(Pc&) {}
+};
+
+// Moves the clock to `at` (clamped into the wait's span by the caller) before
+// the host queues its own key bytes or stop request there.
+void TakeHostInput(HostRunner& runner, PitTime at);
+
+void AddInput(HostRunner& runner, TimedInput& input);
+void AddWatcher(HostRunner& runner, SessionWatcher& watcher);
+
+// Host status codes beyond the program's own 0-3.
+namespace HostStatus {
+constexpr int BadInput = 2;       // a bad option, script or replay file
+constexpr int OutputFailed = 4;   // a snapshot, world or recording could not be written
+constexpr int ReplayDiffers = 5;  // a replay did not reproduce its recording
+}  // namespace HostStatus
+
+// Runs the whole program: before-start input, interrupts, the program, the end.
+// Returns the program's exit status, or OutputFailed when a file was not written.
+int RunSession(HostRunner& runner, Pc& pc, Program& game);
+// The same on a program state of its own.
+int RunSession(HostRunner& runner, Pc& pc);
