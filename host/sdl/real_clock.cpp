@@ -21,9 +21,26 @@ PitTime PitSinceStart(const RealClock& c) {
 }
 
 PitTime PacedNow(const RealClock& c) {
+  const PitTime paced = c.AnchorPaced.load(std::memory_order_acquire);
+  if (c.Paused.load(std::memory_order_acquire)) return paced;
   const PitTime real = PitSinceStart(c);
-  const PitTime back = c.SetBack.load(std::memory_order_relaxed);
-  return real > back ? real - back : 0;
+  const PitTime anchor = c.AnchorReal.load(std::memory_order_acquire);
+  return paced + (real > anchor ? real - anchor : 0) * c.Quarters.load(std::memory_order_acquire) / 4;
+}
+
+void SetPacedNow(RealClock& c, PitTime paced) {
+  c.AnchorReal.store(PitSinceStart(c), std::memory_order_release);
+  c.AnchorPaced.store(paced, std::memory_order_release);
+}
+
+void PauseClock(RealClock& c, bool paused) {
+  SetPacedNow(c, PacedNow(c));
+  c.Paused.store(paused, std::memory_order_release);
+}
+
+void SetClockSpeed(RealClock& c, uint32_t quarters) {
+  SetPacedNow(c, PacedNow(c));
+  c.Quarters.store(quarters, std::memory_order_release);
 }
 
 DateTime LocalDateTime() {

@@ -6,18 +6,25 @@
 #include "platform/time.h"
 
 // Real time since the host started, counted in PIT units without drift, and
-// how far emulated time is set back from it (it stood still while the host
-// fell far behind, or while paused).
+// the emulated time it paces: anchored at a pair of real and paced times, from
+// which the paced time runs at a speed in quarters (4: real time), or stands
+// still while paused. The audio thread reads it too.
 struct RealClock {
   uint64_t Start = 0;      // performance counter at start
   uint64_t Frequency = 1;  // counts per second
-  std::atomic<PitTime> SetBack{0};  // read by the audio thread
+  std::atomic<PitTime> AnchorReal{0}, AnchorPaced{0};
+  std::atomic<uint32_t> Quarters{4};
+  std::atomic<bool> Paused{false};
 };
 
 void StartClock(RealClock& c);
 PitTime PitSinceStart(const RealClock& c);
 // The emulated time that is due now by the real clock.
 PitTime PacedNow(const RealClock& c);
+// From now on the paced time runs on from `paced`.
+void SetPacedNow(RealClock& c, PitTime paced);
+void PauseClock(RealClock& c, bool paused);
+void SetClockSpeed(RealClock& c, uint32_t quarters);
 
 // The local date and time now, for a PC whose clock should be set like a real one.
 DateTime LocalDateTime();

@@ -70,7 +70,7 @@ void SdlHost::BeforeStart(Pc& pc) {
   SendModifiersHeld(*this, pc);
   if (StopSignalled()) pc.QuitRequested = true;
   // Emulated time starts now, after the window, the sound and the held keys.
-  Real.SetBack.store(PitSinceStart(Real));
+  SetPacedNow(Real, Clock);
 }
 
 namespace {

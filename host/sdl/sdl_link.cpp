@@ -65,7 +65,7 @@ bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
 // Emulated time may lag the real clock by MostBehind at most.
 void LetLostTimeGo(SdlHost& host, PitTime until) {
   const PitTime due = PacedNow(host.Real);
-  if (due > until + MostBehind) host.Real.SetBack.fetch_add(due - until - MostBehind, std::memory_order_relaxed);
+  if (due > until + MostBehind) SetPacedNow(host.Real, until + MostBehind);
 }
 
 }  // namespace
