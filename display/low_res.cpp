@@ -7,12 +7,7 @@
 
 namespace {
 
-constexpr int16_t Cga = int16_t(AdapterCode::Cga);
-constexpr int16_t Mcga = int16_t(AdapterCode::Mcga);
-constexpr int16_t Ega = int16_t(AdapterCode::Ega);
-constexpr int16_t Ega64 = int16_t(AdapterCode::Ega64);
-constexpr int16_t Att400 = int16_t(AdapterCode::Att400);
-constexpr int16_t Vga = int16_t(AdapterCode::Vga);
+using namespace Adapter;
 
 constexpr uint16_t CrtcIndexPort = 0x3D4;
 constexpr uint16_t CrtcDataPort = 0x3D5;

@@ -1,5 +1,7 @@
 #include "display/views.h"
 
+#include "display/adapter.h"
+
 #include "display/screen_cells.h"
 #include "state/round_state.h"
 #include "state/program.h"
@@ -13,7 +15,7 @@ constexpr int16_t ScreenRowBytes = 160;
 // The panels are grey where the palette has one (MCGA, VGA), dirt-brown elsewhere.
 uint8_t PanelColour(const Program& p) {
   const int16_t a = p.Display.LowResAdapter;
-  return (a == 2 || a == 9) ? 13 : 8;
+  return (a == Adapter::Mcga || a == Adapter::Vga) ? 13 : 8;
 }
 
 // Meters count whole steps of 256: the high byte, taken unsigned.

@@ -68,6 +68,7 @@ int RunSession(HostRunner& runner, Pc& pc, Program& game) {
     // The program sees the request at its first wait.
   }
   runner.Game = &game;
+  runner.Player.World = &game.World;
   int status = RunProgramWith(game);
   runner.Game = nullptr;
   for (int i = 0; i < runner.WatcherCount; ++i) runner.Watchers[i]->Ended(runner, pc, status);

@@ -196,7 +196,7 @@ void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime no
       break;
     }
     case ScriptAction::Kind::World:
-      if (!player.OutDir.empty() && !WriteWorldFiles(pc, player.OutDir + "/" + a.Name))
+      if (!player.OutDir.empty() && (player.World == nullptr || !WriteWorldFiles(*player.World, player.OutDir + "/" + a.Name)))
         StopForMissingFile(player, pc, "world", a.Name);
       break;
     case ScriptAction::Kind::Quit: pc.QuitRequested = true; break;

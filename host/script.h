@@ -36,6 +36,7 @@ struct ScriptPlayer {
   std::string OutDir;               // empty: keep snapshots in memory only
   std::map<std::string, std::string> Snapshots;  // name -> text snapshot, for tests
   std::string Problems;             // files that could not be written
+  const struct WorldMap* World = nullptr;  // the program's world, for `world` lines
 
   bool Finished() const { return Next >= Actions.size(); }
   PitTime NextTime() const { return Finished() ? PitNever : Actions[Next].At; }

@@ -51,10 +51,10 @@ bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, 
   return WritePng(basePath + ".png", picture->Width, picture->Height, picture->Pixels);
 }
 
-bool WriteWorldFiles(const Pc& pc, const std::string& basePath) {
-  // The world rows are the first blocks the heap handed out, back to back.
-  if (pc.Heap.Next - Address::HeapStart < WorldBytes) return false;
-  const uint8_t* world = pc.Mem.At(Address::HeapStart);
+bool WriteWorldFiles(const WorldMap& map, const std::string& basePath) {
+  // The rows lie back to back from the first one, as start-up allocates them.
+  if (map.Block == nullptr) return false;
+  const uint8_t* world = map.Block;
   FILE* f = std::fopen((basePath + "-world.bin").c_str(), "wb");
   if (!f) return false;
   const bool rawOk = std::fwrite(world, 1, WorldBytes, f) == WorldBytes;

@@ -4,6 +4,7 @@
 #include "platform/time.h"
 
 struct Pc;
+struct WorldMap;
 
 // The screen as text: a header line, the characters of every row in UTF-8,
 // then every row's attribute bytes in hex.
@@ -11,4 +12,4 @@ std::string SnapshotText(const Pc& pc);
 // NAME.txt and NAME.png (the picture as the adapter shows it at that moment).
 bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, const std::string& text);
 // NAME-world.png (the map in the game's colours) and NAME-world.bin (its raw bytes).
-bool WriteWorldFiles(const Pc& pc, const std::string& basePath);
+bool WriteWorldFiles(const WorldMap& map, const std::string& basePath);

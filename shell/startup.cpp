@@ -13,7 +13,10 @@
 namespace {
 
 bool SupportedAdapter(uint8_t code) {
-  return code == 1 || code == 2 || code == 3 || code == 4 || code == 8 || code == 9;
+  using namespace Adapter;
+  for (int16_t supported : {Cga, Mcga, Ega, Ega64, Att400, Vga})
+    if (code == supported) return true;
+  return false;
 }
 
 void ShowStartupDiagnostic(Program& p) {

@@ -306,7 +306,7 @@ TEST_F(WorldGenTest, WorldFilesHoldTheRawMapAndOnePixelPerWorldPixel) {
   for (int16_t y = 0; y < WorldHeight; ++y)
     for (int k = 0; k < WorldRowBytes; ++k) WorldRow(p.World, y)[k] = uint8_t(y * 7 + k * 13);
   const std::string base = testing::TempDir() + "world_files_test";
-  ASSERT_TRUE(WriteWorldFiles(m.pc(), base));
+  ASSERT_TRUE(WriteWorldFiles(m.p().World, base));
 
   std::ifstream bin(base + "-world.bin", std::ios::binary);
   const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(bin), std::istreambuf_iterator<char>()};
@@ -326,7 +326,7 @@ TEST_F(WorldGenTest, WorldFilesHoldTheRawMapAndOnePixelPerWorldPixel) {
     }
   // Dirt of the first shade, as the player sees it.
   SetWorldPixel(p.World, 0, 0, 6);
-  ASSERT_TRUE(WriteWorldFiles(m.pc(), base));
+  ASSERT_TRUE(WriteWorldFiles(m.p().World, base));
   ASSERT_TRUE(ReadPng(base + "-world.png", png = Png{}));
   EXPECT_EQ(png.Rgb[0], 194);
   EXPECT_EQ(png.Rgb[1], 121);
@@ -337,7 +337,7 @@ TEST_F(WorldGenTest, WorldFilesHoldTheRawMapAndOnePixelPerWorldPixel) {
 
 TEST(WorldFiles, NeedTheWorldRowsInTheHeap) {
   TestMachine m;
-  EXPECT_FALSE(WriteWorldFiles(m.pc(), testing::TempDir() + "no_world"));
+  EXPECT_FALSE(WriteWorldFiles(m.p().World, testing::TempDir() + "no_world"));
 }
 
 // --- the menu around generation ---
