@@ -9,14 +9,6 @@
 #include "platform/utf8.h"
 #include "shell/startup.h"
 
-PcConfig TestConfig() {
-  PcConfig c;
-  c.Adapter = AdapterCode::Vga;
-  c.FreeMemory = 573440;
-  c.Clock = DateTime{1992, 3, 14, 12, 0, 0, 0};
-  return c;
-}
-
 void TestMachine::AllocateWorld() { ::AllocateWorld(*Game); }
 
 void TestMachine::Press(uint8_t scan, bool extended) {

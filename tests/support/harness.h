@@ -7,10 +7,9 @@
 #include "host/headless/headless_host.h"
 #include "support/headless_machine.h"
 #include "platform/pc.h"
+#include "support/platform_machine.h"
 #include "state/program.h"
 
-// The PC settings tests start from: VGA, 560 KB free, a fixed clock.
-PcConfig TestConfig();
 
 // A fresh PC and program for calling single procedures. Waits just let the
 // virtual clock run; keys can be fed with Type/Press.

@@ -2,9 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/random.h"
-#include "support/harness.h"
+#include "support/platform_machine.h"
 
 namespace {
+
+// A BIOS keystroke as INT 16h hands it over: character, then scan code.
+struct KeyPress {
+  uint8_t Char = 0;
+  uint8_t Scan = 0;
+  friend constexpr bool operator==(KeyPress, KeyPress) = default;
+};
+constexpr KeyPress NoKey{0xDB, 0xDB};
 
 KeyPress ReadBiosKey(Pc& pc) {
   Registers r;
@@ -59,7 +67,7 @@ struct BiosKeyCase {
 class BiosKeys : public testing::TestWithParam<BiosKeyCase> {};
 
 TEST_P(BiosKeys, TranslateToCharacterAndScan) {
-  TestMachine m;
+  PlatformMachine m;
   for (uint8_t b : GetParam().Bytes) EnqueueScanByte(m.pc().Keyboard, b);
   ServiceInterrupts(m.pc());
   EXPECT_EQ(ReadBiosKey(m.pc()), GetParam().Expected) << GetParam().What;
@@ -81,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BiosKeyCase{"Ctrl+c", {0x1D, 0x2E, 0xAE, 0x9D}, {3, 0x2E}}));
 
 TEST(BiosKeyboard, ShiftFlagsFollowCtrlAndAlt) {
-  TestMachine m;
+  PlatformMachine m;
   const auto flags = [&] { return m.pc().Mem.Byte(Address::ShiftFlags) & 0x0F; };
   m.Press(0x1D);
   m.Press(0x38);
@@ -95,7 +103,7 @@ TEST(BiosKeyboard, ShiftFlagsFollowCtrlAndAlt) {
 }
 
 TEST(BiosKeyboard, BufferHoldsFifteenKeysAndDropsTheRest) {
-  TestMachine m;
+  PlatformMachine m;
   for (int i = 0; i < 20; ++i) m.Tap(0x1E);
   int keys = 0;
   while (ReadBiosKey(m.pc()) != NoKey) ++keys;
@@ -122,7 +130,7 @@ void ReadTwice(Pc& pc, void* context) {
 void IgnoreEverything(Pc&, void*) {}
 
 TEST(KeyboardController, AcknowledgeLetsTheNextByteIn) {
-  TestMachine m;
+  PlatformMachine m;
   std::vector<uint8_t> seen;
   Registers r;
   const FarPtr routine = RegisterInterruptRoutine(m.pc(), &ReadTwice, &seen);
@@ -138,7 +146,7 @@ TEST(KeyboardController, AcknowledgeLetsTheNextByteIn) {
 }
 
 TEST(KeyboardController, ARoutineThatNeverReadsDoesNotStall) {
-  TestMachine m;
+  PlatformMachine m;
   const FarPtr routine = RegisterInterruptRoutine(m.pc(), &IgnoreEverything, nullptr);
   m.pc().Mem.SetWord(4 * 9, routine.Offset);
   m.pc().Mem.SetWord(4 * 9 + 2, routine.Segment);
@@ -149,7 +157,7 @@ TEST(KeyboardController, ARoutineThatNeverReadsDoesNotStall) {
 }
 
 TEST(Timer, TickCountFollowsTheClockAtThePitRate) {
-  TestMachine m;  // 12:00:00.00
+  PlatformMachine m;  // 12:00:00.00
   const uint32_t noon = uint32_t(uint64_t(12) * 3600 * PitHz / PitUnitsPerTick);
   ServiceInterrupts(m.pc());
   EXPECT_EQ(m.pc().Mem.Dword(Address::TickCount), noon);
@@ -159,7 +167,7 @@ TEST(Timer, TickCountFollowsTheClockAtThePitRate) {
 }
 
 TEST(Timer, ReleaseWakesAtTheNextTick) {
-  TestMachine m;
+  PlatformMachine m;
   const PitTime next = NextTickTime(m.pc());
   const uint16_t before = m.pc().Mem.Word(Address::TickCount);
   ReleaseTimeSlice(m.pc());
@@ -170,7 +178,7 @@ TEST(Timer, ReleaseWakesAtTheNextTick) {
 TEST(Dos, DateAndTimeFromTheClock) {
   PcConfig config = TestConfig();
   config.Clock = DateTime{1991, 5, 31, 23, 59, 59, 50};
-  TestMachine m(config);
+  PlatformMachine m(config);
   m.Host->Clock = PitFromMilliseconds(1000);  // past midnight
   Registers r;
   r.SetAH(0x2A);
@@ -188,7 +196,7 @@ TEST(Dos, DateAndTimeFromTheClock) {
 }
 
 TEST(Dos, VectorsReadBackAsSet) {
-  TestMachine m;
+  PlatformMachine m;
   Registers r;
   r.SetAH(0x35);
   r.SetAL(9);
@@ -206,7 +214,7 @@ void Record(Pc& pc, void* context) {
 }
 
 TEST(ExitChain, LatestHandlerRunsFirstAndEachOnce) {
-  TestMachine m;  // the PC registers one handler of its own
+  PlatformMachine m;  // the PC registers one handler of its own
   std::string order;
   AddExitHandler(m.pc(), &Record, &order);
   AddExitHandler(m.pc(), &Record, &order);
@@ -216,7 +224,7 @@ TEST(ExitChain, LatestHandlerRunsFirstAndEachOnce) {
 }
 
 TEST(Speaker, ToneFollowsDivisorAndGateBits) {
-  TestMachine m;
+  PlatformMachine m;
   Pc& pc = m.pc();
   OutPort(pc, 0x43, 0xB6);
   OutPort(pc, 0x42, uint8_t(1193181 / 5000));

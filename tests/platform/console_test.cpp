@@ -1,13 +1,13 @@
 // The text console: windows, wrap and scroll, colours, numbers and keys.
 #include <gtest/gtest.h>
 
-#include "support/harness.h"
+#include "support/platform_machine.h"
 
 namespace {
 
 class ConsoleTest : public testing::Test {
  protected:
-  TestMachine m;
+  PlatformMachine m;
   Pc& pc = m.pc();
   void SetUp() override { SetTextMode(pc, 3); }
   uint8_t Char(int col, int row) { return pc.Mem.Byte(Address::TextScreen + row * 160 + col * 2); }
