@@ -7,7 +7,7 @@
 #include "display/views.h"
 #include "support/headless_machine.h"
 #include "round/match_setup.h"
-#include "round/round_loop.h"
+#include "round/play_match.h"
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "state/program.h"

@@ -1,6 +1,8 @@
 // Our BIOS keyboard: the default routine at vector 9 (scan bytes to shift flags
 // and the type-ahead buffer of character and scan code pairs, US layout) and
 // the keyboard service, interrupt 16h.
+#include "platform/bios_keyboard.h"
+
 #include <cctype>
 
 #include "platform/pc.h"

@@ -1,4 +1,6 @@
 // Our BIOS video service, interrupt 10h: the functions the program uses.
+#include "platform/bios_video.h"
+
 #include "platform/pc.h"
 
 void BiosVideoService(Pc& pc, Registers& regs) {

@@ -1,4 +1,6 @@
 // The DOS services the program calls through interrupt 21h: date, time and vectors.
+#include "platform/dos_service.h"
+
 #include "platform/pc.h"
 
 void DosService(Pc& pc, Registers& regs) {

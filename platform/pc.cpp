@@ -1,5 +1,9 @@
 #include "platform/pc.h"
 
+#include "platform/bios_keyboard.h"
+#include "platform/bios_video.h"
+#include "platform/dos_service.h"
+
 #include <algorithm>
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/heap_and_exit_chain.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
@@ -119,9 +119,4 @@ AdapterCode DetectGraph(const Pc& pc);
 void AddExitHandler(Pc& pc, ExitHandlerFn fn, void* context);
 void RunExitChain(Pc& pc);
 
-// The BIOS's own parts, for the devices.
-void BiosKeyboardInterrupt(Pc& pc, void* context);
-void BiosVideoService(Pc& pc, Registers& regs);
-void BiosKeyboardService(Pc& pc, Registers& regs);
-void DosService(Pc& pc, Registers& regs);
 uint32_t TickCountAt(const Pc& pc, PitTime now);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "round/base_placement.h"
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "state/program.h"

@@ -9,3 +9,6 @@ void PrepareMatch(Program& p, RoundState& r);
 void ResetRound(Program& p, RoundState& r);
 // The two walled bases into the world, entrances left as they are.
 void DrawBases(Program& p, RoundState& r);
+
+// The bases as drawn are kept when they lie more than 100 apart.
+bool BasesFarEnoughApart(const Program& p, const RoundState& r);

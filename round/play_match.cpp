@@ -7,7 +7,6 @@
 #include "round/debris.h"
 #include "round/frame_trace.h"
 #include "round/match_setup.h"
-#include "round/round_loop.h"
 #include "state/round_state.h"
 #include "round/shots.h"
 #include "round/sound.h"

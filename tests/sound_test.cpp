@@ -10,7 +10,7 @@
 #include "display/views.h"
 #include "platform/random.h"
 #include "round/match_setup.h"
-#include "round/round_loop.h"
+#include "round/play_match.h"
 #include "state/round_state.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"

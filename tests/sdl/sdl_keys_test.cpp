@@ -6,7 +6,7 @@
 #include "input/keyboard.h"
 #include "host/sdl/held_keys.h"
 #include "host/sdl/key_map.h"
-#include "round/round_loop.h"
+#include "round/play_match.h"
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"

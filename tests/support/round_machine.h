@@ -4,7 +4,7 @@
 #include "display/low_res.h"
 #include "display/views.h"
 #include "round/match_setup.h"
-#include "round/round_loop.h"
+#include "round/play_match.h"
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "support/harness.h"

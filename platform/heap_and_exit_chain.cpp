@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/heap_and_exit_chain.h"
 
 void InitHeap(DosHeap& h, uint32_t freeBytes) {
   h.Next = Address::HeapStart;

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/registers.h"
+
+struct Pc;
+
+// Interrupt 21h: time, date and interrupt vectors.
+void DosService(Pc& pc, Registers& regs);
