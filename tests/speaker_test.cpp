@@ -12,21 +12,9 @@
 #include "platform/speaker_synth.h"
 #include "round/sound.h"
 #include "support/harness.h"
-#include "support/wave_measure.h"
+#include "support/speaker_measure.h"
 
 namespace {
-
-constexpr PitTime T = 1000 * PitUnitsPerTick;
-constexpr PitTime S = ToneSpacing;
-constexpr PitTime Tick = PitUnitsPerTick;
-constexpr uint32_t Fire = uint32_t(PitHz * 1000 / (1193181 / 5000));  // what 5000 Hz becomes: 5013.3 Hz
-
-std::vector<ScheduledTone> Drain(const SpeakerSchedule& s, ScheduleReader& r) {
-  std::vector<ScheduledTone> out;
-  ScheduledTone t;
-  while (TakeDueTone(s, r, PitNever - 1, t)) out.push_back(t);
-  return out;
-}
 
 // ---- Which port writes are settings ----------------------------------------------
 

@@ -1,11 +1,27 @@
 #pragma once
-// Measures of a rendered speaker wave, shared by the synthesizer's and the WAV recording's tests.
+// Speaker timing and measures of a rendered wave, shared by the synthesizer's and the WAV recording's tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/speaker_schedule.h"
+
+// A moment well into a run, the spacing of settings, a tick, and the tone 5000 Hz becomes (5013.3 Hz).
+inline constexpr PitTime T = 1000 * PitUnitsPerTick;
+inline constexpr PitTime S = ToneSpacing;
+inline constexpr PitTime Tick = PitUnitsPerTick;
+inline constexpr uint32_t Fire = uint32_t(PitHz * 1000 / (1193181 / 5000));
+
+// Every setting a reader still has to hear.
+inline std::vector<ScheduledTone> Drain(const SpeakerSchedule& s, ScheduleReader& r) {
+  std::vector<ScheduledTone> out;
+  ScheduledTone t;
+  while (TakeDueTone(s, r, PitNever - 1, t)) out.push_back(t);
+  return out;
+}
 
 inline constexpr int Rate = 44100;
 
