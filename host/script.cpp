@@ -59,7 +59,8 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-// Snapshot names become file names: keep them to plain characters so a script cannot point elsewhere.
+// MENDED: snapshot names become file names: plain characters only, so a script
+// cannot write outside the output folder.
 bool SafeName(std::string_view name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
   for (char c : name)

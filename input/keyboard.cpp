@@ -69,8 +69,8 @@ void KeyboardInterrupt(Pc& pc, void* context) {
   } else if (b == ClearAllKeys) {
     ClearKeyDown(k);
   } else if (b == ReleasePrefix) {
-    // The byte after F0h names the released key; one of 80h or more is cut to
-    // its low seven bits so that it can never land outside the table.
+    // MENDED: the byte after F0h names the released key; one of 80h or more is
+    // cut to its low seven bits so that it can never land outside the table.
     k.KeyDown[TakeByte(pc) & 0x7F] = 0;
   } else {
     k.KeyDown[b & 0x7F] = 0;

@@ -14,6 +14,7 @@
 // One writer (the program thread) and any number of readers, each with its own
 // cursor; readers may run on other threads (the audio callback). No locks, no
 // allocation: a fixed ring with an atomic count of entries written.
+// MENDED: settings microseconds apart would otherwise never be heard.
 constexpr PitTime ToneSpacing = PitUnitsPerTick / 3;
 constexpr PitTime LongestToneDelay = PitUnitsPerTick;
 

@@ -78,7 +78,7 @@ void ProgramMain(Program& p) {
 void ExitHandler(Pc& pc, void* program) {
   Program& p = *static_cast<Program*>(program);
   SetTextMode(pc, p.Shell.StartupVideoMode);
-  // The window may close right after this, so the lines also go to stderr.
+  // MENDED: the window may close right after this, so the lines also go to stderr.
   pc.Console.MirrorToErrorStream = true;
   const uint8_t code = p.Shell.ErrorCode;
   if (code > 0) {
@@ -125,5 +125,6 @@ int RunProgramWith(Program& p) {
     pc.Host.WriteError(std::string("dredmole: run-time failure: ") + e.what() + "\n");
   }
   RunExitChain(pc);
+  // MENDED: the exit status is the error code, so scripts see a refused adapter.
   return p.Shell.ErrorCode;
 }

@@ -16,7 +16,7 @@ constexpr const char* MenuBox[] = {
     "└────────────────────┘",
 };
 
-// Hits as a whole percentage of shots; wide enough for any 16-bit counts.
+// MENDED: hits as a whole percentage in 32 bits; 16-bit hits x 100 overflows after 327 hits.
 int32_t PercentHit(int16_t hit, int16_t fired) {
   const int32_t shots = fired == 0 ? 1 : fired;
   return int32_t(hit) * 100 / shots;
