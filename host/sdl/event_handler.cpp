@@ -13,16 +13,20 @@ bool RequestQuit(Pc& pc) {
   return true;
 }
 
+// The match's own keyboard routine is in place: there Enter is GREEN's fire key
+// and Alt lies beside BLUE's, so Enter with Alt held must still reach the program.
+bool ProgramTakesEveryKey(const Pc& pc) { return !(GetInterruptVector(pc, 9) == BiosKeyboardRoutine); }
+
 bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
   const SDL_Scancode scancode = key.keysym.scancode;
-  // F11 and the Enter of Alt+Enter switch fullscreen; the program never sees them.
+  // F11, and in the menus the Enter of Alt+Enter, switch fullscreen; the program never sees them.
   if (scancode == SDL_SCANCODE_F11) {
     if (down && !key.repeat) ToggleFullscreen(host.Window);
     return false;
   }
   if (scancode == SDL_SCANCODE_RETURN) {
-    if (down && !key.repeat && (key.keysym.mod & KMOD_ALT)) {
+    if (down && !key.repeat && (key.keysym.mod & KMOD_ALT) && !ProgramTakesEveryKey(pc)) {
       host.EnterSwallowed = true;
       ToggleFullscreen(host.Window);
       return false;
