@@ -8,17 +8,13 @@
 #include <string_view>
 #include <utility>
 
-#include "host/sdl/event_handler.h"
+#include "host/sdl/keys_at_start.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/stop_signals.h"
 #include "shell/startup.h"
 
 namespace {
-
-// How long to give the window manager to focus the new window: only with the
-// focus does SDL learn which keys are already held.
-constexpr PitTime FocusWait = PitFromMilliseconds(200);
 
 int NoWindow() {
   RestoreStopSignals();
@@ -46,27 +42,6 @@ bool ShowsNothing(const char* driver) {
 void LeaveOutHopelessDrivers() {
   if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
-}
-
-bool HasFocus(const SdlHost& host) {
-  return (SDL_GetWindowFlags(host.Window.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
-// Keys held while DOS started the program went through the BIOS before it
-// ran: a Ctrl+Alt held at start-up is how the program's diagnostic is asked for.
-void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
-  const PitTime giveUp = host.Now() + FocusWait;
-  while (!HasFocus(host) && !pc.QuitRequested) {
-    const PitTime now = host.Now();
-    if (now >= giveUp) break;
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, int(std::max<uint64_t>(1, MillisecondsFromPit(giveUp - now)))))
-      HandleEvent(host, pc, e);
-  }
-  TakePendingEvents(host, pc);
-  SendModifiersHeld(host, pc);
-  if (StopSignalled()) pc.QuitRequested = true;
-  if (pc.Keyboard.QueueCount > 0 && !pc.QuitRequested) ServiceInterrupts(pc);
 }
 
 }  // namespace
