@@ -2,6 +2,9 @@
 // address by date, the key wait between the information page's stages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "shell/help_pages.h"
 #include "shell/help_texts.h"
 #include "shell/menu.h"
@@ -182,6 +185,20 @@ TEST_F(InformationUnit, ContactAddressFollowsTheDate) {
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(ScreenRow(m.pc(), 5 + i, 27, int(address[i].size())), address[i]) << d.Year << "-" << int(d.Month);
   }
+}
+
+// The page sends its reader to the README's section, which must be there and
+// say where the tracker and the repository are.
+TEST(InformationContact, TheReadmeSectionItNamesExists) {
+  std::ifstream file(DREDMOLE_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(file) << "no README.md";
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string readme = text.str();
+  const size_t at = readme.find("\n## " + std::string(ContactSection) + "\n");
+  ASSERT_NE(at, std::string::npos) << "no section '" << ContactSection << "'";
+  const std::string section = readme.substr(at, readme.find("\n## ", at + 1) - at);
+  for (const char* word : {"issue tracker", "repository"}) EXPECT_NE(section.find(word), std::string::npos) << word;
 }
 
 // The match-end map leaves a function key's scan code in the console: stage 1
