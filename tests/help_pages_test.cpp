@@ -2,9 +2,6 @@
 // address by date, the key wait between the information page's stages.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "shell/help_pages.h"
 #include "shell/help_texts.h"
 #include "shell/menu.h"
@@ -190,11 +187,7 @@ TEST_F(InformationUnit, ContactAddressFollowsTheDate) {
 // The page sends its reader to the README's section, which must be there and
 // say where the tracker and the repository are.
 TEST(InformationContact, TheReadmeSectionItNamesExists) {
-  std::ifstream file(DREDMOLE_SOURCE_DIR "/README.md");
-  ASSERT_TRUE(file) << "no README.md";
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string readme = text.str();
+  const std::string readme = ReadSourceFile("README.md");
   const size_t at = readme.find("\n## " + std::string(ContactSection) + "\n");
   ASSERT_NE(at, std::string::npos) << "no section '" << ContactSection << "'";
   const std::string section = readme.substr(at, readme.find("\n## ", at + 1) - at);
