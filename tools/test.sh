@@ -3,7 +3,8 @@
 # release build and in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/ensure-packages.sh
+# Xvfb and xdotool for the window test (it is skipped without them).
+sh tools/ensure-packages.sh xvfb xdotool
 for preset in release debug; do
   cmake --preset "$preset" -DDREDMOLE_BUILD_TESTS=ON -DDREDMOLE_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"
