@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build/release}
-sh tools/ensure-packages.sh xvfb xdotool
+sh tools/ensure-packages.sh libbenchmark-dev xvfb xdotool
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DDREDMOLE_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target dredmole dredmole_bench >/dev/null
 

@@ -23,23 +23,101 @@ bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
   return ec == std::errc() && end == text.data() + text.size() && out <= max;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Every option, and whether it takes a value.
+struct OptionName {
+  std::string_view Name;
+  bool TakesValue;
+};
+constexpr OptionName OptionNames[] = {
+    {"--headless", false}, {"--fullscreen", false}, {"--no-aspect", false}, {"--mute", false},
+    {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
+    {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
+    {"--scale", true},     {"--volume", true},
+};
+
+const OptionName* FindOption(std::string_view name) {
+  for (const OptionName& o : OptionNames)
+    if (o.Name == name) return &o;
+  return nullptr;
+}
+
+void TakeFlag(std::string_view name, HostOptions& out) {
+  if (name == "--headless") out.Headless = true;
+  if (name == "--fullscreen") out.Fullscreen = true;
+  if (name == "--no-aspect") out.Aspect = false;
+  if (name == "--mute") out.Mute = true;
+}
+
+// One option that takes a value; false with the error set when the value is refused.
+bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std::string& error) {
+  uint64_t n = 0;
+  if (name == "--script" || name == "--out" || name == "--wav") {
+    if (v.empty()) {
+      error = std::string(name) + " needs a value";
+      return false;
+    }
+    (name == "--script" ? out.ScriptPath : name == "--out" ? out.OutDir : out.WavPath) = std::string(v);
+  } else if (name == "--adapter") {
+    for (const AdapterName& a : AdapterNames)
+      if (SameIgnoringCase(v, a.Name)) {
+        out.Adapter = a.Code;
+        return true;
+      }
+    error = "unknown adapter '" + std::string(v) + "'";
+    return false;
+  } else if (name == "--memory") {
+    if (!ParseUnsigned(v, 589824, n)) {
+      error = "--memory takes a number of bytes from 0 to 589824";
+      return false;
+    }
+    out.FreeMemory = uint32_t(n);
+  } else if (name == "--clock") {
+    if (!ParseDateTime(v, out.Clock)) {
+      error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
+      return false;
+    }
+    out.ClockGiven = true;
+  } else if (name == "--scale") {
+    if (!ParseUnsigned(v, 16, n) || n == 0) {
+      error = "--scale takes a whole number from 1 to 16";
+      return false;
+    }
+    out.Scale = int(n);
+  } else {
+    if (!ParseUnsigned(v, 100, n)) {
+      error = "--volume takes a percentage from 0 to 100";
+      return false;
+    }
+    out.Volume = int(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
-  return "usage: dredmole [options]\n"
+  return "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n"
          "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
          "  --script FILE        play a script of key presses and snapshots (also with the window)\n"
          "  --out DIR            where snapshots go (default: the current directory)\n"
          "  --wav FILE           headless: record the speaker as a 16-bit mono WAV\n"
-         "  --adapter NAME       cga|mcga|ega|ega64|ega-mono|hercules|att|vga|3270|none (default vga)\n"
+         "  --adapter NAME       cga|mcga|ega|ega64|ega-mono|hercules|att|vga|3270|none, in any case (default vga)\n"
          "  --memory BYTES       free conventional memory (default 573440, at most 589824)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS.hh\"  date and time at start\n"
-         "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
-         "  --scale N            window size as a multiple of the picture\n"
+         "  --fullscreen         start fullscreen (F11 toggles, and Alt+Enter outside a match)\n"
+         "  --scale N            window N times 640 x 480 (the picture with --no-aspect), 1-16; default 2 if that fits, else 1\n"
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
-         "  --help, --version\n";
+         "  -h, --help, --version\n";
 }
 
 DateTime DefaultHeadlessClock() { return DateTime{1992, 3, 14, 12, 0, 0, 0}; }
@@ -47,76 +125,33 @@ DateTime DefaultHeadlessClock() { return DateTime{1992, 3, 14, 12, 0, 0, 0}; }
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](std::string_view& v) {
-      if (i + 1 >= argc) {
-        error = std::string(arg) + " needs a value";
-        return false;
-      }
-      v = argv[++i];
-      return true;
-    };
-    std::string_view v;
-    uint64_t n = 0;
-    if (arg == "--help") return ParseOutcome::ShowHelp;
-    if (arg == "--version") return ParseOutcome::ShowVersion;
-    if (arg == "--headless") {
-      out.Headless = true;
-    } else if (arg == "--fullscreen") {
-      out.Fullscreen = true;
-    } else if (arg == "--no-aspect") {
-      out.Aspect = false;
-    } else if (arg == "--mute") {
-      out.Mute = true;
-    } else if (arg == "--script" || arg == "--out" || arg == "--wav") {
-      if (!value(v)) return ParseOutcome::Error;
-      if (v.empty()) {
-        error = std::string(arg) + " needs a value";
-        return ParseOutcome::Error;
-      }
-      (arg == "--script" ? out.ScriptPath : arg == "--out" ? out.OutDir : out.WavPath) = std::string(v);
-    } else if (arg == "--adapter") {
-      if (!value(v)) return ParseOutcome::Error;
-      bool found = false;
-      for (const AdapterName& a : AdapterNames)
-        if (v == a.Name) {
-          out.Adapter = a.Code;
-          found = true;
-        }
-      if (!found) {
-        error = "unknown adapter '" + std::string(v) + "'";
-        return ParseOutcome::Error;
-      }
-    } else if (arg == "--memory") {
-      if (!value(v)) return ParseOutcome::Error;
-      if (!ParseUnsigned(v, 589824, n)) {
-        error = "--memory takes a number of bytes from 0 to 589824";
-        return ParseOutcome::Error;
-      }
-      out.FreeMemory = uint32_t(n);
-    } else if (arg == "--clock") {
-      if (!value(v)) return ParseOutcome::Error;
-      if (!ParseDateTime(v, out.Clock)) {
-        error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
-        return ParseOutcome::Error;
-      }
-      out.ClockGiven = true;
-    } else if (arg == "--scale") {
-      if (!value(v)) return ParseOutcome::Error;
-      if (!ParseUnsigned(v, 16, n) || n == 0) {
-        error = "--scale takes a whole number from 1 to 16";
-        return ParseOutcome::Error;
-      }
-      out.Scale = int(n);
-    } else if (arg == "--volume") {
-      if (!value(v)) return ParseOutcome::Error;
-      if (!ParseUnsigned(v, 100, n)) {
-        error = "--volume takes a percentage from 0 to 100";
-        return ParseOutcome::Error;
-      }
-      out.Volume = int(n);
-    } else {
-      error = "unknown option '" + std::string(arg) + "'";
+    // "--name=value" is "--name value"; only the first '=' divides them.
+    const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    const std::string_view name = arg == "-h" ? "--help" : arg.substr(0, equals);
+    const OptionName* option = FindOption(name);
+    if (!option) {
+      error = "unknown option '" + std::string(name) + "'";
       return ParseOutcome::Error;
+    }
+    if (!option->TakesValue) {
+      if (equals != std::string_view::npos) {
+        error = std::string(name) + " takes no value";
+        return ParseOutcome::Error;
+      }
+      if (name == "--help") return ParseOutcome::ShowHelp;
+      if (name == "--version") return ParseOutcome::ShowVersion;
+      TakeFlag(name, out);
+    } else {
+      std::string_view v;
+      if (equals != std::string_view::npos) {
+        v = arg.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        v = argv[++i];
+      } else {
+        error = std::string(name) + " needs a value";
+        return ParseOutcome::Error;
+      }
+      if (!TakeValue(name, v, out, error)) return ParseOutcome::Error;
     }
   }
   if (out.Headless && out.ScriptPath.empty()) {

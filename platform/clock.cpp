@@ -21,6 +21,10 @@ bool ReadNumber(std::string_view text, size_t& pos, size_t digits, int& out) {
   return true;
 }
 
+uint64_t CentisecondsOfDay(const DateTime& t) {
+  return ((uint64_t(t.Hour) * 60 + t.Minute) * 60 + t.Second) * 100 + t.Hundredths;
+}
+
 bool Expect(std::string_view text, size_t& pos, char c) {
   if (pos >= text.size() || text[pos] != c) return false;
   ++pos;
@@ -64,14 +68,13 @@ void DateFromDays(int32_t days, uint16_t& year, uint8_t& month, uint8_t& day) {
 
 uint8_t DayOfWeek(int32_t days) { return uint8_t((days + 2) % 7); }  // 1980-01-01 was a Tuesday
 
-PitTime TimeOfDayPit(const DateTime& t) {
-  const uint64_t centiseconds = ((uint64_t(t.Hour) * 60 + t.Minute) * 60 + t.Second) * 100 + t.Hundredths;
-  return centiseconds * PitHz / 100;
-}
+PitTime TimeOfDayPit(const DateTime& t) { return CentisecondsOfDay(t) * PitHz / 100; }
 
 DateTime AdvanceDateTime(const DateTime& start, PitTime elapsed) {
   constexpr uint64_t CentisecondsPerDay = 24ull * 3600 * 100;
-  const uint64_t centis = (TimeOfDayPit(start) + elapsed) * 100 / PitHz;
+  // MENDED: counted on from the hundredths given, not from the start rounded down to timer
+  // units and back (which loses one hundredth for most values), so the seed is the time typed.
+  const uint64_t centis = CentisecondsOfDay(start) + elapsed * 100 / PitHz;
   int32_t days = DaysFromDate(start.Year, start.Month, start.Day) + int32_t(centis / CentisecondsPerDay);
   uint64_t c = centis % CentisecondsPerDay;
   DateTime out;

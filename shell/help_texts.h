@@ -107,15 +107,18 @@ inline constexpr std::string_view CopyingLines[] = {
     "issue tracker.  Write to:",
 };
 
-// C: the contact name and the two addresses, chosen by the date.
+// C: the contact name and the two addresses, chosen by the date. The program
+// has no web address of its own: the tracker and the repository are those of
+// the project it came from, which the README's section says how to reach.
 inline constexpr std::string_view ContactName = "The DREDMOLE project";
 inline constexpr std::string_view FirstAddress[] = {
-    "the issue tracker of the",
-    "DREDMOLE source repository",
+    "Issue tracker: reports, ideas",
+    "Repository: the source, fixes",
 };
+inline constexpr std::string_view ContactSection = "Problems and contributions";  // a heading of README.md
 inline constexpr std::string_view SecondAddress[] = {
-    "see the notes that came with",
-    "your copy for where to write",
+    "README.md of your copy, see",
+    "\"Problems and contributions\"",
 };
 
 // D: heading of the offers.
@@ -158,6 +161,7 @@ static_assert(std::size(CopyingLines) == 4 && HelpLinesFit(CopyingLines, 79));
 static_assert(HelpTextWidth(ContactName) <= 29);
 static_assert(std::size(FirstAddress) == 2 && HelpLinesFit(FirstAddress, 29));
 static_assert(std::size(SecondAddress) == 2 && HelpLinesFit(SecondAddress, 29));
+static_assert(SecondAddress[1].substr(1, ContactSection.size()) == ContactSection);
 static_assert(HelpTextWidth(OffersHeading) <= 79);
 static_assert(std::size(FirstOfferName) == 3 && HelpLinesFit(FirstOfferName, 14));
 static_assert(HelpTextWidth(FirstOfferPrice) <= 14);

@@ -88,7 +88,7 @@ void DrawTitleScreen(Program& p) {
   ClearWindow(p);
   TextColor(pc, 12);
   GotoXY(pc, 34 + s, 4);
-  WriteText(pc, "DREDMOLE 2.0");
+  WriteText(pc, "DREDMOLE " DREDMOLE_VERSION);  // the build's version, as --version prints it
   TextColor(pc, 4);
   GotoXY(pc, 30 + s, 6);
   WriteText(pc, CreditLine);

@@ -24,7 +24,9 @@ printf 'wait 10 ms\n\n# fine\njump 3\n' >"$WORK/bad.txt"
 printf 'wait 100 ms\n' >"$WORK/short.txt"
 
 expect 0 "usage: dredmole" --help
-expect 0 "dredmole 1" --version
+expect 0 "usage: dredmole" -h
+expect 2 "--mute takes no value" --mute=yes
+expect 0 "dredmole 2" --version
 expect 2 "unknown option '--bogus'" --bogus
 expect 2 "usage: dredmole" --memory lots
 expect 2 "usage: dredmole" --adapter tandy
@@ -35,8 +37,11 @@ expect 2 "bad.txt:4: unknown command 'jump'" --headless --script "$WORK/bad.txt"
 expect 0 "" --headless --script "$WORK/ok.txt" --out "$WORK"
 [ -s "$WORK/title.txt" ] && [ -s "$WORK/title.png" ] || { echo "FAIL: no snapshot files"; failures=$((failures + 1)); }
 head -1 "$WORK/title.txt" | grep -q "^mode text rows 25 cursor 0 51$" || { echo "FAIL: snapshot header"; failures=$((failures + 1)); }
+# The version --version prints is the one the title shows.
+title="$(sed -n 5p "$WORK/title.txt" | sed 's/^ *//; s/ *$//' | tr 'A-Z' 'a-z')"
+[ "$("$BIN" --version)" = "$title" ] || { echo "FAIL: --version says '$("$BIN" --version)', the title '$title'"; failures=$((failures + 1)); }
 expect 3 "Not enough memory." --headless --memory 1000 --script "$WORK/short.txt"
-expect 2 "detected=7\]" --headless --adapter hercules --script "$WORK/short.txt"
+expect 2 "detected=7\]" --headless --adapter=Hercules --script="$WORK/short.txt"
 # Without a display the window host says so in one line.
 # (X11 only: a console with a usable DRM device could otherwise show the game full screen there.)
 SDL_VIDEODRIVER=x11 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/out" 2>"$WORK/err" </dev/null

@@ -184,6 +184,16 @@ TEST_F(InformationUnit, ContactAddressFollowsTheDate) {
   }
 }
 
+// The page sends its reader to the README's section, which must be there and
+// say where the tracker and the repository are.
+TEST(InformationContact, TheReadmeSectionItNamesExists) {
+  const std::string readme = ReadSourceFile("README.md");
+  const size_t at = readme.find("\n## " + std::string(ContactSection) + "\n");
+  ASSERT_NE(at, std::string::npos) << "no section '" << ContactSection << "'";
+  const std::string section = readme.substr(at, readme.find("\n## ", at + 1) - at);
+  for (const char* word : {"issue tracker", "repository"}) EXPECT_NE(section.find(word), std::string::npos) << word;
+}
+
 // The match-end map leaves a function key's scan code in the console: stage 1
 // takes it as its key and stage 2 follows without waiting.
 TEST_F(InformationUnit, PendingScanCodeSkipsTheWait) {

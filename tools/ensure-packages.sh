@@ -3,23 +3,32 @@
 # as root directly, otherwise through sudo, otherwise says which to install.
 set -eu
 
-PACKAGES="g++ cmake make pkg-config libsdl2-dev zlib1g-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev $*"
+# What the game needs to build; the callers add what their work needs (tests, benchmarks).
+PACKAGES="g++ cmake make pkg-config libsdl2-dev libx11-dev libasound2-dev zlib1g-dev libpng-dev $*"
 
 missing=""
 for p in $PACKAGES; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
     missing="$missing $p"
   fi
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
-if [ "$(id -u)" = 0 ]; then
-  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing
-elif command -v sudo >/dev/null 2>&1; then
-  sudo apt-get update -q && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing
-else
+say_missing() {
   echo "These Debian packages are missing:$missing" >&2
   echo "Install them as root:  apt-get install$missing" >&2
+  echo "                  or:  sudo apt-get install$missing" >&2
   exit 1
+}
+
+# sudo can go on only without a password, or with a terminal to ask for one on.
+if [ "$(id -u)" = 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  as_root="sudo"
+else
+  say_missing
 fi
+echo "Installing:$missing"
+$as_root apt-get update -q || say_missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing || say_missing

@@ -3,7 +3,9 @@
 # release build and in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/ensure-packages.sh
+# The test and benchmark libraries, and Xvfb and xdotool for the window test
+# (it is skipped without them).
+sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
 for preset in release debug; do
   cmake --preset "$preset" -DDREDMOLE_BUILD_TESTS=ON -DDREDMOLE_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"

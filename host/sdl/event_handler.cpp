@@ -13,16 +13,20 @@ bool RequestQuit(Pc& pc) {
   return true;
 }
 
+// The match's own keyboard routine is in place: there Enter is GREEN's fire key
+// and Alt lies beside BLUE's, so Enter with Alt held must still reach the program.
+bool ProgramTakesEveryKey(const Pc& pc) { return !(GetInterruptVector(pc, 9) == BiosKeyboardRoutine); }
+
 bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
   const SDL_Scancode scancode = key.keysym.scancode;
-  // F11 and the Enter of Alt+Enter switch fullscreen; the program never sees them.
+  // F11, and in the menus the Enter of Alt+Enter, switch fullscreen; the program never sees them.
   if (scancode == SDL_SCANCODE_F11) {
     if (down && !key.repeat) ToggleFullscreen(host.Window);
     return false;
   }
   if (scancode == SDL_SCANCODE_RETURN) {
-    if (down && !key.repeat && (key.keysym.mod & KMOD_ALT)) {
+    if (down && !key.repeat && (key.keysym.mod & KMOD_ALT) && !ProgramTakesEveryKey(pc)) {
       host.EnterSwallowed = true;
       ToggleFullscreen(host.Window);
       return false;
@@ -64,28 +68,4 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
       return false;
     default: return false;
   }
-}
-
-bool SendModifiersHeld(SdlHost& host, Pc& pc) {
-  // Only the shift keys: any other key still down is most likely the Enter
-  // that started the program, and DOS took its press.
-  static constexpr SDL_Scancode Modifiers[] = {SDL_SCANCODE_LCTRL,  SDL_SCANCODE_RCTRL,  SDL_SCANCODE_LALT,
-                                               SDL_SCANCODE_RALT,   SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  bool sent = false;
-  for (SDL_Scancode s : Modifiers) {
-    const PcKey key = PcKeyOf(s);
-    if (s < count && state[s] && !IsDown(host.Keys, key)) sent |= SendMake(host.Keys, pc.Keyboard, key);
-  }
-  // The modifier state can know of a held Ctrl or Alt that the key state missed.
-  const SDL_Keymod mod = SDL_GetModState();
-  const auto either = [&](SDL_Scancode a, SDL_Scancode b) {
-    return IsDown(host.Keys, PcKeyOf(a)) || IsDown(host.Keys, PcKeyOf(b));
-  };
-  if ((mod & KMOD_CTRL) && !either(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL))
-    sent |= SendMake(host.Keys, pc.Keyboard, PcKeyOf(SDL_SCANCODE_LCTRL));
-  if ((mod & KMOD_ALT) && !either(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT))
-    sent |= SendMake(host.Keys, pc.Keyboard, PcKeyOf(SDL_SCANCODE_LALT));
-  return sent;
 }

@@ -8,7 +8,3 @@ struct SdlHost;
 // fullscreen keys), closing the window asks the program to end, a lost focus
 // lets go of every key. True when the event was input for the program.
 bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e);
-
-// Ctrl, Alt and Shift already held when the program starts, as the BIOS would
-// have seen them go down; true when any was sent.
-bool SendModifiersHeld(SdlHost& host, Pc& pc);

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(SDL_AUDIO_DRIVER_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
 namespace {
 
 constexpr int WantedRate = 48000;
@@ -39,6 +43,19 @@ void Callback(void* context, Uint8* stream, int bytes) {
     for (int c = 1; c < a.Channels; ++c) out[f * a.Channels + c] = out[f * a.Channels];
 }
 
+#if defined(SDL_AUDIO_DRIVER_ALSA)
+// Without a sound card alsa-lib prints a line of its own for every step of its
+// configuration that fails (eight of them) before SDL gets its error back; the
+// program says what that means once, so the library's handler stays silent.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void QuietSoundLibrary() {
+#if defined(SDL_AUDIO_DRIVER_ALSA)
+  snd_lib_error_set_handler(&IgnoreAlsaError);
+#endif
+}
+
 void SaySilent(const char* why) {
   std::fprintf(stderr, "dredmole: no sound (%s); the game runs silently\n", why);
 }
@@ -47,6 +64,7 @@ void SaySilent(const char* why) {
 
 void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock) {
   if (options.Mute) return;
+  QuietSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     SaySilent(SDL_GetError());
     return;

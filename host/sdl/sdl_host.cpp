@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/sdl/event_handler.h"
+#include "host/sdl/keys_at_start.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/wav_recorder.h"
@@ -16,10 +16,6 @@
 #include "shell/startup.h"
 
 namespace {
-
-// How long to give the window manager to focus the new window: only with the
-// focus does SDL learn which keys are already held.
-constexpr PitTime FocusWait = PitFromMilliseconds(200);
 
 int NoWindow() {
   RestoreStopSignals();
@@ -49,33 +45,13 @@ void LeaveOutHopelessDrivers() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
 }
 
-bool HasFocus(const SdlHost& host) {
-  return (SDL_GetWindowFlags(host.Window.Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
 }  // namespace
 
-// Keys held while DOS started the program went through the BIOS before it
-// ran: a Ctrl+Alt held at start-up is how the program's diagnostic is asked for.
 void SdlHost::BeforeStart(Pc& pc) {
-  const PitTime giveUp = PitSinceStart(Real) + FocusWait;
-  while (!HasFocus(*this) && !pc.QuitRequested) {
-    const PitTime now = PitSinceStart(Real);
-    if (now >= giveUp) break;
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, int(std::max<uint64_t>(1, MillisecondsFromPit(giveUp - now)))))
-      HandleEvent(*this, pc, e);
-  }
-  TakePendingEvents(*this, pc, 0);
-  SendModifiersHeld(*this, pc);
-  if (StopSignalled()) pc.QuitRequested = true;
+  TakeKeysHeldAtStart(*this, pc);
   // Emulated time starts now, after the window, the sound and the held keys.
   SetPacedNow(Real, Clock);
 }
-
-namespace {
-
-}  // namespace
 
 int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,

@@ -195,6 +195,22 @@ TEST(Dos, DateAndTimeFromTheClock) {
   EXPECT_EQ(r.DL(), 50);
 }
 
+// The random seed is the time typed with --clock, to the hundredth.
+TEST(Dos, TimeAtStartIsTheClockGiven) {
+  for (uint8_t hundredths = 0; hundredths < 100; ++hundredths) {
+    PcConfig config = TestConfig();
+    config.Clock = DateTime{1992, 3, 14, 13, 27, 41, hundredths};
+    PlatformMachine m(config);
+    Registers r;
+    r.SetAH(0x2C);
+    Intr(m.pc(), 0x21, r);
+    EXPECT_EQ(r.CH(), 13);
+    EXPECT_EQ(r.CL(), 27);
+    EXPECT_EQ(r.DH(), 41);
+    EXPECT_EQ(r.DL(), hundredths);
+  }
+}
+
 TEST(Dos, VectorsReadBackAsSet) {
   PlatformMachine m;
   Registers r;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -78,4 +79,11 @@ std::string Slice(const std::string& row, int from, int count) {
     if (column >= from) out.append(row, start, pos - start);
   }
   return out;
+}
+
+std::string ReadSourceFile(std::string_view relativePath) {
+  std::ifstream file(std::string(DREDMOLE_SOURCE_DIR "/") + std::string(relativePath), std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }

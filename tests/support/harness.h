@@ -41,3 +41,6 @@ ScriptRun RunScript(std::string_view script, const PcConfig& config = TestConfig
 
 // The characters of columns [from, from + count) of a row (0-based), as UTF-8.
 std::string Slice(const std::string& row, int from, int count);
+
+// A file of the source tree (README.md, ...), whole; empty when it cannot be read.
+std::string ReadSourceFile(std::string_view relativePath);

@@ -1,0 +1,92 @@
+// The command line as the usual conventions have it: -h, --name=value beside
+// --name value, adapter names in any case; every refused form has a message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "support/harness.h"
+
+namespace {
+
+struct Parsed {
+  ParseOutcome Outcome;
+  HostOptions Options;
+  std::string Error;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "dredmole");
+  Parsed p{};
+  p.Outcome = ParseOptions(int(args.size()), args.data(), p.Options, p.Error);
+  return p;
+}
+
+TEST(Options, AcceptedForms) {
+  struct Case {
+    std::vector<const char*> Args;
+    ParseOutcome Outcome;
+  };
+  for (const Case& c : {Case{{"-h"}, ParseOutcome::ShowHelp}, Case{{"--help"}, ParseOutcome::ShowHelp},
+                        Case{{"--version"}, ParseOutcome::ShowVersion}, Case{{"--scale=3"}, ParseOutcome::Run},
+                        Case{{"--adapter=EGA", "--volume", "0"}, ParseOutcome::Run}}) {
+    const Parsed p = Parse(c.Args);
+    EXPECT_EQ(p.Outcome, c.Outcome) << c.Args[0] << ": " << p.Error;
+  }
+  const Parsed p = Parse({"--headless", "--script=s.txt", "--out", "snaps", "--wav=a=b.wav", "--adapter", "Ega-Mono",
+                          "--memory=1000", "--clock=1991-06-01 10:20:30.45", "--scale", "2", "--volume=7", "--mute",
+                          "--no-aspect", "--fullscreen"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_TRUE(p.Options.Headless);
+  EXPECT_EQ(p.Options.ScriptPath, "s.txt");
+  EXPECT_EQ(p.Options.OutDir, "snaps");
+  EXPECT_EQ(p.Options.WavPath, "a=b.wav");  // only the first '=' divides name and value
+  EXPECT_EQ(p.Options.Adapter, AdapterCode::EgaMono);
+  EXPECT_EQ(p.Options.FreeMemory, 1000u);
+  EXPECT_TRUE(p.Options.ClockGiven);
+  EXPECT_EQ(p.Options.Clock.Hundredths, 45);
+  EXPECT_EQ(p.Options.Scale, 2);
+  EXPECT_EQ(p.Options.Volume, 7);
+  EXPECT_TRUE(p.Options.Mute);
+  EXPECT_FALSE(p.Options.Aspect);
+  EXPECT_TRUE(p.Options.Fullscreen);
+  for (const char* name : {"VGA", "Hercules", "ATT", "none", "NONE", "3270"})
+    EXPECT_EQ(Parse({"--adapter", name}).Outcome, ParseOutcome::Run) << name;
+}
+
+TEST(Options, RefusedFormsSayWhy) {
+  struct Case {
+    std::vector<const char*> Args;
+    const char* Message;
+  };
+  for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
+                        Case{{"--bogus=1"}, "unknown option '--bogus'"},
+                        Case{{"-x"}, "unknown option '-x'"},
+                        Case{{"--mute=yes"}, "--mute takes no value"},
+                        Case{{"--help=me"}, "--help takes no value"},
+                        Case{{"--scale"}, "--scale needs a value"},
+                        Case{{"--scale="}, "--scale takes a whole number from 1 to 16"},
+                        Case{{"--scale=0"}, "--scale takes a whole number from 1 to 16"},
+                        Case{{"--out="}, "--out needs a value"},
+                        Case{{"--adapter=tandy"}, "unknown adapter 'tandy'"},
+                        Case{{"--volume", "101"}, "--volume takes a percentage from 0 to 100"},
+                        Case{{"--memory=-1"}, "--memory takes a number of bytes from 0 to 589824"},
+                        Case{{"--clock=1991-13-01 00:00:00"}, "--clock takes"},
+                        Case{{"--headless"}, "--headless needs --script FILE"}}) {
+    const Parsed p = Parse(c.Args);
+    EXPECT_EQ(p.Outcome, ParseOutcome::Error) << c.Args[0];
+    EXPECT_NE(p.Error.find(c.Message), std::string::npos) << c.Args[0] << ": " << p.Error;
+  }
+}
+
+// The usage text and the README say the same of --scale.
+TEST(Options, UsageAndReadmeAgreeOnScale) {
+  const std::string usage = UsageText();
+  const size_t at = usage.find("  --scale N");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = usage.substr(at, usage.find('\n', at) - at);
+  EXPECT_NE(ReadSourceFile("README.md").find(line.substr(2) + "\n"), std::string::npos) << line;
+}
+
+}  // namespace

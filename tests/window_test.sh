@@ -1,0 +1,49 @@
+#!/bin/sh
+# The real window binary on an X server of its own (Xvfb, no window manager):
+# Ctrl and Alt held at start call up the diagnostic, and a missing sound device
+# costs one line on stderr. Skipped where Xvfb or xdotool is not installed.
+# Usage: window_test.sh PATH/TO/dredmole
+set -u
+BIN="$1"
+if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xdotool >/dev/null 2>&1; then
+  echo "skipped: needs Xvfb and xdotool"
+  exit 0
+fi
+WORK="$(mktemp -d)"
+# System libraries loaded by SDL at run time leave allocations behind at exit that are not ours.
+export ASAN_OPTIONS=detect_leaks=0
+# A display number nobody else uses: the server picks it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB=$!
+trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
+i=0
+while [ ! -s "$WORK/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$WORK/display")"
+failures=0
+printf 'wait 500 ms\nsnapshot shown\nquit\n' >"$WORK/look.script"
+
+# Ctrl and Alt held before the program starts. They stay down only while
+# xdotool runs: the server lets go of a client's keys when it exits.
+xdotool keydown ctrl alt sleep 10 &
+HOLD=$!
+sleep 0.5
+timeout 20 "$BIN" --mute --script "$WORK/look.script" --out "$WORK" 2>"$WORK/err" </dev/null
+status=$?
+kill $HOLD 2>/dev/null
+wait $HOLD 2>/dev/null
+xdotool keyup ctrl alt
+if [ "$status" != 0 ] || ! grep -q "HIT <ENTER>" "$WORK/shown.txt"; then
+  echo "FAIL: Ctrl+Alt held at start -> status $status, no diagnostic"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+
+# No sound device: ALSA asked for a card that is not there says so in the program's one line.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:NoSuchCard timeout 20 "$BIN" --script "$WORK/look.script" --out "$WORK" \
+  >/dev/null 2>"$WORK/err" </dev/null
+status=$?
+if [ "$status" != 0 ] || [ "$(wc -l <"$WORK/err")" != 1 ] || ! grep -q "^dredmole: no sound" "$WORK/err"; then
+  echo "FAIL: no sound device -> status $status, stderr:"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+
+[ "$failures" = 0 ] && echo "all window checks passed"
+exit "$failures"
