@@ -21,13 +21,13 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+bool WritePng(const std::string& path, int width, int height, int stride, const uint32_t* pixels) {
   std::vector<uint8_t> raw;
   raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // no filter
     for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[size_t(y) * width + x];
+      const uint32_t p = pixels[size_t(y) * size_t(stride) + size_t(x)];
       raw.push_back(uint8_t(p >> 16));
       raw.push_back(uint8_t(p >> 8));
       raw.push_back(uint8_t(p));
