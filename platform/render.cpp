@@ -38,20 +38,24 @@ struct CellLook {
   bool Underline;     // the row's last line is lit across the cell
 };
 
-void SetPairs(CellLook& c) {
-  const uint64_t bg = c.Background, fg = c.Foreground;
+// The cell's colours and its four two-dot patterns, made from the values
+// themselves (reading them back from the cell would stall the store).
+void SetColours(CellLook& c, uint32_t foreground, uint32_t background, bool underline) {
+  const uint64_t bg = background, fg = foreground;
   c.Pairs[0] = bg | bg << 32;
   c.Pairs[1] = LeftIsLow ? bg | fg << 32 : fg | bg << 32;  // bits 01: right dot lit
   c.Pairs[2] = LeftIsLow ? fg | bg << 32 : bg | fg << 32;
   c.Pairs[3] = fg | fg << 32;
+  c.Foreground = foreground;
+  c.Background = background;
+  c.Underline = underline;
 }
 
 // The colour attribute: 16 foregrounds, 8 backgrounds and blink, or 16 backgrounds.
 void LookOfColourCell(CellLook& c, uint8_t attribute, const uint32_t colours[16], bool blink, bool blinkOn) {
-  c.Background = colours[(attribute >> 4) & (blink ? 0x07 : 0x0F)];
+  const uint32_t bg = colours[(attribute >> 4) & (blink ? 0x07 : 0x0F)];
   const bool hidden = blink && (attribute & 0x80) && !blinkOn;
-  c.Foreground = hidden ? c.Background : colours[attribute & 15];
-  c.Underline = false;
+  SetColours(c, hidden ? bg : colours[attribute & 15], bg, false);
 }
 
 // The monochrome attribute: background 7 with foreground 0 is reverse
@@ -59,46 +63,57 @@ void LookOfColourCell(CellLook& c, uint8_t attribute, const uint32_t colours[16]
 // bit 3 intensifies the foreground, bit 7 blinks it. Other backgrounds are black.
 void LookOfMonoCell(CellLook& c, uint8_t attribute, bool blink, bool blinkOn) {
   const uint8_t fore = attribute & 7, back = (attribute >> 4) & 7;
-  c.Underline = false;
+  uint32_t fg = (attribute & 8) ? MonoIntense : MonoNormal, bg = MonoBlack;
+  bool underline = fore == 1;
   if (fore == 0) {
-    c.Foreground = MonoBlack;
-    c.Background = back == 7 ? MonoNormal : MonoBlack;
-  } else {
-    c.Foreground = (attribute & 8) ? MonoIntense : MonoNormal;
-    c.Background = MonoBlack;
-    c.Underline = fore == 1;
+    fg = MonoBlack;
+    bg = back == 7 ? MonoNormal : MonoBlack;
   }
   if (blink && (attribute & 0x80) && !blinkOn) {
-    c.Foreground = c.Background;
-    c.Underline = false;
+    fg = bg;
+    underline = false;
   }
+  SetColours(c, fg, bg, underline);
 }
 
-// The glyph bits of scan line s of a cell, with the ninth dot as bit 8 (leftmost first).
-unsigned LineBits(const CellLook& c, int s, int glyphLines, int underlineLine) {
-  if (c.Underline && s == underlineLine) return 0x1FF;
-  const unsigned bits = s < glyphLines ? c.Glyph[s] : 0u;
-  return bits << 1 | (c.LineGraphics ? bits & 1 : 0u);
+// The glyph bits of scan line s of a cell, leftmost dot in bit 7; the
+// underline lights the whole line.
+unsigned GlyphBits(const CellLook& c, int s, int glyphLines, int underlineLine) {
+  if (c.Underline && s == underlineLine) return 0xFF;
+  return s < glyphLines ? c.Glyph[s] : 0u;
+}
+
+// Whether the ninth dot of scan line s shows the foreground.
+bool NinthLit(const CellLook& c, unsigned bits, int s, int underlineLine) {
+  return (c.LineGraphics && (bits & 1)) || (c.Underline && s == underlineLine);
 }
 
 // Whether every cell's dots on scan line s (s > 0) are those of line s - 1.
 bool SameAsLineAbove(const CellLook* cells, int s, int glyphLines, int underlineLine) {
-  if (s > glyphLines && s != underlineLine && s - 1 != underlineLine) return true;  // blank below the glyphs
-  for (int col = 0; col < Columns; ++col)
-    if (LineBits(cells[col], s, glyphLines, underlineLine) != LineBits(cells[col], s - 1, glyphLines, underlineLine))
-      return false;
+  const bool underlined = s == underlineLine || s - 1 == underlineLine;
+  if (s > glyphLines && !underlined) return true;  // blank below the glyphs
+  for (int col = 0; col < Columns; ++col) {
+    const CellLook& c = cells[col];
+    if (GlyphBits(c, s, glyphLines, underlineLine) != GlyphBits(c, s - 1, glyphLines, underlineLine)) return false;
+    if (underlined && c.Underline) return false;
+  }
   return true;
 }
 
-void DrawLine(const CellLook* cells, int s, int glyphLines, int underlineLine, int cellWidth, uint32_t* p) {
-  for (int col = 0; col < Columns; ++col, p += cellWidth) {
+template <int CellWidth>
+void DrawLineOf(const CellLook* cells, int s, int glyphLines, int underlineLine, uint32_t* p) {
+  for (int col = 0; col < Columns; ++col, p += CellWidth) {
     const CellLook& c = cells[col];
-    const unsigned bits = LineBits(c, s, glyphLines, underlineLine);
-    const uint64_t four[4] = {c.Pairs[(bits >> 7) & 3], c.Pairs[(bits >> 5) & 3], c.Pairs[(bits >> 3) & 3],
-                              c.Pairs[(bits >> 1) & 3]};
+    const unsigned bits = GlyphBits(c, s, glyphLines, underlineLine);
+    const uint64_t four[4] = {c.Pairs[bits >> 6], c.Pairs[(bits >> 4) & 3], c.Pairs[(bits >> 2) & 3], c.Pairs[bits & 3]};
     std::memcpy(p, four, sizeof four);
-    if (cellWidth == 9) p[8] = (bits & 1) ? c.Foreground : c.Background;
+    if constexpr (CellWidth == 9) p[8] = NinthLit(c, bits, s, underlineLine) ? c.Foreground : c.Background;
   }
+}
+
+void DrawLine(const CellLook* cells, int s, int glyphLines, int underlineLine, int cellWidth, uint32_t* p) {
+  if (cellWidth == 9) DrawLineOf<9>(cells, s, glyphLines, underlineLine, p);
+  else DrawLineOf<8>(cells, s, glyphLines, underlineLine, p);
 }
 
 }  // namespace
@@ -193,7 +208,6 @@ void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, P
       CellLook& c = cells[col];
       if (t.MonoText) LookOfMonoCell(c, screen[at + 1], blink, phase.BlinkOn);
       else LookOfColourCell(c, screen[at + 1], colours, blink, phase.BlinkOn);
-      SetPairs(c);
       c.Glyph = glyphs + character * glyphHeight;
       c.LineGraphics = lineGraphics && character >= 0xC0 && character <= 0xDF;
     }
