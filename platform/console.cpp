@@ -44,8 +44,9 @@ void ScrollWindowUp(Pc& pc) {
   }
 }
 
-// Where no display shows text at all, everything written also goes to the
-// host's error stream, so that the user still learns what the program says.
+// MENDED: where no display shows text at all (3270, none), everything
+// written also goes to the host's error stream, so that the user still
+// learns what the program says (the diagnostic, the refusal).
 void Mirror(Pc& pc, uint8_t character) {
   const AdapterTraits t = TraitsOf(pc.Video.Code);
   const bool shown = t.ColourText || t.MonoText;

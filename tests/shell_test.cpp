@@ -240,6 +240,7 @@ TEST(Startup, WithoutATextDisplayTheDiagnosticGoesToStderr) {
   const std::string shown = "│mem= 573440│\n│video= 10  │\n│HIT <ENTER>│\n\nError: ";
   EXPECT_EQ(run.Errors.substr(0, shown.size()), shown);
   EXPECT_NE(run.Errors.find("[detected=10]"), std::string::npos);
+  EXPECT_EQ(run.Snapshots["diag"].substr(0, 18), "mode text rows 25 ");  // a text mode, if an unseen one
 }
 
 TEST(Startup, ExactlyFiveHundredTwelveBytesFreeIsTooLittle) {
