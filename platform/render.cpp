@@ -100,20 +100,25 @@ bool SameAsLineAbove(const CellLook* cells, int s, int glyphLines, int underline
   return true;
 }
 
-template <int CellWidth>
+template <int CellWidth, bool Underlines>
 void DrawLineOf(const CellLook* cells, int s, int glyphLines, int underlineLine, uint32_t* p) {
+  const bool glyphLine = s < glyphLines;
   for (int col = 0; col < Columns; ++col, p += CellWidth) {
     const CellLook& c = cells[col];
-    const unsigned bits = GlyphBits(c, s, glyphLines, underlineLine);
+    const unsigned bits = Underlines ? GlyphBits(c, s, glyphLines, underlineLine) : glyphLine ? c.Glyph[s] : 0u;
     const uint64_t four[4] = {c.Pairs[bits >> 6], c.Pairs[(bits >> 4) & 3], c.Pairs[(bits >> 2) & 3], c.Pairs[bits & 3]};
     std::memcpy(p, four, sizeof four);
-    if constexpr (CellWidth == 9) p[8] = NinthLit(c, bits, s, underlineLine) ? c.Foreground : c.Background;
+    if constexpr (CellWidth == 9) {
+      const bool lit = Underlines ? NinthLit(c, bits, s, underlineLine) : c.LineGraphics && (bits & 1);
+      p[8] = lit ? c.Foreground : c.Background;
+    }
   }
 }
 
 void DrawLine(const CellLook* cells, int s, int glyphLines, int underlineLine, int cellWidth, uint32_t* p) {
-  if (cellWidth == 9) DrawLineOf<9>(cells, s, glyphLines, underlineLine, p);
-  else DrawLineOf<8>(cells, s, glyphLines, underlineLine, p);
+  if (underlineLine >= 0) DrawLineOf<9, true>(cells, s, glyphLines, underlineLine, p);
+  else if (cellWidth == 9) DrawLineOf<9, false>(cells, s, glyphLines, underlineLine, p);
+  else DrawLineOf<8, false>(cells, s, glyphLines, underlineLine, p);
 }
 
 }  // namespace
