@@ -13,7 +13,7 @@ struct FileCloser {
 
 // libpng reports errors by longjmp; everything it touches lives in plain
 // locals, so the jump skips no destructor that matters.
-bool WriteRows(std::FILE* f, int width, int height, const uint32_t* pixels, uint8_t* row) {
+bool WriteRows(std::FILE* f, int width, int height, int stride, const uint32_t* pixels, uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -27,7 +27,7 @@ bool WriteRows(std::FILE* f, int width, int height, const uint32_t* pixels, uint
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[size_t(y) * width + x];
+      const uint32_t p = pixels[size_t(y) * size_t(stride) + size_t(x)];
       row[3 * x] = uint8_t(p >> 16);
       row[3 * x + 1] = uint8_t(p >> 8);
       row[3 * x + 2] = uint8_t(p);
@@ -41,10 +41,10 @@ bool WriteRows(std::FILE* f, int width, int height, const uint32_t* pixels, uint
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+bool WritePng(const std::string& path, int width, int height, int stride, const uint32_t* pixels) {
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
   if (!f) return false;
   const auto row = std::make_unique<uint8_t[]>(size_t(width) * 3);
-  if (!WriteRows(f.get(), width, height, pixels, row.get())) return false;
+  if (!WriteRows(f.get(), width, height, stride, pixels, row.get())) return false;
   return std::fclose(f.release()) == 0;
 }

@@ -12,19 +12,22 @@
 #include "state/world_map.h"
 
 namespace {
-// Rows a snapshot holds: 25 in text mode, 100 in low-res mode.
-int ShownTextRows(const Pc& pc) { return LayoutOf(pc.Video).Rows > 25 ? 100 : 25; }
+// A snapshot holds 100 rows in the low-res mode and 25 in any other.
+const char* ModeLine(const VideoAdapter& v) {
+  if (ShowsLowResRows(v)) return "mode lowres rows 100";
+  return v.Mode <= 3 || v.Mode == 7 ? "mode text rows 25" : "mode graphics rows 25";
+}
 }  // namespace
 
 std::string SnapshotText(const Pc& pc) {
-  const int rows = ShownTextRows(pc);
-  const uint8_t* screen = pc.Mem.TextScreen();
-  std::string out = rows > 25 ? "mode lowres rows 100" : "mode text rows 25";
+  const int rows = ShowsLowResRows(pc.Video) ? 100 : 25;
+  const uint8_t* screen = pc.Mem.At(ScreenAddress(pc.Video));
+  std::string out = ModeLine(pc.Video);
   out += " cursor " + std::to_string(pc.Mem.Byte(Address::CursorPositions)) + " " +
          std::to_string(pc.Mem.Byte(Address::CursorPositions + 1)) + "\n";
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < 80; ++c) {
-      const uint8_t ch = screen[r * 160 + c * 2];
+      const uint8_t ch = screen[CellOffset(uint32_t(r), uint32_t(c))];
       AppendUtf8(out, ch == 0 ? U' ' : Cp437ToUnicode[ch]);
     }
     out += '\n';
@@ -32,7 +35,7 @@ std::string SnapshotText(const Pc& pc) {
   static constexpr char Hex[] = "0123456789abcdef";
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < 80; ++c) {
-      const uint8_t a = screen[r * 160 + c * 2 + 1];
+      const uint8_t a = screen[CellOffset(uint32_t(r), uint32_t(c)) + 1];
       out += Hex[a >> 4];
       out += Hex[a & 15];
     }
@@ -48,7 +51,7 @@ bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, 
   if (std::fclose(f) != 0 || !textOk) return false;
   auto picture = std::make_unique<Picture>();
   RenderPicture(pc.Video, pc.Mem, PhaseAt(MillisecondsFromPit(now)), *picture);
-  return WritePng(basePath + ".png", picture->Width, picture->Height, picture->Pixels);
+  return WritePng(basePath + ".png", picture->Width, picture->Height, Picture::MaxWidth, picture->Pixels);
 }
 
 bool WriteWorldFiles(const WorldMap& map, const std::string& basePath) {
@@ -70,5 +73,5 @@ bool WriteWorldFiles(const WorldMap& map, const std::string& basePath) {
     pixels[2 * i] = colours[world[i] & 0x0F];
     pixels[2 * i + 1] = colours[world[i] >> 4];
   }
-  return WritePng(basePath + "-world.png", WorldWidth, WorldHeight, pixels.get());
+  return WritePng(basePath + "-world.png", WorldWidth, WorldHeight, WorldWidth, pixels.get());
 }

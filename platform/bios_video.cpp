@@ -27,7 +27,7 @@ void BiosVideoService(Pc& pc, Registers& regs) {
     case 0x08: {
       const uint32_t col = pc.Mem.Byte(Address::CursorPositions + 2u * page);
       const uint32_t row = pc.Mem.Byte(Address::CursorPositions + 2u * page + 1);
-      regs.AX = pc.Mem.Word(Address::TextScreen + ((row * 160 + col * 2) & (Address::TextScreenSize - 1)));
+      regs.AX = pc.Mem.Word(ScreenAddress(v) + CellOffset(row, col));
       break;
     }
     case 0x0F:

@@ -23,8 +23,9 @@ void SetCursor(Pc& pc, int column, int row) {
   Intr(pc, 0x10, r);
 }
 
+// In the screen memory of the mode in force, as a DOS console library writes.
 uint8_t* Cell(Pc& pc, int column, int row) {
-  return pc.Mem.At(Address::TextScreen + ((uint32_t(row) * 160 + uint32_t(column) * 2) & (Address::TextScreenSize - 1)));
+  return pc.Mem.At(ScreenAddress(pc.Video) + CellOffset(uint32_t(row), uint32_t(column)));
 }
 
 void ScrollWindowUp(Pc& pc) {
@@ -43,8 +44,13 @@ void ScrollWindowUp(Pc& pc) {
   }
 }
 
+// MENDED: where no display shows text at all (3270, none), everything
+// written also goes to the host's error stream, so that the user still
+// learns what the program says (the diagnostic, the refusal).
 void Mirror(Pc& pc, uint8_t character) {
-  if (!pc.Console.MirrorToErrorStream || character == '\r') return;
+  const AdapterTraits t = TraitsOf(pc.Video.Code);
+  const bool shown = t.ColourText || t.MonoText;
+  if ((shown && !pc.Console.MirrorToErrorStream) || character == '\r') return;
   char buf[4];
   const char32_t cp = character == '\n' ? U'\n' : character == 0 ? U' ' : Cp437ToUnicode[character];
   pc.Host.WriteError(std::string_view(buf, EncodeUtf8(cp, buf)));

@@ -26,12 +26,15 @@ void SetVector(Memory& m, uint8_t number, FarPtr p) {
 }
 
 // What DOS leaves on the screen when it starts the program.
-void ShowDosPrompt(Memory& m) {
+void ShowDosPrompt(const VideoAdapter& v, Memory& m) {
   const char prompt[] = "C:\\>DREDMOLE";
-  for (size_t i = 0; prompt[i]; ++i) m.SetByte(Address::TextScreen + 2 * i, uint8_t(prompt[i]));
+  for (size_t i = 0; prompt[i]; ++i) m.SetByte(ScreenAddress(v) + 2 * i, uint8_t(prompt[i]));
   m.SetByte(Address::CursorPositions, 0);
   m.SetByte(Address::CursorPositions + 1, 1);
 }
+
+// The colour and the monochrome display adapters' port ranges.
+bool IsVideoPort(uint16_t port) { return (port >= 0x3B0 && port <= 0x3BF) || (port >= 0x3D0 && port <= 0x3DF); }
 
 void RestoreBiosKeyboard(Pc& pc, void*) { SetVector(pc.Mem, 9, BiosKeyboardRoutine); }
 
@@ -78,7 +81,7 @@ void AcknowledgeKeyboard(Pc& pc, uint8_t old61, uint8_t new61) {
 Pc::Pc(HostLink& host, const PcConfig& config) : Host(host), Config(config) {
   ResetAdapter(Video, Config.Adapter);
   SetVideoMode(Video, Mem, 3);
-  ShowDosPrompt(Mem);
+  ShowDosPrompt(Video, Mem);
   FillLowMemory(Mem);
   InitHeap(Heap, std::min(Config.FreeMemory, MaxFreeMemory));
   ClockStartTimeOfDay = TimeOfDayPit(Config.Clock);
@@ -121,7 +124,7 @@ void OutPort(Pc& pc, uint16_t port, uint8_t value) {
       break;
     }
     default:
-      if (port >= 0x3D0 && port <= 0x3DF) VideoOutPort(pc.Video, port, value);
+      if (IsVideoPort(port)) VideoOutPort(pc.Video, port, value);
       break;
   }
 }
@@ -132,7 +135,7 @@ uint8_t InPort(Pc& pc, uint16_t port) {
     case 0x60: value = ReadKeyboardData(pc.Keyboard); break;
     case 0x61: value = pc.Speaker.Port61; break;
     default:
-      if (port >= 0x3D0 && port <= 0x3DF) value = VideoInPort(pc.Video, port);
+      if (IsVideoPort(port)) value = VideoInPort(pc.Video, port);
       break;
   }
   Log(pc, port, value, false);

@@ -28,6 +28,12 @@ constexpr uint8_t EgaText80Crtc[32] = {0x5B, 0x4F, 0x53, 0x37, 0x51, 0x5B, 0x6C,
 constexpr uint8_t VgaText80Crtc[32] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00,
                                        0x0F, 0x0D, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
                                        0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+// Mode 7: 25 rows of 14 lines, cursor on lines 11-12 (MDA and Hercules; the EGA's own CRTC).
+constexpr uint8_t MdaText80Crtc[32] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19,
+                                       0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t EgaMonoText80Crtc[32] = {0x60, 0x4F, 0x56, 0x3A, 0x51, 0x60, 0x70, 0x1F, 0x00,
+                                           0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x2E,
+                                           0x5D, 0x28, 0x0D, 0x5E, 0x6E, 0xA3, 0xFF};
 // BIOS mode 4 on a CGA: 40 character clocks of 2 scan lines, 100 rows.
 constexpr uint8_t CgaGraphicsCrtc[32] = {0x38, 0x28, 0x2D, 0x0A, 0x7F, 0x06, 0x64, 0x70,
                                          0x02, 0x01, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
@@ -82,6 +88,21 @@ void SetText80Registers(VideoAdapter& v) {
   SetDefaultColours(v);
 }
 
+void SetMono80Registers(VideoAdapter& v) {
+  std::memcpy(v.Crtc, v.Code == AdapterCode::Hercules ? MdaText80Crtc : EgaMonoText80Crtc, sizeof v.Crtc);
+  v.CrtcIndex = 0;
+  v.ModeControl = ModeControlText80;
+  v.AttributeBlink = true;
+  SetDefaultColours(v);
+}
+
+void ClearText(uint8_t* screen) {
+  for (uint32_t i = 0; i < Address::TextScreenSize; i += 2) {
+    screen[i] = ' ';
+    screen[i + 1] = 0x07;
+  }
+}
+
 void WriteModeBiosData(const VideoAdapter& v, Memory& m, uint8_t mode, uint16_t columns, uint16_t pageSize) {
   const AdapterTraits t = TraitsOf(v.Code);
   m.SetByte(Address::VideoMode, mode);
@@ -89,9 +110,10 @@ void WriteModeBiosData(const VideoAdapter& v, Memory& m, uint8_t mode, uint16_t 
   m.SetWord(Bios::PageSize, pageSize);
   m.SetWord(Bios::PageOffset, 0);
   for (uint32_t i = 0; i < 16; ++i) m.SetByte(Address::CursorPositions + i, 0);
-  m.SetWord(Address::CursorShape, 0x0607);  // start line 6 (high byte), end line 7
+  // Cursor start line (high byte) and end line, as the mode's CRTC has them.
+  m.SetWord(Address::CursorShape, t.MonoText ? 0x0B0C : 0x0607);
   m.SetByte(Bios::ActivePage, 0);
-  m.SetWord(Bios::CrtcPort, 0x3D4);
+  m.SetWord(Bios::CrtcPort, t.MonoText ? 0x3B4 : 0x3D4);
   m.SetByte(Bios::ModeControl, v.ModeControl);
   m.SetByte(Bios::CgaPalette, 0x30);
   if (!t.CgaStyleCrtc || v.Code == AdapterCode::Mcga) {
@@ -105,37 +127,53 @@ void WriteModeBiosData(const VideoAdapter& v, Memory& m, uint8_t mode, uint16_t 
 AdapterTraits TraitsOf(AdapterCode code) {
   switch (code) {
     case AdapterCode::Vga:
-      return {400, 16, 1, false, false, true, true, true};
+      return {400, 16, 9, 1, false, false, true, true, true, false};
     case AdapterCode::Ega:
     case AdapterCode::Ega64:
-      return {350, 14, 1, false, false, true, false, true};
+      return {350, 14, 8, 1, false, false, true, false, true, false};
     case AdapterCode::Cga:
-      return {200, 8, 1, true, true, false, false, true};
+      return {200, 8, 8, 1, true, true, false, false, true, false};
     case AdapterCode::Att400:
-      return {400, 16, 2, true, true, false, false, true};
+      return {400, 16, 8, 2, true, true, false, false, true, false};
     case AdapterCode::Mcga:
-      return {400, 16, 2, true, true, false, true, true};
+      return {400, 16, 8, 2, true, true, false, true, true, false};
+    // A Hercules card is an MDA (a 6845 and its mode control port) as far as text goes.
+    case AdapterCode::Hercules:
+      return {350, 14, 9, 1, true, true, false, false, false, true};
+    case AdapterCode::EgaMono:
+      return {350, 14, 9, 1, false, false, true, false, false, true};
     default:
-      return {400, 16, 1, false, false, false, false, false};
+      return {400, 16, 8, 1, false, false, false, false, false, false};
   }
 }
 
 void ResetAdapter(VideoAdapter& v, AdapterCode code) {
   v.Code = code;
-  v.Mode = 3;
-  SetText80Registers(v);
+  if (TraitsOf(code).MonoText) {
+    v.Mode = 7;
+    SetMono80Registers(v);
+  } else {
+    v.Mode = 3;
+    SetText80Registers(v);
+  }
 }
+
+uint32_t ScreenAddress(const VideoAdapter& v) { return v.Mode == 7 ? 0xB0000 : Address::TextScreen; }
 
 void SetVideoMode(VideoAdapter& v, Memory& m, uint8_t mode) {
   uint8_t* screen = m.TextScreen();
-  if (mode <= 3) {
+  if (TraitsOf(v.Code).MonoText) {
+    // The BIOS sees the monochrome display in the equipment word and sets
+    // mode 7 whatever mode was asked for.
+    SetMono80Registers(v);
+    v.Mode = 7;
+    ClearText(m.At(ScreenAddress(v)));
+    WriteModeBiosData(v, m, 7, 80, 0x1000);
+  } else if (mode <= 3) {
     // The 40-column modes are shown as mode 3: the program only uses 80 columns.
     SetText80Registers(v);
     v.Mode = mode;
-    for (uint32_t i = 0; i < Address::TextScreenSize; i += 2) {
-      screen[i] = ' ';
-      screen[i + 1] = 0x07;
-    }
+    ClearText(screen);
     WriteModeBiosData(v, m, mode, 80, 0x1000);
   } else if (mode == 4) {
     SetText80Registers(v);
@@ -146,32 +184,47 @@ void SetVideoMode(VideoAdapter& v, Memory& m, uint8_t mode) {
     std::memset(screen, 0, Address::TextScreenSize);
     WriteModeBiosData(v, m, mode, 40, 0x4000);
   }
-  // Mode 7 needs a monochrome adapter and the rest are not used: ignored, as
+  // Mode 7 needs a monochrome display and the rest are not used: ignored, as
   // a BIOS ignores a mode its adapter lacks.
 }
 
+namespace {
+// The adapter's ports answer at 3Dxh, or at 3Bxh on a monochrome display;
+// elsewhere, no port of it: -1.
+int PortRegister(const VideoAdapter& v, uint16_t port) {
+  const uint16_t base = TraitsOf(v.Code).MonoText ? 0x3B0 : 0x3D0;
+  return port >= base && port < base + 16 ? port - base : -1;
+}
+}  // namespace
+
 void VideoOutPort(VideoAdapter& v, uint16_t port, uint8_t value) {
-  switch (port) {
-    case 0x3D4: v.CrtcIndex = value & 31; break;
-    case 0x3D5: v.Crtc[v.CrtcIndex & 31] = value; break;
-    case 0x3D8: v.ModeControl = value; break;
+  switch (PortRegister(v, port)) {
+    case 4: v.CrtcIndex = value & 31; break;
+    case 5: v.Crtc[v.CrtcIndex & 31] = value; break;
+    case 8: v.ModeControl = value; break;
     default: break;
   }
 }
 
 uint8_t VideoInPort(const VideoAdapter& v, uint16_t port) {
-  switch (port) {
-    case 0x3D4: return v.CrtcIndex;
-    case 0x3D5: return v.Crtc[v.CrtcIndex & 31];
+  switch (PortRegister(v, port)) {
+    case 4: return v.CrtcIndex;
+    case 5: return v.Crtc[v.CrtcIndex & 31];
     // Status: vertical retrace (bit 3) and display inactive (bit 0), so that
     // waiting for the retrace to begin ends at once.
-    case 0x3DA: return 0x09;
+    case 10: return 0x09;
     default: return 0xFF;
   }
 }
 
 bool BlinkEnabled(const VideoAdapter& v) {
-  return TraitsOf(v.Code).CgaStyleCrtc ? (v.ModeControl & 0x20) != 0 : v.AttributeBlink;
+  if (!TraitsOf(v.Code).CgaStyleCrtc) return v.AttributeBlink;
+  // The AT&T's 400-line display does not blink in rows of at most two CRTC
+  // lines: the program's low-res layout (max scan line 1) shows its 16
+  // background colours there without writing the mode control port, which
+  // it leaves alone on that adapter. Its ordinary text rows blink as a CGA's.
+  if (v.Code == AdapterCode::Att400 && RowHeightInCrtcLines(v) <= 2) return false;
+  return (v.ModeControl & 0x20) != 0;
 }
 
 bool VideoEnabled(const VideoAdapter& v) {

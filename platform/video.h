@@ -19,14 +19,16 @@ enum class AdapterCode : int16_t {
 
 // How an adapter turns its registers into scan lines.
 struct AdapterTraits {
-  uint16_t ScanLines;     // lines of the picture in colour text mode
+  uint16_t ScanLines;     // lines of the picture in its text mode
   uint8_t GlyphHeight;    // font cell height it shows
+  uint8_t CellWidth;      // dots of a text cell: 9 on VGA and monochrome displays, 8 elsewhere
   uint8_t LinesPerCrtcLine;  // 2 where a CGA-style CRTC drives a 400-line display
   bool CgaStyleCrtc;      // vertical total/displayed/sync/max scan line set the rows
   bool HasModeControl;    // port 3D8h shows its video enable and blink bits
   bool HasAttributePalette;  // EGA/VGA attribute controller palette registers
   bool HasDac;            // colour registers of 6-bit red, green, blue
   bool ColourText;        // a colour text display exists at all
+  bool MonoText;          // a monochrome display in mode 7 (text at B000h, ports 3Bxh)
 };
 
 AdapterTraits TraitsOf(AdapterCode code);
@@ -46,10 +48,20 @@ struct VideoAdapter {
 
 void ResetAdapter(VideoAdapter& v, AdapterCode code);
 
+// Where the text of the mode in force lies: B000h in mode 7, B800h otherwise.
+uint32_t ScreenAddress(const VideoAdapter& v);
+// The byte offset of a text cell (character, then attribute) in screen
+// memory, which wraps at 32 KB.
+constexpr uint32_t CellOffset(uint32_t row, uint32_t column) {
+  return (row * 160 + column * 2) & (Address::TextScreenSize - 1);
+}
+
 // BIOS mode set: registers for the mode, cleared screen memory, cursor home.
+// A monochrome display only has mode 7, which every mode set then gives.
 void SetVideoMode(VideoAdapter& v, Memory& m, uint8_t mode);
 
-// Port writes and reads of the CRT controller and the mode control register.
+// Port writes and reads of the CRT controller and the mode control register:
+// at 3D4h/3D5h/3D8h, or 3B4h/3B5h/3B8h on a monochrome display.
 void VideoOutPort(VideoAdapter& v, uint16_t port, uint8_t value);
 uint8_t VideoInPort(const VideoAdapter& v, uint16_t port);
 

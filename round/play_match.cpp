@@ -18,6 +18,7 @@ namespace {
 
 constexpr int16_t WinsNeeded = 3;
 constexpr int AfterImageCopies = 20;
+constexpr uint32_t AfterImagePairMs = 30;  // 20 pairs: 0.6 s
 constexpr int DebrisStepsAfterRound = 20;
 
 int16_t Steps(int16_t value) { return int16_t(uint16_t(value) >> 8); }
@@ -128,9 +129,14 @@ void ShowAfterImage(Program& p, RoundState& r) {
     const Tank& t = r.Tanks[player];
     if (p.Match.Alive[player]) DrawTank(p, t.X, t.Y, player, uint8_t(t.Direction));
   }
-  for (int copy = 0; copy < AfterImageCopies; ++copy)
+  for (int copy = 0; copy < AfterImageCopies; ++copy) {
     for (uint8_t player = 1; player <= 2; ++player)
       CopyTankView(p, r.Tanks[player], player, !p.Match.Alive[player]);
+    // MENDED: a wait after each pair of copies. Unpaced, the 40 copies take
+    // microseconds and the host shows the picture only at a wait, so the
+    // destroyed tank's static would never reach the screen.
+    Delay(p.pc, AfterImagePairMs);
+  }
   LeaveLowRes(p);
   TextBackground(p.pc, 0);
   ClrScr(p.pc);

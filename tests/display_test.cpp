@@ -152,17 +152,16 @@ struct AdapterCase {
   const char* Name;
   AdapterCode Adapter;
   std::vector<PortWrite> Writes;
-  bool Blinks;  // the AT&T is never told to stop blinking
 };
 
 std::vector<AdapterCase> AdapterCases() {
   return {
-      {"cga", AdapterCode::Cga, Framed(CgaStyleRows), false},
-      {"mcga", AdapterCode::Mcga, Framed(CgaStyleRows), false},
-      {"att", AdapterCode::Att400, CgaStyleRows, true},
-      {"vga", AdapterCode::Vga, Framed({{0x3D4, 9}, {0x3D5, 3}}), false},
-      {"ega", AdapterCode::Ega, {{0x3D4, 9}, {0x3D5, 2}}, false},
-      {"ega64", AdapterCode::Ega64, {{0x3D4, 9}, {0x3D5, 2}}, false},
+      {"cga", AdapterCode::Cga, Framed(CgaStyleRows)},
+      {"mcga", AdapterCode::Mcga, Framed(CgaStyleRows)},
+      {"att", AdapterCode::Att400, CgaStyleRows},  // no mode control write: its 400-line rows do not blink
+      {"vga", AdapterCode::Vga, Framed({{0x3D4, 9}, {0x3D5, 3}})},
+      {"ega", AdapterCode::Ega, {{0x3D4, 9}, {0x3D5, 2}}},
+      {"ega64", AdapterCode::Ega64, {{0x3D4, 9}, {0x3D5, 2}}},
   };
 }
 
@@ -179,7 +178,7 @@ TEST_P(LowResMode, EnterProgramsTheAdapterAndClearsTheScreen) {
   EXPECT_TRUE(m.p().Display.LowResActive);
   EXPECT_EQ(m.p().Display.LowResAdapter, int16_t(c.Adapter));
   EXPECT_EQ(m.pc().Video.Mode, 3);
-  EXPECT_EQ(BlinkEnabled(m.pc().Video), c.Blinks);
+  EXPECT_FALSE(BlinkEnabled(m.pc().Video));
   EXPECT_TRUE(VideoEnabled(m.pc().Video));
   EXPECT_EQ(m.pc().Mem.Byte(Address::CursorPositions), 0);
   EXPECT_EQ(m.pc().Mem.Byte(Address::CursorPositions + 1), 35);
@@ -260,7 +259,9 @@ TEST(LeaveLowRes, WithoutEnterDoesNothing) {
 // ---- The picture the adapter shows -----------------------------------------
 
 // One low-res pixel, drawn as the views draw it (character 221 in its cell),
-// must be the only lit block of the picture: 4 pixels wide, one text row high.
+// must be the only lit block of the picture, one text row high: 4 dots wide
+// in 8-dot cells; on VGA's 9-dot cells the even pixel 4 dots and the odd one
+// 5, the ninth dot of the left half block being background.
 TEST(LowResPicture, OnePixelShowsAsOneBlockOfItsColour) {
   struct Case {
     AdapterCode Adapter;
@@ -272,6 +273,7 @@ TEST(LowResPicture, OnePixelShowsAsOneBlockOfItsColour) {
       {AdapterCode::Vga, 51, 40, 6, 400, 4, 0xC27931},    // (48,30,12) through the DAC
       {AdapterCode::Vga, 50, 99, 13, 400, 4, 0x656565},   // (25,25,25), last row
       {AdapterCode::Vga, 0, 0, 9, 400, 4, 0x2D2DFF},      // (11,11,63)
+      {AdapterCode::Vga, 159, 0, 9, 400, 4, 0x2D2DFF},    // the picture's last five dots
       {AdapterCode::Mcga, 51, 40, 6, 400, 4, 0xC27931},
       {AdapterCode::Mcga, 159, 99, 12, 400, 4, 0xFF3508},  // (63,13,2)
       {AdapterCode::Ega, 51, 40, 6, 350, 3, 0xAA5500},    // EGA brown, register 20
@@ -291,18 +293,20 @@ TEST(LowResPicture, OnePixelShowsAsOneBlockOfItsColour) {
     PutCell(m.p(), c.X / 2, c.Y, 221, 0);
     PutLowResPixel(m.p(), c.X, c.Y, c.Colour);
     RenderPicture(m.pc().Video, m.pc().Mem, DisplayPhase{}, *picture);
-    ASSERT_EQ(picture->Width, 640);
+    const int cellWidth = c.Adapter == AdapterCode::Vga ? 9 : 8;
+    ASSERT_EQ(picture->Width, 80 * cellWidth);
     ASSERT_EQ(picture->Height, c.PictureHeight);
-    const int left = 4 * c.X, top = c.LinesPerRow * c.Y;
+    const int left = cellWidth * (c.X / 2) + (c.X % 2) * 4, top = c.LinesPerRow * c.Y;
+    const int width = c.X % 2 ? cellWidth - 4 : 4;
     int lit = 0;
     for (int y = 0; y < picture->Height; ++y)
       for (int x = 0; x < picture->Width; ++x) {
-        const bool inBlock = x >= left && x < left + 4 && y >= top && y < top + c.LinesPerRow;
+        const bool inBlock = x >= left && x < left + width && y >= top && y < top + c.LinesPerRow;
         const uint32_t rgb = picture->Pixels[y * Picture::MaxWidth + x];
         if (rgb != 0) ++lit;
         ASSERT_EQ(rgb, inBlock ? c.Rgb : 0u) << "pixel " << x << "," << y;
       }
-    EXPECT_EQ(lit, 4 * c.LinesPerRow);
+    EXPECT_EQ(lit, width * c.LinesPerRow);
   }
 }
 

@@ -76,7 +76,8 @@ struct DuelHost : HostLink {
     Set(pc, Esc, r.EndCountdown > 0 && r.EndCountdown < 15);
   }
 
-  // With DREDMOLE_DUEL_PICTURES=DIR set, pictures of digging, shooting and the explosion go there.
+  // With DREDMOLE_DUEL_PICTURES=DIR set, pictures of digging, shooting, the
+  // explosion and the after-image go there.
   void Picture(Pc& pc, const RoundState& r) {
     static const char* dir = std::getenv("DREDMOLE_DUEL_PICTURES");
     if (!dir) return;
@@ -84,9 +85,12 @@ struct DuelHost : HostLink {
     if (Waypoint == 1 && !Pictured[0]) name = "duel-digging", Pictured[0] = true;
     if (Game->Match.ShotsHit[1] == 3 && !Pictured[1]) name = "duel-shooting", Pictured[1] = true;
     if (r.EndCountdown == 20 && !Pictured[2]) name = "duel-explosion", Pictured[2] = true;
+    // A few waits into the after-image (the first is the last frame's).
+    if (r.RoundOver && ++RoundOverWaits == 5) name = "duel-after-image";
     if (name) WriteSnapshotFiles(pc, Clock, std::string(dir) + "/" + name, SnapshotText(pc));
   }
   bool Pictured[3] = {};
+  int RoundOverWaits = 0;
 
   void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) override {
     ++Ticks;

@@ -8,6 +8,7 @@
 #include "display/low_res.h"
 #include "display/screen_cells.h"
 #include "display/views.h"
+#include "host/script.h"
 #include "round/debris.h"
 #include "round/frame_trace.h"
 #include "round/match_setup.h"
@@ -451,6 +452,47 @@ TEST(RoundEnd, AfterImageLeavesTheWorldClearAndDebrisMovedOn) {
   EXPECT_EQ(m.pc().Mem.TextScreen()[2 * 40 + 1] >> 4, 0);  // text mode, black background
 }
 
+// The after-image is paced so that the host shows it: a snapshot in its
+// middle shows static in the destroyed tank's view and the world in the
+// survivor's, and the whole after-image lasts a visible fraction of a second.
+TEST(RoundEnd, AfterImageShowsTheStaticForAVisibleMoment) {
+  RoundMachine m;
+  Program& p = m.p();
+  m.Round.Tanks[2].Shield = 0;
+  for (int frame = 0; frame < 100 && !m.Round.RoundOver; ++frame) m.Frames(1);
+  ASSERT_TRUE(m.Round.RoundOver);
+  HeadlessHost& host = *m.Host;
+  const PitTime start = host.Clock;
+  ScriptAction snapshot;
+  snapshot.What = ScriptAction::Kind::Snapshot;
+  snapshot.At = start + PitFromMilliseconds(250);
+  snapshot.Name = "mid";
+  host.Player.Actions.push_back(snapshot);
+  FinishRound(p, m.Round);
+  const uint64_t lasted = MillisecondsFromPit(host.Clock - start);
+  EXPECT_GE(lasted, 300u);
+  EXPECT_LE(lasted, 1000u);
+
+  ASSERT_EQ(host.Player.Snapshots.count("mid"), 1u) << "no wait during the after-image";
+  const std::string& mid = host.Player.Snapshots.at("mid");
+  ASSERT_EQ(mid.substr(0, 12), "mode lowres ");
+  // Attribute values seen in each view: the survivor's black world with its
+  // tank and base shows a few, the static nearly all 256.
+  const auto coloursIn = [&](int firstColumn) {
+    bool seen[256] = {};
+    int distinct = 0;
+    for (int row = 2; row <= 72; ++row)
+      for (int col = firstColumn; col < firstColumn + 38; ++col) {
+        const uint8_t a = ScriptRun::Attribute(mid, col, row);
+        distinct += !seen[a];
+        seen[a] = true;
+      }
+    return distinct;
+  };
+  EXPECT_LT(coloursIn(1), 20);
+  EXPECT_GT(coloursIn(41), 200);
+}
+
 struct ScoreCase {
   const char* What;
   int16_t Wins1, Wins2;
@@ -502,7 +544,7 @@ TEST(WholeMatch, IntroRoundEscMapAndBackToTheStatistics) {
       "wait 1500 ms\nsnapshot intro\n"
       "wait 2500 ms\nsnapshot round\n"
       "press esc\nwait 100 ms\nrelease esc\n"
-      "wait 500 ms\nsnapshot map\n"
+      "wait 1200 ms\nsnapshot map\n"  // after the after-image
       "tap space\nwait 500 ms\nsnapshot title\n"
       "tap f10\nwait 100 ms\n");
   ASSERT_EQ(run.Status, 0);

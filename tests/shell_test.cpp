@@ -2,9 +2,12 @@
 // the title and statistics screen, the fatal ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "shell/title_screen.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -19,9 +22,10 @@ std::string Counter(std::string label, int v1, int v2, int width, const char* su
   return label + field(v1) + field(v2);
 }
 
+// A row of the screen memory of the mode in force.
 std::string ScreenText(Pc& pc, int row) {
   std::string s;
-  for (int c = 0; c < 80; ++c) s += char(pc.Mem.Byte(Address::TextScreen + row * 160 + c * 2));
+  for (int c = 0; c < 80; ++c) s += char(pc.Mem.Byte(ScreenAddress(pc.Video) + CellOffset(uint32_t(row), uint32_t(c))));
   return s;
 }
 
@@ -160,6 +164,7 @@ struct RefusedCase {
   const char* What;
   AdapterCode Code;
   int Shown;
+  uint8_t Mode;  // the text mode it starts and ends in
 };
 
 class RefusedAdapter : public testing::TestWithParam<RefusedCase> {};
@@ -172,16 +177,71 @@ TEST_P(RefusedAdapter, EndsWithCodeTwoAndItsMessage) {
   EXPECT_EQ(run.Errors, "Error: Your video card cannot be\nused.  DREDMOLE supports most\n"
                         "color cards including CGA, MCGA,\nVGA, and EGA.  [detected=" +
                             std::to_string(GetParam().Shown) + "]\nProgram DREDMOLE aborting...\n");
-  // The same lines are on the restored text screen, after "Error: ".
+  // The same lines are on the restored text screen, after "Error: ": at
+  // B000h in mode 7 on the monochrome displays.
+  EXPECT_EQ(run.Machine->Video.Mode, GetParam().Mode);
   EXPECT_EQ(ScreenText(*run.Machine, 0).substr(0, 32), "Error: Your video card cannot be");
-  EXPECT_EQ(run.Machine->Mem.Byte(Address::TextScreen + 1), 0x0C);
+  EXPECT_EQ(run.Machine->Mem.Byte(ScreenAddress(run.Machine->Video) + 1), 0x0C);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, RefusedAdapter,
-                         testing::Values(RefusedCase{"EGA mono", AdapterCode::EgaMono, 5},
-                                         RefusedCase{"Hercules", AdapterCode::Hercules, 7},
-                                         RefusedCase{"3270", AdapterCode::Pc3270, 10},
-                                         RefusedCase{"none", AdapterCode::None, 254}));
+                         testing::Values(RefusedCase{"EGA mono", AdapterCode::EgaMono, 5, 7},
+                                         RefusedCase{"Hercules", AdapterCode::Hercules, 7, 7},
+                                         RefusedCase{"3270", AdapterCode::Pc3270, 10, 3},
+                                         RefusedCase{"none", AdapterCode::None, 254, 3}));
+
+constexpr const char* DiagnosticThenEnter =
+    "press LCtrl\npress LAlt\nwait 100 ms\nsnapshot diag\nrelease LAlt\nrelease LCtrl\ntap Enter\nwait 100 ms\n";
+
+// A Hercules card starts in mode 7: the diagnostic is on its screen, in the
+// text snapshot and in the 720 x 350 picture, each character lit where it stands.
+TEST(Startup, HerculesShowsTheDiagnosticInModeSeven) {
+  PcConfig config = TestConfig();
+  config.Adapter = AdapterCode::Hercules;
+  const std::string dir = testing::TempDir();
+  ScriptRun run = RunScript(DiagnosticThenEnter, config, dir);
+  EXPECT_EQ(run.Status, 2);
+  const std::string& d = run.Snapshots["diag"];
+  EXPECT_EQ(d.substr(0, 18), "mode text rows 25 ");
+  EXPECT_EQ(Slice(ScriptRun::Row(d, 0), 0, 12), "C:\\>DREDMOLE");
+  EXPECT_EQ(Slice(ScriptRun::Row(d, 1), 0, 13), "│mem= 573440│");
+  EXPECT_EQ(Slice(ScriptRun::Row(d, 2), 0, 13), "│video=  7  │");
+  EXPECT_EQ(Slice(ScriptRun::Row(d, 3), 0, 13), "│HIT <ENTER>│");
+
+  Png png;
+  ASSERT_TRUE(ReadPng(dir + "/diag.png", png));
+  std::remove((dir + "/diag.png").c_str());
+  std::remove((dir + "/diag.txt").c_str());
+  ASSERT_EQ(png.Width, 720u);
+  ASSERT_EQ(png.Height, 350u);
+  const auto litDots = [&](int column, int row) {
+    int lit = 0;
+    for (uint32_t y = uint32_t(row) * 14; y < uint32_t(row + 1) * 14; ++y)
+      for (uint32_t x = uint32_t(column) * 9; x < uint32_t(column + 1) * 9; ++x) lit += png.At(x, y) != 0;
+    return lit;
+  };
+  const std::string lines[] = {"C:\\>DREDMOLE", "|mem= 573440|", "|video=  7  |", "|HIT <ENTER>|"};
+  int lit = 0;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const bool ink = col < int(lines[row].size()) && lines[row][size_t(col)] != ' ';
+      EXPECT_EQ(litDots(col, row) > 0, ink) << "column " << col << " row " << row;
+      lit += litDots(col, row);
+    }
+  EXPECT_GT(lit, 300);
+}
+
+// Where no display shows text, what the console writes also goes to stderr.
+TEST(Startup, WithoutATextDisplayTheDiagnosticGoesToStderr) {
+  PcConfig config = TestConfig();
+  config.Adapter = AdapterCode::Pc3270;
+  ScriptRun run = RunScript(DiagnosticThenEnter, config);
+  EXPECT_EQ(run.Status, 2);
+  const std::string shown = "│mem= 573440│\n│video= 10  │\n│HIT <ENTER>│\n\nError: ";
+  EXPECT_EQ(run.Errors.substr(0, shown.size()), shown);
+  EXPECT_NE(run.Errors.find("[detected=10]"), std::string::npos);
+  EXPECT_EQ(run.Snapshots["diag"].substr(0, 18), "mode text rows 25 ");  // a text mode, if an unseen one
+}
 
 TEST(Startup, ExactlyFiveHundredTwelveBytesFreeIsTooLittle) {
   PcConfig config = TestConfig();

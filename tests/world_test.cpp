@@ -1,7 +1,6 @@
 // The world map and its generator: layout, the finished world's shape, the
 // resume points of generation, and the menu around it.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "state/program_ops.h"
 #include "shell/startup.h"
 #include "support/harness.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -266,41 +266,6 @@ INSTANTIATE_TEST_SUITE_P(Corners, RockBlobTest,
                                          BlobCase{1022, 510, 13}, BlobCase{0, 0, 21}, BlobCase{1023, 511, 34}));
 
 // --- the world files of the headless "world" command ---
-
-struct Png {
-  uint32_t Width = 0, Height = 0;
-  std::vector<uint8_t> Rgb;  // 3 bytes per pixel, rows top to bottom
-};
-
-uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-// Reads the unfiltered 8-bit RGB files our writer makes.
-bool ReadPng(const std::string& path, Png& out) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<uint8_t> packed;
-  for (size_t at = 8; at + 8 <= file.size();) {
-    const uint32_t length = Big32(file, at);
-    const std::string type(file.begin() + long(at) + 4, file.begin() + long(at) + 8);
-    if (type == "IHDR") {
-      out.Width = Big32(file, at + 8);
-      out.Height = Big32(file, at + 12);
-    }
-    if (type == "IDAT") packed.insert(packed.end(), file.begin() + long(at) + 8, file.begin() + long(at + 8 + length));
-    at += 12 + length;
-  }
-  std::vector<uint8_t> raw(size_t(out.Height) * (out.Width * 3 + 1));
-  uLongf size = uLongf(raw.size());
-  if (uncompress(raw.data(), &size, packed.data(), uLong(packed.size())) != Z_OK || size != raw.size()) return false;
-  for (uint32_t y = 0; y < out.Height; ++y) {
-    const uint8_t* line = raw.data() + size_t(y) * (out.Width * 3 + 1);
-    if (line[0] != 0) return false;
-    out.Rgb.insert(out.Rgb.end(), line + 1, line + 1 + out.Width * 3);
-  }
-  return true;
-}
 
 TEST_F(WorldGenTest, WorldFilesHoldTheRawMapAndOnePixelPerWorldPixel) {
   for (int16_t y = 0; y < WorldHeight; ++y)

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/sdl/row_spans.h"
+#include "platform/row_spans.h"
 #include "platform/render.h"
 
 // Where the picture goes in an output of some size, and which picture pixel

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/sdl/picture_scale.h"
-#include "host/sdl/screen_inputs.h"
+#include "platform/screen_changes.h"
 #include "platform/render.h"
 
 struct Pc;

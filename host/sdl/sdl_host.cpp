@@ -24,11 +24,6 @@ int NoWindow() {
   return 1;
 }
 
-int PictureHeightOf(AdapterCode code) {
-  const AdapterTraits t = TraitsOf(code);
-  return t.ColourText ? std::min<int>(t.ScanLines, Picture::MaxHeight) : Picture::MaxHeight;
-}
-
 // SDL falls back to drivers that draw nowhere; they count only when asked for by name.
 bool ShowsNothing(const char* driver) {
   if (!driver) return true;
@@ -68,7 +63,7 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   }
 
   auto host = std::make_unique<SdlHost>();
-  if (!OpenWindow(host->Window, options, PictureHeightOf(config.Adapter))) {
+  if (!OpenWindow(host->Window, options, PictureSizeOf(config.Adapter))) {
     SDL_Quit();
     return NoWindow();
   }

@@ -6,13 +6,11 @@
 
 namespace {
 
-constexpr int PictureWidth = 640;
-
 // A multiple of the picture's width and 4:3 (or its own) height; with no
 // scale asked for, the largest of 1x and 2x that fits on the desktop.
-void DefaultSize(const HostOptions& options, int pictureHeight, int& width, int& height) {
-  const int baseWidth = PictureWidth;
-  const int baseHeight = options.Aspect ? PictureWidth * 3 / 4 : pictureHeight;
+void DefaultSize(const HostOptions& options, PictureSize picture, int& width, int& height) {
+  const int baseWidth = picture.Width;
+  const int baseHeight = options.Aspect ? picture.Width * 3 / 4 : picture.Height;
   int scale = options.Scale;
   if (scale <= 0) {
     scale = 1;
@@ -45,9 +43,9 @@ bool OpenSurface(SdlWindow& w) {
 
 }  // namespace
 
-bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight) {
+bool OpenWindow(SdlWindow& w, const HostOptions& options, PictureSize picture) {
   int width = 0, height = 0;
-  DefaultSize(options, pictureHeight, width, height);
+  DefaultSize(options, picture, width, height);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.Window = SDL_CreateWindow("DREDMOLE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/options.h"
+#include "platform/render.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -15,7 +16,7 @@ struct SdlWindow {
 };
 
 // False when no window can be opened (no display, or no way to draw in it).
-bool OpenWindow(SdlWindow& w, const HostOptions& options, int pictureHeight);
+bool OpenWindow(SdlWindow& w, const HostOptions& options, PictureSize picture);
 void CloseWindow(SdlWindow& w);
 // Between a window and the whole desktop.
 void ToggleFullscreen(SdlWindow& w);

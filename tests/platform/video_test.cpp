@@ -153,33 +153,35 @@ TEST(VideoTest, AdapterTraits) {
   const struct {
     AdapterCode Code;
     uint16_t ScanLines;
-    uint8_t Glyph, PerCrtcLine;
-    bool CgaStyle, ModeControl, Palette, Dac, Colour;
+    uint8_t Glyph, CellWidth, PerCrtcLine;
+    bool CgaStyle, ModeControl, Palette, Dac, Colour, Mono;
   } cases[] = {
-      {AdapterCode::Vga, 400, 16, 1, false, false, true, true, true},
-      {AdapterCode::Ega, 350, 14, 1, false, false, true, false, true},
-      {AdapterCode::Ega64, 350, 14, 1, false, false, true, false, true},
-      {AdapterCode::Cga, 200, 8, 1, true, true, false, false, true},
-      {AdapterCode::Att400, 400, 16, 2, true, true, false, false, true},
-      {AdapterCode::Mcga, 400, 16, 2, true, true, false, true, true},
-      {AdapterCode::EgaMono, 400, 16, 1, false, false, false, false, false},
-      {AdapterCode::Hercules, 400, 16, 1, false, false, false, false, false},
-      {AdapterCode::Pc3270, 400, 16, 1, false, false, false, false, false},
-      {AdapterCode::None, 400, 16, 1, false, false, false, false, false},
+      {AdapterCode::Vga, 400, 16, 9, 1, false, false, true, true, true, false},
+      {AdapterCode::Ega, 350, 14, 8, 1, false, false, true, false, true, false},
+      {AdapterCode::Ega64, 350, 14, 8, 1, false, false, true, false, true, false},
+      {AdapterCode::Cga, 200, 8, 8, 1, true, true, false, false, true, false},
+      {AdapterCode::Att400, 400, 16, 8, 2, true, true, false, false, true, false},
+      {AdapterCode::Mcga, 400, 16, 8, 2, true, true, false, true, true, false},
+      {AdapterCode::EgaMono, 350, 14, 9, 1, false, false, true, false, false, true},
+      {AdapterCode::Hercules, 350, 14, 9, 1, true, true, false, false, false, true},
+      {AdapterCode::Pc3270, 400, 16, 8, 1, false, false, false, false, false, false},
+      {AdapterCode::None, 400, 16, 8, 1, false, false, false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "adapter " << int(c.Code));
     const AdapterTraits t = TraitsOf(c.Code);
     EXPECT_EQ(t.ScanLines, c.ScanLines);
     EXPECT_EQ(t.GlyphHeight, c.Glyph);
+    EXPECT_EQ(t.CellWidth, c.CellWidth);
     EXPECT_EQ(t.LinesPerCrtcLine, c.PerCrtcLine);
     EXPECT_EQ(t.CgaStyleCrtc, c.CgaStyle);
     EXPECT_EQ(t.HasModeControl, c.ModeControl);
     EXPECT_EQ(t.HasAttributePalette, c.Palette);
     EXPECT_EQ(t.HasDac, c.Dac);
     EXPECT_EQ(t.ColourText, c.Colour);
+    EXPECT_EQ(t.MonoText, c.Mono);
     // Rows of the standard mode fill the picture exactly.
-    if (c.Colour) {
+    if (c.Colour || c.Mono) {
       EXPECT_EQ(25 * t.GlyphHeight, t.ScanLines);
     }
   }

@@ -10,7 +10,7 @@
 #include "display/low_res.h"
 #include "host/sdl/picture_scale.h"
 #include "host/sdl/presenter.h"
-#include "host/sdl/screen_inputs.h"
+#include "platform/screen_changes.h"
 #include "platform/render.h"
 #include "support/harness.h"
 
@@ -42,9 +42,11 @@ const ScreenCase Screens[] = {
     {"CursorAndBlinkVga", AdapterCode::Vga, false, 10, 5, true},
     {"CursorAndBlinkEga", AdapterCode::Ega, false, 79, 24, true},
     {"CursorAndBlinkCga", AdapterCode::Cga, false, 3, 0, true},
+    {"CursorAndBlinkHercules", AdapterCode::Hercules, false, 5, 3, true},
     {"LowResVga", AdapterCode::Vga, true, 0, 35, false},
     {"LowResEga", AdapterCode::Ega, true, 0, 35, false},
     {"LowResCga", AdapterCode::Cga, true, 0, 35, false},
+    {"LowResAtt", AdapterCode::Att400, true, 0, 35, true},  // blink bits that its low-res rows ignore
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.Name; }
@@ -58,13 +60,15 @@ class ChangedRowsTest : public testing::TestWithParam<ScreenCase> {
     m = std::make_unique<TestMachine>(config);
     if (c.LowRes) EnterLowRes(m->p());
     std::mt19937 rng(7);
-    uint8_t* screen = m->pc().Mem.TextScreen();
+    uint8_t* screen = Screen();
     for (int i = 0; i < 100 * 80; ++i) {
       screen[2 * i] = uint8_t(c.LowRes ? 221 : 'A' + i % 26);
       screen[2 * i + 1] = uint8_t(rng() & (c.Blinking ? 0xFF : 0x7F));
     }
     SetCursor(c.CursorColumn, c.CursorRow);
   }
+  // The screen memory of the mode in force: B000h in the monochrome mode 7.
+  uint8_t* Screen() { return m->pc().Mem.At(ScreenAddress(m->pc().Video)); }
   void SetCursor(int column, int row) {
     m->pc().Mem.SetByte(Address::CursorPositions, uint8_t(column));
     m->pc().Mem.SetByte(Address::CursorPositions + 1, uint8_t(row));
@@ -88,8 +92,8 @@ TEST_P(ChangedRowsTest, EveryRowThatChangesIsReported) {
   for (int step = 0; step < 400; ++step) {
     switch (rng() % 6) {
       case 0:
-      case 1: pc.Mem.TextScreen()[rng() % 16000] = uint8_t(rng()); break;
-      case 2: pc.Mem.TextScreen()[16000 + rng() % 16768] = uint8_t(rng()); break;  // mostly not shown
+      case 1: Screen()[rng() % 16000] = uint8_t(rng()); break;
+      case 2: Screen()[16000 + rng() % 16768] = uint8_t(rng()); break;  // mostly not shown
       case 3: phase.BlinkOn = !phase.BlinkOn; break;
       case 4: phase.CursorOn = !phase.CursorOn; break;
       case 5:
@@ -135,8 +139,9 @@ TEST_P(ChangedRowsTest, PhaseWakeUpsOnlyForWhatCanBeSeen) {
   const ScreenCase c = GetParam();
   const bool cursorShows = !c.LowRes && c.CursorRow < 25;
   EXPECT_EQ(CursorCanShow(m->pc().Video, m->pc().Mem), cursorShows);
-  EXPECT_EQ(BlinkCanShow(m->pc().Video, m->pc().Mem), c.Blinking);
-  EXPECT_EQ(PictureFollowsPhase(m->pc()), cursorShows || c.Blinking);
+  const bool blinks = c.Blinking && c.Adapter != AdapterCode::Att400;
+  EXPECT_EQ(BlinkCanShow(m->pc().Video, m->pc().Mem), blinks);
+  EXPECT_EQ(PictureFollowsPhase(m->pc()), cursorShows || blinks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ChangedRowsTest, testing::ValuesIn(Screens),
@@ -209,7 +214,7 @@ TEST_P(ScaleTest, NearestPixelCentredWithBlackBars) {
   auto changed = NoisePicture(1);
   const auto other = NoisePicture(2);
   for (int row = 100; row < 140; ++row)
-    for (int x = 0; x < 640; ++x) changed->Pixels[row * 640 + x] = other->Pixels[row * 640 + x];
+    for (int x = 0; x < 640; ++x) changed->Pixels[row * Picture::MaxWidth + x] = other->Pixels[row * Picture::MaxWidth + x];
   ScaleRows(*map, *changed, RowSpan{100, 140}, OutputPixels{out.data(), c.Width});
   std::vector<uint32_t> full(out.size(), 0);
   ScaleRows(*map, *changed, RowSpan{0, 400}, OutputPixels{full.data(), c.Width});

@@ -27,7 +27,7 @@ void TestMachine::Tap(uint8_t scan, bool extended) {
   Release(scan, extended);
 }
 
-ScriptRun RunScript(std::string_view script, const PcConfig& config) {
+ScriptRun RunScript(std::string_view script, const PcConfig& config, const std::string& outDir) {
   ScriptRun run;
   run.Host = std::make_unique<HeadlessHost>();
   run.Host->EchoErrors = false;
@@ -36,7 +36,7 @@ ScriptRun RunScript(std::string_view script, const PcConfig& config) {
     ADD_FAILURE() << error;
     return run;
   }
-  run.Host->Player.OutDir.clear();
+  run.Host->Player.OutDir = outDir;
   run.Machine = std::make_unique<Pc>(*run.Host, config);
   run.Status = RunHeadless(*run.Host, *run.Machine);
   run.Errors = run.Host->ErrorText;

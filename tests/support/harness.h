@@ -37,7 +37,8 @@ struct ScriptRun {
   static std::string Attributes(const std::string& snapshot, int r);
   static uint8_t Attribute(const std::string& snapshot, int column, int row);  // 0-based
 };
-ScriptRun RunScript(std::string_view script, const PcConfig& config = TestConfig());
+// With an out directory the snapshots are also written there as files.
+ScriptRun RunScript(std::string_view script, const PcConfig& config = TestConfig(), const std::string& outDir = {});
 
 // The characters of columns [from, from + count) of a row (0-based), as UTF-8.
 std::string Slice(const std::string& row, int from, int count);

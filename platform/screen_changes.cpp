@@ -1,4 +1,4 @@
-#include "host/sdl/screen_inputs.h"
+#include "platform/screen_changes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,21 +9,19 @@ namespace {
 
 constexpr int Columns = 80;
 constexpr uint32_t RowBytes = 160;
-constexpr uint32_t ScreenMask = Address::TextScreenSize - 1;
 
-
-bool ShowsText(const VideoAdapter& v) { return TraitsOf(v.Code).ColourText && v.Mode <= 3 && VideoEnabled(v); }
+const uint8_t* ScreenOf(const VideoAdapter& v, const Memory& m) { return m.At(ScreenAddress(v)); }
 
 // A text row's 160 bytes, which wrap at the end of the screen memory.
 bool SameRow(const uint8_t* a, const uint8_t* b, int row) {
-  const uint32_t at = (uint32_t(row) * RowBytes) & ScreenMask;
+  const uint32_t at = CellOffset(uint32_t(row), 0);
   const uint32_t first = std::min(RowBytes, Address::TextScreenSize - at);
   return std::memcmp(a + at, b + at, first) == 0 && std::memcmp(a, b, RowBytes - first) == 0;
 }
 
 bool RowBlinks(const uint8_t* screen, int row) {
   for (uint32_t col = 0; col < Columns; ++col)
-    if (screen[(uint32_t(row) * RowBytes + col * 2 + 1) & ScreenMask] & 0x80) return true;
+    if (screen[CellOffset(uint32_t(row), col) + 1] & 0x80) return true;
   return false;
 }
 
@@ -38,7 +36,7 @@ void AddMarkedRows(const bool* marked, const TextLayout& g, DirtyRows& out) {
     }
     const int first = row;
     while (row < g.Rows && marked[row]) ++row;
-    out.Add(RowSpan{first * g.RowLines, std::min(row * g.RowLines, g.Height)});
+    out.Add(LinesOfRows(g, first, row));
   }
 }
 
@@ -48,22 +46,11 @@ bool BlinkCanShow(const VideoAdapter& v, const Memory& m) {
   if (!ShowsText(v) || !BlinkEnabled(v)) return false;
   const int rows = LayoutOf(v).Rows;
   for (int row = 0; row < rows; ++row)
-    if (RowBlinks(m.TextScreen(), row)) return true;
+    if (RowBlinks(ScreenOf(v, m), row)) return true;
   return false;
 }
 
-bool CursorCanShow(const VideoAdapter& v, const Memory& m) {
-  if (!ShowsText(v) || (v.Crtc[10] & 0x60) == 0x20) return false;
-  const TextLayout g = LayoutOf(v);
-  const int column = m.Byte(Address::CursorPositions);
-  const int row = m.Byte(Address::CursorPositions + 1);
-  const int start = v.Crtc[10] & 31;
-  const int end = v.Crtc[11] & 31;
-  if (column >= Columns || row >= g.Rows || start > end) return false;
-  const int linesPerCrtcLine = TraitsOf(v.Code).LinesPerCrtcLine;
-  const int last = std::min({(end + 1) * linesPerCrtcLine, g.RowLines, g.Height - row * g.RowLines});
-  return start * linesPerCrtcLine < last;
-}
+bool CursorCanShow(const VideoAdapter& v, const Memory& m) { return CursorPlaceOf(v, m).Shows; }
 
 void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase, DirtyRows& out) {
   out.Count = 0;
@@ -73,7 +60,7 @@ void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase
     return;
   }
   if (!ShowsText(pc.Video)) return;  // a black picture stays black
-  const uint8_t* screen = pc.Mem.TextScreen();
+  const uint8_t* screen = ScreenOf(pc.Video, pc.Mem);
   const uint8_t* cursor = pc.Mem.At(Address::CursorPositions);
   bool marked[Picture::MaxHeight] = {};  // at least one scan line a row
   for (int row = 0; row < g.Rows; ++row) marked[row] = !SameRow(shown->Text, screen, row);
@@ -92,7 +79,7 @@ void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase
 }
 
 void CaptureInputs(ScreenInputs& s, const Pc& pc, DisplayPhase phase) {
-  std::memcpy(s.Text, pc.Mem.TextScreen(), sizeof s.Text);
+  std::memcpy(s.Text, ScreenOf(pc.Video, pc.Mem), sizeof s.Text);
   std::memcpy(s.Cursor, pc.Mem.At(Address::CursorPositions), sizeof s.Cursor);
   std::memcpy(s.Video, &pc.Video, sizeof s.Video);
   s.Phase = phase;

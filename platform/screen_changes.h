@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "host/sdl/row_spans.h"
 #include "platform/memory.h"
 #include "platform/render.h"
+#include "platform/row_spans.h"
 #include "platform/video.h"
 
 struct Pc;
@@ -12,7 +12,7 @@ struct Pc;
 // picture on screen is still right and nothing needs to be drawn.
 struct ScreenInputs {
   static constexpr uint32_t CursorBytes = 16;  // the cursor positions of all 8 pages
-  uint8_t Text[Address::TextScreenSize];
+  uint8_t Text[Address::TextScreenSize];       // the screen memory of the mode in force
   uint8_t Cursor[CursorBytes];
   uint8_t Video[sizeof(VideoAdapter)];
   DisplayPhase Phase;

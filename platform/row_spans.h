@@ -7,8 +7,8 @@ struct RowSpan {
   bool Empty() const { return First >= End; }
 };
 
-// Rows that need drawing, top to bottom, as a few spans: spans close to each
-// other are joined, since every span costs a request to the display.
+// Picture rows that need drawing, top to bottom, as a few spans: spans close
+// to each other are joined, since every span costs the host a request to its display.
 struct DirtyRows {
   static constexpr int MaxSpans = 16;
   static constexpr int JoinGap = 8;  // rows between two spans that are drawn anyway
