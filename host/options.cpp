@@ -23,6 +23,24 @@ bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
   return ec == std::errc() && end == text.data() + text.size() && out <= max;
 }
 
+bool ParsePort(std::string_view text, uint16_t& port, std::string& error) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(text, 65535, n) || n == 0) {
+    error = "a port is a number from 1 to 65535";
+    return false;
+  }
+  port = uint16_t(n);
+  return true;
+}
+
+bool ParseJoin(std::string_view text, HostOptions& out, std::string& error) {
+  const size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos && !ParsePort(text.substr(colon + 1), out.Port, error)) return false;
+  out.JoinAddress = std::string(text.substr(0, colon));
+  if (out.JoinAddress.empty()) error = "--join needs an address";
+  return !out.JoinAddress.empty();
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -39,6 +57,8 @@ const char* UsageText() {
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
+         "  --host [PORT]        play against another machine: wait for it (default port 27960)\n"
+         "  --join ADDRESS[:PORT]  play against the machine that waits at ADDRESS\n"
          "  --help, --version\n";
 }
 
@@ -114,10 +134,23 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
         return ParseOutcome::Error;
       }
       out.Volume = int(n);
+    } else if (arg == "--host") {
+      out.NetHost = true;
+      // The port is optional: a number right after it is the port.
+      if (i + 1 < argc && argv[i + 1][0] != '-' && !ParsePort(argv[++i], out.Port, error)) return ParseOutcome::Error;
+    } else if (arg == "--join") {
+      if (!value(v) || !ParseJoin(v, out, error)) {
+        if (error.empty()) error = "--join needs an address";
+        return ParseOutcome::Error;
+      }
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return ParseOutcome::Error;
     }
+  }
+  if (out.NetHost && !out.JoinAddress.empty()) {
+    error = "--host and --join cannot be used together";
+    return ParseOutcome::Error;
   }
   if (out.Headless && out.ScriptPath.empty()) {
     error = "--headless needs --script FILE";

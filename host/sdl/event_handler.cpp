@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "host/peer_gate.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
 
@@ -11,6 +12,22 @@ bool RequestQuit(Pc& pc) {
   if (pc.QuitRequested) return false;
   pc.QuitRequested = true;
   return true;
+}
+
+// Network play: the session stamps the key and the keyboard gets it at that
+// time, on both machines; the wait goes on meanwhile.
+bool SendToPeerGate(SdlHost& host, PcKey key, bool down) {
+  if (key.Make == 0 || (!down && !IsDown(host.Keys, key))) return false;
+  host.Keys.Down[SlotOf(key)] = down;
+  host.Gate->LocalKey(host, key.Make, key.Extended, down);
+  return false;
+}
+
+bool LetGoOfAll(SdlHost& host, Pc& pc) {
+  if (!host.Gate) return ReleaseAll(host.Keys, pc.Keyboard);
+  for (int slot = 0; slot < PcKeySlots; ++slot)
+    if (host.Keys.Down[slot]) SendToPeerGate(host, PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0}, false);
+  return false;
 }
 
 bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
@@ -33,6 +50,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
     }
   }
   const PcKey pcKey = PcKeyOf(scancode);
+  if (host.Gate) return SendToPeerGate(host, pcKey, down);
   // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
   return down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
 }
@@ -43,7 +61,7 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
-      return ReleaseAll(host.Keys, pc.Keyboard);
+      return LetGoOfAll(host, pc);
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen, host.Window.Window); return false;
     default: return false;
@@ -67,6 +85,8 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
 }
 
 bool SendModifiersHeld(SdlHost& host, Pc& pc) {
+  // Both machines start alike: keys held at start stay out of a shared session.
+  if (host.Gate) return false;
   // Only the shift keys: any other key still down is most likely the Enter
   // that started the program, and DOS took its press.
   static constexpr SDL_Scancode Modifiers[] = {SDL_SCANCODE_LCTRL,  SDL_SCANCODE_RCTRL,  SDL_SCANCODE_LALT,

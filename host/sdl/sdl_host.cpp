@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/peer_gate.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
@@ -77,7 +78,8 @@ namespace {
 
 }  // namespace
 
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
+           PeerGate* gate) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -109,6 +111,11 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  if (gate) {
+    host->Gate = gate;
+    gate->Attach(*host);
+    SDL_SetWindowTitle(host->Window.Window, gate->Title());
+  }
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);
