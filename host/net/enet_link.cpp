@@ -7,6 +7,7 @@
 namespace {
 
 constexpr size_t PeerSlots = 2;  // the session's peer, and room to turn a third away
+constexpr size_t Channels = 2;   // 0: reliable and in order; 1: key batches
 
 bool StartEnet(std::string& error) {
   if (enet_initialize() == 0) return true;
@@ -21,7 +22,7 @@ bool ListenOn(NetLink& link, uint16_t port, std::string& error) {
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = port;
-  link.Host = enet_host_create(&address, PeerSlots, 1, 0, 0);
+  link.Host = enet_host_create(&address, PeerSlots, Channels, 0, 0);
   if (link.Host) return true;
   error = "cannot listen on port " + std::to_string(port) + " (in use?)";
   return false;
@@ -35,8 +36,8 @@ bool ConnectTo(NetLink& link, const std::string& name, uint16_t port, std::strin
     return false;
   }
   address.port = port;
-  link.Host = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (link.Host) link.Peer = enet_host_connect(link.Host, &address, 1, 0);
+  link.Host = enet_host_create(nullptr, 1, Channels, 0, 0);
+  if (link.Host) link.Peer = enet_host_connect(link.Host, &address, Channels, 0);
   if (link.Peer) return true;
   error = "cannot start a connection to " + name;
   return false;
@@ -45,8 +46,11 @@ bool ConnectTo(NetLink& link, const std::string& name, uint16_t port, std::strin
 void SendTo(ENetPeer* peer, const Packet& p) {
   uint8_t bytes[MaxPacketBytes];
   const size_t n = WritePacket(p, bytes);
-  ENetPacket* packet = enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE);
-  if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+  // Keys go unordered and unconfirmed on a channel of their own (each batch
+  // repeats what the other side lacks); everything else reliably, in order.
+  const bool keys = p.Type == PacketType::Input;
+  ENetPacket* packet = enet_packet_create(bytes, n, keys ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, keys ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
 
 bool ReadEventPacket(ENetEvent& e, Packet& out) {

@@ -6,9 +6,9 @@
 
 #include "host/net/packet.h"
 
-// The one ENet host of a session and the one peer it plays with. Everything
-// goes on one reliable, sequenced channel: ENet resends what is lost, drops
-// what is doubled and puts the rest in order.
+// The one ENet host of a session and the one peer it plays with. ENet resends
+// what is lost, drops what is doubled and puts the rest in order; only the
+// key batches go without, as each repeats what the other side still lacks.
 struct NetLink {
   ENetHost* Host = nullptr;
   ENetPeer* Peer = nullptr;

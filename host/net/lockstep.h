@@ -12,6 +12,9 @@
 // once the clock is in tick c, this side's keys up to tick c + Delay are final
 // and are sent; the clock may reach the start of a tick only when the other
 // side's keys for it are known. Ticks 0..Delay hold no key on either side.
+// Keys travel unreliably but each batch repeats every tick the other side has
+// not yet confirmed: a lost datagram costs only the time to the next one,
+// never a resend timeout that stalls both machines.
 struct Lockstep {
   static constexpr uint32_t Ring = 64;      // ticks held: more than twice the largest delay ahead
   static constexpr uint32_t HashEvery = 8;  // ticks between state fingerprints
@@ -20,7 +23,9 @@ struct Lockstep {
   Seat Me = Seat::Blue;
   uint32_t Delay = 1;
   TickKeys Local[Ring], Remote[Ring];
-  uint32_t LocalSent = 0;    // this side's ticks below it are final and sent
+  uint32_t LocalTick[Ring] = {};  // the tick each local slot holds
+  uint32_t LocalSent = 0;    // this side's ticks below it are final
+  uint32_t PeerKnown = 0;    // the other side has this side's ticks below it
   uint32_t RemoteKnown = 0;  // the other side's ticks below it have arrived
   uint32_t Applied = 0;      // ticks below it are in the keyboard controller
 
@@ -38,9 +43,13 @@ inline PitTime StartOfTick(uint32_t tick) { return PitTime(tick) * PitUnitsPerTi
 
 // A key of the local player at emulated time `clock`, as its seat's tank key.
 void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key);
-// The next batch of final ticks not yet sent, as an Input packet; false for none.
-bool TakeFinalTicks(Lockstep& s, PitTime clock, Packet& out);
-// The other side's ticks; false (and nothing kept) unless they are the very next ones and fit.
+// Makes this side's ticks final as the clock has moved on; true when some became so.
+bool FinishLocalTicks(Lockstep& s, PitTime clock);
+// An Input packet: the final ticks the other side has not confirmed (at most
+// Packet::MaxTicks of them), and which of its ticks this side has.
+void MakeInput(const Lockstep& s, Packet& out);
+// The other side's ticks and confirmation; false (nothing kept) for ticks
+// that leave a gap, do not fit, or a confirmation of ticks never sent.
 bool AcceptInput(Lockstep& s, const Packet& p);
 // Whether the other side's keys are known for every tick that starts by `t`.
 inline bool KnownThrough(const Lockstep& s, PitTime t) { return TickOf(t) < s.RemoteKnown; }

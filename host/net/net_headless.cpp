@@ -30,7 +30,7 @@ void NetHeadlessHost::BeforeStart(Pc&) {
 }
 
 void NetHeadlessHost::Pace(Pc& pc, PitTime until) {
-  while (!Gate.MayReach(*this, pc, until, 100)) {
+  while (!Gate.MayReach(*this, pc, until, 10)) {
   }
   Clock = until;
 }

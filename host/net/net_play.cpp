@@ -6,9 +6,19 @@
 
 namespace {
 
+// How often keys the other side has not confirmed go again while nothing new is final.
+constexpr enet_uint32 ResendMs = 20;
+
+// New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
+  if (!net.Link.Peer) return;
+  const bool fresh = FinishLocalTicks(net.Steps, clock);
+  const enet_uint32 now = enet_time_get();
+  if (!fresh && now - net.LastSendMs < ResendMs) return;
   Packet p;
-  while (net.Link.Peer && TakeFinalTicks(net.Steps, clock, p)) SendTo(net.Link.Peer, p);
+  MakeInput(net.Steps, p);
+  SendTo(net.Link.Peer, p);
+  net.LastSendMs = now;
 }
 
 void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {

@@ -19,6 +19,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   int Status = 0;                     // HostStatus::Desynced once the states differed
   uint32_t PerturbAt = UINT32_MAX;    // tests only: this side's screen changes at that tick
   std::string TitleText;
+  uint32_t LastSendMs = 0;            // when keys last went to the other side
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;

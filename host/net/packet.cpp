@@ -87,8 +87,9 @@ bool ReadWelcome(Reader& r, Packet& p) {
 
 bool ReadTicks(Reader& r, Packet& p) {
   p.Tick = r.U32();
+  p.Known = r.U32();
   p.TickCount = r.U8();
-  if (p.TickCount == 0 || p.TickCount > Packet::MaxTicks) return false;
+  if (p.TickCount > Packet::MaxTicks) return false;
   for (int t = 0; t < p.TickCount; ++t) {
     TickKeys& keys = p.Ticks[t];
     keys.Count = r.U8();
@@ -164,6 +165,7 @@ size_t WritePacket(const Packet& p, uint8_t* out) {
     }
     case PacketType::Input:
       w.U32(p.Tick);
+      w.U32(p.Known);
       w.U8(p.TickCount);
       for (int t = 0; t < p.TickCount; ++t) {
         w.U8(p.Ticks[t].Count);
