@@ -4,8 +4,11 @@
 #include <string>
 
 #include "host/headless/headless_host.h"
+#include "host/net/net_headless.h"
+#include "host/net/net_start.h"
 #include "host/wav_recorder.h"
 #include "host/options.h"
+#include "host/sdl/real_clock.h"
 #include "host/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
@@ -25,10 +28,6 @@ int main(int argc, char** argv) {
       break;
   }
 
-  PcConfig config;
-  config.Adapter = options.Adapter;
-  config.FreeMemory = options.FreeMemory;
-
   std::vector<ScriptAction> script;
   if (!options.ScriptPath.empty() && !LoadScript(options.ScriptPath, script, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -43,14 +42,28 @@ int main(int argc, char** argv) {
   }
   WavRecorder* const recorder = options.WavPath.empty() ? nullptr : wav.get();
 
-  if (!options.Headless) return RunSdl(options, config, std::move(script), recorder);
+  // --host and --join: the two machines agree on the session before either PC starts.
+  std::unique_ptr<NetPlay> net;
+  if (options.NetHost || !options.JoinAddress.empty()) {
+    net = std::make_unique<NetPlay>();
+    if (OpenNetSession(*net, options, options.Headless ? DefaultHeadlessClock() : LocalDateTime(), error) != 0) {
+      std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+      return HostStatus::NetworkFailed;
+    }
+  }
+  const auto sessionStatus = [&](int status) { return net && net->Status ? net->Status : status; };
+
+  PcConfig config;
+  config.Adapter = options.Adapter;
+  config.FreeMemory = options.FreeMemory;
+  if (!options.Headless) return sessionStatus(RunSdl(options, config, std::move(script), recorder, net.get()));
 
   config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
-  auto host = std::make_unique<HeadlessHost>();
+  std::unique_ptr<HeadlessHost> host = net ? std::make_unique<NetHeadlessHost>(*net) : std::make_unique<HeadlessHost>();
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->Wav = recorder;
   auto pc = std::make_unique<Pc>(*host, config);
   const int status = RunHeadless(*host, *pc);
-  return FinishWav(recorder, *pc, host->Clock, status);
+  return FinishWav(recorder, *pc, host->Clock, sessionStatus(status));
 }

@@ -31,16 +31,35 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Every option, and whether it takes a value.
+bool ParsePort(std::string_view text, uint16_t& port, std::string& error) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(text, 65535, n) || n == 0) {
+    error = "a port is a number from 1 to 65535";
+    return false;
+  }
+  port = uint16_t(n);
+  return true;
+}
+
+bool ParseJoin(std::string_view text, HostOptions& out, std::string& error) {
+  const size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos && !ParsePort(text.substr(colon + 1), out.Port, error)) return false;
+  out.JoinAddress = std::string(text.substr(0, colon));
+  if (out.JoinAddress.empty()) error = "--join needs an address";
+  return !out.JoinAddress.empty();
+}
+
+// Every option, and whether it takes a value (or may: a port after --host).
 struct OptionName {
   std::string_view Name;
   bool TakesValue;
+  bool ValueOptional = false;
 };
 constexpr OptionName OptionNames[] = {
     {"--headless", false}, {"--fullscreen", false}, {"--no-aspect", false}, {"--mute", false},
     {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
     {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
-    {"--scale", true},     {"--volume", true},
+    {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -85,6 +104,11 @@ bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std:
       return false;
     }
     out.ClockGiven = true;
+  } else if (name == "--host") {
+    out.NetHost = true;
+    return v.empty() || ParsePort(v, out.Port, error);
+  } else if (name == "--join") {
+    return ParseJoin(v, out, error);
   } else if (name == "--scale") {
     if (!ParseUnsigned(v, 16, n) || n == 0) {
       error = "--scale takes a whole number from 1 to 16";
@@ -117,6 +141,8 @@ const char* UsageText() {
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
+         "  --host [PORT]        play against another machine: wait for it (default port 27960, UDP)\n"
+         "  --join ADDRESS[:PORT]  play against the machine waiting at ADDRESS\n"
          "  -h, --help, --version\n";
 }
 
@@ -145,6 +171,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       std::string_view v;
       if (equals != std::string_view::npos) {
         v = arg.substr(equals + 1);
+      } else if (option->ValueOptional) {
+        // Only a word that is not an option can be the value.
+        if (i + 1 < argc && argv[i + 1][0] != '-') v = argv[++i];
       } else if (i + 1 < argc) {
         v = argv[++i];
       } else {
@@ -153,6 +182,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       }
       if (!TakeValue(name, v, out, error)) return ParseOutcome::Error;
     }
+  }
+  if (out.NetHost && !out.JoinAddress.empty()) {
+    error = "--host and --join cannot be used together";
+    return ParseOutcome::Error;
   }
   if (out.Headless && out.ScriptPath.empty()) {
     error = "--headless needs --script FILE";

@@ -5,6 +5,9 @@
 #include "platform/clock.h"
 #include "platform/video.h"
 
+// Where a networked session meets unless --host or --join says otherwise.
+constexpr uint16_t DefaultNetPort = 27960;
+
 // Command-line options of both hosts.
 struct HostOptions {
   bool Headless = false;
@@ -20,6 +23,9 @@ struct HostOptions {
   bool Aspect = true;
   bool Mute = false;
   int Volume = 40;  // percent
+  bool NetHost = false;     // --host [PORT]: wait for one other machine
+  std::string JoinAddress;  // --join ADDRESS[:PORT]
+  uint16_t Port = DefaultNetPort;
   bool Help = false;
   bool Version = false;
 };

@@ -77,6 +77,8 @@ namespace HostStatus {
 constexpr int BadInput = 2;       // a bad option, script or replay file
 constexpr int OutputFailed = 4;   // a snapshot, world or recording could not be written
 constexpr int ReplayDiffers = 5;  // a replay did not reproduce its recording
+constexpr int NetworkFailed = 6;  // no session: the peer could not be reached or refused it
+constexpr int Desynced = 7;       // the two machines of a session went out of step
 }  // namespace HostStatus
 
 // Runs the whole program: before-start input, interrupts, the program, the end.

@@ -32,6 +32,11 @@ expect 2 "usage: dredmole" --memory lots
 expect 2 "usage: dredmole" --adapter tandy
 expect 2 "usage: dredmole" --clock "1991-13-01 00:00:00.00"
 expect 2 "needs --script" --headless
+expect 2 "a port is a number" --host 70000
+expect 2 "a port is a number" --join 127.0.0.1:0
+expect 2 "--join needs an address" --join :27960
+expect 2 "cannot be used together" --host --join 127.0.0.1
+expect 6 "nobody answers" --headless --join 127.0.0.1:9 --script "$WORK/short.txt"
 expect 2 "cannot read the script" --headless --script "$WORK/missing.txt"
 expect 2 "bad.txt:4: unknown command 'jump'" --headless --script "$WORK/bad.txt"
 expect 0 "" --headless --script "$WORK/ok.txt" --out "$WORK"

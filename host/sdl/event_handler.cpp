@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "host/peer_gate.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
 
@@ -16,6 +17,22 @@ bool RequestQuit(Pc& pc) {
 // The match's own keyboard routine is in place: there Enter is GREEN's fire key
 // and Alt lies beside BLUE's, so Enter with Alt held must still reach the program.
 bool ProgramTakesEveryKey(const Pc& pc) { return !(GetInterruptVector(pc, 9) == BiosKeyboardRoutine); }
+
+// Network play: the session stamps the key and the keyboard gets it at that
+// time, on both machines; the wait goes on meanwhile.
+bool SendToPeerGate(SdlHost& host, PcKey key, bool down) {
+  if (key.Make == 0 || (!down && !IsDown(host.Keys, key))) return false;
+  host.Keys.Down[SlotOf(key)] = down;
+  host.Gate->LocalKey(host, key.Make, key.Extended, down);
+  return false;
+}
+
+bool LetGoOfAll(SdlHost& host, Pc& pc) {
+  if (!host.Gate) return ReleaseAll(host.Keys, pc.Keyboard);
+  for (int slot = 0; slot < PcKeySlots; ++slot)
+    if (host.Keys.Down[slot]) SendToPeerGate(host, PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0}, false);
+  return false;
+}
 
 bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
@@ -37,6 +54,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
     }
   }
   const PcKey pcKey = PcKeyOf(scancode);
+  if (host.Gate) return SendToPeerGate(host, pcKey, down);
   // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
   return down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
 }
@@ -47,7 +65,7 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
-      return ReleaseAll(host.Keys, pc.Keyboard);
+      return LetGoOfAll(host, pc);
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen, host.Window.Window); return false;
     default: return false;

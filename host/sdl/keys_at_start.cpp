@@ -91,6 +91,8 @@ void SendHeldBySdl(SdlHost& host, Pc& pc) {
 }  // namespace
 
 void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
+  // Both machines of a network session start alike: keys held here stay out.
+  if (host.Gate) return;
   TakePendingEvents(host, pc, 0);
   if (!SendHeldByX(host, pc)) SendHeldBySdl(host, pc);
   if (StopSignalled()) pc.QuitRequested = true;

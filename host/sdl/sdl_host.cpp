@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "host/sdl/keys_at_start.h"
+#include "host/peer_gate.h"
+#include "host/sdl/event_handler.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/wav_recorder.h"
@@ -48,7 +50,8 @@ void SdlHost::BeforeStart(Pc& pc) {
   SetPacedNow(Real, Clock);
 }
 
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
+           PeerGate* gate) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -80,6 +83,11 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  if (gate) {
+    host->Gate = gate;
+    gate->Attach(*host);
+    SDL_SetWindowTitle(host->Window.Window, gate->Title());
+  }
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);

@@ -5,8 +5,11 @@
 #include "host/script.h"
 #include "platform/pc.h"
 
+struct PeerGate;
 struct WavRecorder;
 
 // Runs the program in a window; returns the exit status (1 when no window can be opened).
-// With `wav` the speaker is also recorded to that file as the clock moves.
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav);
+// With `wav` the speaker is also recorded to that file as the clock moves;
+// with `gate` the session is shared with another machine.
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
+           PeerGate* gate = nullptr);

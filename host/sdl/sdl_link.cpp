@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/peer_gate.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/sdl_audio.h"
@@ -18,6 +19,8 @@ constexpr PitTime LongestWait = PitFromMilliseconds(100);
 // A host that fell further behind than this (a stalled machine, a debugger)
 // lets the lost time go instead of racing through it.
 constexpr PitTime MostBehind = PitFromMilliseconds(250);
+// How often the window's events are looked at while the peer is awaited.
+constexpr int PeerPollMilliseconds = 2;
 
 // Blink and cursor phases change every 8 frames of the 70 Hz display: the
 // first PIT time at which PhaseAt of the milliseconds gives the next phase.
@@ -62,6 +65,22 @@ bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
   return true;
 }
 
+// Network play: the clock reaches `until` only once the peer's keys up to it
+// are known. Meanwhile the window's events are taken every few milliseconds;
+// after a wait the paced clock starts again from here, so that the game does
+// not race to make up for it. False when the stop request came meanwhile.
+bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
+  if (host.Gate->MayReach(host, pc, until, 0)) return true;
+  PresentNow(host, pc);
+  while (!host.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
+    TakeStopSignal(host, pc, host.Clock);
+    TakePendingEvents(host, pc, host.Clock);
+    if (pc.QuitRequested) return false;
+  }
+  SetPacedNow(host.Real, host.Clock);
+  return true;
+}
+
 // Emulated time may lag the real clock by MostBehind at most.
 void LetLostTimeGo(SdlHost& host, PitTime until) {
   const PitTime due = PacedNow(host.Real);
@@ -80,6 +99,7 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 }
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
+  if (Gate && !WaitForPeer(*this, pc, until)) return;
   const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);

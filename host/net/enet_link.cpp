@@ -1,0 +1,101 @@
+#include "host/net/enet_link.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+namespace {
+
+constexpr size_t PeerSlots = 2;  // the session's peer, and room to turn a third away
+constexpr size_t Channels = 2;   // 0: reliable and in order; 1: key batches
+
+bool StartEnet(std::string& error) {
+  if (enet_initialize() == 0) return true;
+  error = "cannot start the network library";
+  return false;
+}
+
+}  // namespace
+
+bool ListenOn(NetLink& link, uint16_t port, std::string& error) {
+  if (!StartEnet(error)) return false;
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  link.Host = enet_host_create(&address, PeerSlots, Channels, 0, 0);
+  if (link.Host) return true;
+  error = "cannot listen on port " + std::to_string(port) + " (in use?)";
+  return false;
+}
+
+bool ConnectTo(NetLink& link, const std::string& name, uint16_t port, std::string& error) {
+  if (!StartEnet(error)) return false;
+  ENetAddress address{};
+  if (enet_address_set_host(&address, name.c_str()) != 0) {
+    error = "cannot find the address " + name;
+    return false;
+  }
+  address.port = port;
+  link.Host = enet_host_create(nullptr, 1, Channels, 0, 0);
+  if (link.Host) link.Peer = enet_host_connect(link.Host, &address, Channels, 0);
+  if (link.Peer) return true;
+  error = "cannot start a connection to " + name;
+  return false;
+}
+
+void SendTo(ENetPeer* peer, const Packet& p) {
+  uint8_t bytes[MaxPacketBytes];
+  const size_t n = WritePacket(p, bytes);
+  // Keys go unordered and unconfirmed on a channel of their own (each batch
+  // repeats what the other side lacks); everything else reliably, in order.
+  const bool keys = p.Type == PacketType::Input;
+  ENetPacket* packet = enet_packet_create(bytes, n, keys ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, keys ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+bool ReadEventPacket(ENetEvent& e, Packet& out) {
+  const bool ok = e.packet && ReadPacket(e.packet->data, e.packet->dataLength, out);
+  if (e.packet) enet_packet_destroy(e.packet);
+  e.packet = nullptr;
+  return ok;
+}
+
+void SetPeerTimeout(ENetPeer* peer) { enet_peer_timeout(peer, 32, 3000, 8000); }
+
+void CloseLink(NetLink& link, int ms) {
+  if (!link.Host) return;
+  if (link.Peer) {
+    enet_peer_disconnect_later(link.Peer, 0);
+    const enet_uint32 giveUp = enet_time_get() + enet_uint32(ms);
+    ENetEvent e;
+    while (link.Peer && enet_time_get() < giveUp && enet_host_service(link.Host, &e, 20) >= 0) {
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+      if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == link.Peer) link.Peer = nullptr;
+    }
+    if (link.Peer) enet_peer_reset(link.Peer);
+  }
+  enet_host_destroy(link.Host);
+  link = NetLink{};
+  enet_deinitialize();
+}
+
+std::string AddressText(const ENetAddress& a) {
+  char text[64] = "?";
+  enet_address_get_host_ip(&a, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(a.port);
+}
+
+std::string LocalAddresses() {
+  std::string out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  for (const ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+    if (!out.empty()) out += ", ";
+    out += text;
+  }
+  freeifaddrs(list);
+  return out;
+}

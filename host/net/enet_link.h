@@ -1,0 +1,32 @@
+#pragma once
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/net/packet.h"
+
+// The one ENet host of a session and the one peer it plays with. ENet resends
+// what is lost, drops what is doubled and puts the rest in order; only the
+// key batches go without, as each repeats what the other side still lacks.
+struct NetLink {
+  ENetHost* Host = nullptr;
+  ENetPeer* Peer = nullptr;
+};
+
+constexpr uint16_t DefaultPort = 27960;
+
+// Listens on every address at `port` for a peer (and for a third, to refuse it).
+bool ListenOn(NetLink& link, uint16_t port, std::string& error);
+// Starts connecting to `address` (name or dotted quad) at `port`.
+bool ConnectTo(NetLink& link, const std::string& address, uint16_t port, std::string& error);
+void SendTo(ENetPeer* peer, const Packet& p);
+// A datagram from `peer`, read into `out` and released; false when it is not a packet.
+bool ReadEventPacket(ENetEvent& e, Packet& out);
+// A peer that is gone longer than this is given up (well within ten seconds).
+void SetPeerTimeout(ENetPeer* peer);
+// Says goodbye after everything queued is delivered, waiting up to `ms` for it.
+void CloseLink(NetLink& link, int ms);
+// The addresses of this machine's interfaces, for the waiting message.
+std::string LocalAddresses();
+std::string AddressText(const ENetAddress& a);

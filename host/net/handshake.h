@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/net/enet_link.h"
+#include "host/net/packet.h"
+
+// What both sides agree on before their PCs start.
+struct Agreement {
+  StartSettings Start;
+  uint8_t Delay = 1;
+  uint32_t RoundTripMs = 0;
+};
+
+// Outcome of a handshake, with `error` saying why it failed.
+enum class Handshake { Agreed, Failed, Refused };
+
+// The host: waits for one peer of the same version (refusing others and any
+// third machine), measures the round trip and sends the start settings.
+// `giveUpMs` 0 waits for as long as it takes.
+Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* version, uint32_t giveUpMs,
+                    Agreement& out, std::string& error);
+// The joiner: says its version and takes the host's start settings.
+Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::string& error);
+// The input delay for a round trip: the keys of one tick arrive before the tick is played.
+uint8_t DelayForRoundTrip(uint32_t ms);

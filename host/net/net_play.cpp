@@ -1,0 +1,176 @@
+#include "host/net/net_play.h"
+
+#include "platform/pc.h"
+#include "round/state_hash.h"
+#include "state/program.h"
+
+namespace {
+
+// How often keys the other side has not confirmed go again while nothing new is final.
+constexpr enet_uint32 ResendMs = 20;
+
+// New final ticks go at once; unconfirmed ones again now and then.
+void SendFinalTicks(NetPlay& net, PitTime clock) {
+  if (!net.Link.Peer) return;
+  const bool fresh = FinishLocalTicks(net.Steps, clock);
+  const enet_uint32 now = enet_time_get();
+  if (!fresh && now - net.LastSendMs < ResendMs) return;
+  Packet p;
+  MakeInput(net.Steps, p);
+  SendTo(net.Link.Peer, p);
+  net.LastSendMs = now;
+}
+
+void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
+  if (!net.Link.Peer) return;
+  Packet p;
+  p.Type = PacketType::Bye;
+  p.Reason = uint8_t(why);
+  p.Tick = tick;
+  SendTo(net.Link.Peer, p);
+  enet_host_flush(net.Link.Host);
+}
+
+void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& message) {
+  if (net.Now == NetPlay::Phase::Over) return;
+  net.Now = NetPlay::Phase::Over;
+  runner.WriteError("dredmole: " + message + "\n");
+  pc.QuitRequested = true;
+}
+
+void OutOfStep(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
+  SendBye(net, ByeReason::Desync, tick);
+  net.Status = HostStatus::Desynced;
+  EndSession(net, runner, pc,
+             "the two machines went out of step at tick " + std::to_string(tick) +
+                 " (their states differ); the session stops");
+}
+
+void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
+  uint32_t differsAt = UINT32_MAX;
+  switch (p.Type) {
+    case PacketType::Input: AcceptInput(net.Steps, p); break;
+    case PacketType::Hash:
+      if (AcceptHash(net.Steps, p, differsAt) && differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
+      break;
+    case PacketType::Bye:
+      if (p.Reason == uint8_t(ByeReason::Desync)) {
+        OutOfStep(net, runner, pc, p.Tick);
+      } else if (net.Now == NetPlay::Phase::Playing) {
+        // Keys it sent before leaving are still played.
+        net.Now = NetPlay::Phase::PeerLeft;
+      }
+      break;
+    default: break;  // handshake packets have no place in a session
+  }
+}
+
+void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
+  switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      // A third machine: this one is taken.
+      if (e.peer != net.Link.Peer) {
+        Packet refuse;
+        refuse.Type = PacketType::Refuse;
+        refuse.Reason = uint8_t(RefuseReason::Busy);
+        SetVersion(refuse, DREDMOLE_VERSION);
+        SendTo(e.peer, refuse);
+        enet_peer_disconnect_later(e.peer, 0);
+      }
+      break;
+    case ENET_EVENT_TYPE_RECEIVE: {
+      Packet p;
+      if (ReadEventPacket(e, p) && e.peer == net.Link.Peer) TakePacket(net, runner, pc, p);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+      if (e.peer != net.Link.Peer) break;
+      net.Link.Peer = nullptr;
+      if (net.Now == NetPlay::Phase::Playing)
+        EndSession(net, runner, pc, "the other player's machine stopped answering; the session is over");
+      break;
+    case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+void Serve(NetPlay& net, HostRunner& runner, Pc& pc, int ms) {
+  if (!net.Link.Host) return;
+  ENetEvent e;
+  int got = enet_host_service(net.Link.Host, &e, enet_uint32(ms));
+  while (got > 0) {
+    TakeEvent(net, runner, pc, e);
+    got = enet_host_service(net.Link.Host, &e, 0);
+  }
+}
+
+void ApplyKeys(Pc& pc, const TickKeys& keys) {
+  for (int i = 0; i < keys.Count; ++i) QueueKey(pc.Keyboard, keys.Keys[i].Make, keys.Keys[i].Extended, keys.Keys[i].Down);
+}
+
+// The fingerprint of the state as the tick begins, before its keys.
+void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
+  if (tick == net.PerturbAt) pc.Mem.TextScreen()[0] ^= 0x01;
+  if (tick % Lockstep::HashEvery != 0 || !runner.Game || !net.Link.Peer) return;
+  Packet p;
+  p.Type = PacketType::Hash;
+  p.Tick = tick;
+  p.Hash = HashMatchState(*runner.Game, runner.Game->ActiveRound);
+  SendTo(net.Link.Peer, p);
+  const uint32_t differsAt = NoteLocalHash(net.Steps, tick, p.Hash);
+  if (differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
+}
+
+bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
+
+}  // namespace
+
+void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed) {
+  StartLockstep(net.Steps, seat, agreed.Delay);
+  net.TitleText = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
+                  std::to_string(agreed.Delay) + (agreed.Delay == 1 ? " tick" : " ticks");
+}
+
+PitTime NetPlay::NextTime() const { return Running(*this) ? StartOfTick(Steps.Applied) : PitNever; }
+
+void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
+  while (Running(*this) && StartOfTick(Steps.Applied) <= now && Steps.Applied < Steps.RemoteKnown) {
+    Fingerprint(*this, runner, pc, Steps.Applied);
+    if (!Running(*this)) return;
+    const TickPair keys = KeysOfNextTick(Steps);
+    ApplyKeys(pc, *keys.First);
+    ApplyKeys(pc, *keys.Second);
+    FinishTick(Steps);
+  }
+  if (Running(*this)) SendFinalTicks(*this, now);
+}
+
+void NetPlay::QuitAt(HostRunner& runner) {
+  if (Now == Phase::Over) return;
+  // What this side has made final still reaches the other, then the goodbye.
+  SendFinalTicks(*this, runner.Clock);
+  SendBye(*this, ByeReason::Left, 0);
+  Now = Phase::Over;
+}
+
+void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
+  if (Now != Phase::Over) QuitAt(runner);
+  CloseLink(Link, 2000);
+}
+
+void NetPlay::Attach(HostRunner& runner) {
+  AddInput(runner, *this);
+  AddWatcher(runner, *this);
+}
+
+void NetPlay::LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) {
+  if (Now == Phase::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
+}
+
+bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
+  if (!Running(*this)) return true;
+  SendFinalTicks(*this, runner.Clock);
+  Serve(*this, runner, pc, KnownThrough(Steps, until) ? 0 : ms);
+  if (!Running(*this) || KnownThrough(Steps, until)) return true;
+  if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
+  return Now == Phase::Over;
+}

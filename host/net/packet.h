@@ -1,0 +1,63 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/video.h"
+
+// What two machines in one session say to each other. Every datagram starts
+// with "DM" and a type; the Hello never changes shape, so that two versions
+// of the program can still tell each other apart.
+
+enum class PacketType : uint8_t { Hello = 1, Refuse, Ping, Pong, Welcome, Input, Hash, Bye };
+enum class RefuseReason : uint8_t { Version = 1, Busy };
+enum class ByeReason : uint8_t { Left = 1, Desync };
+
+// One key as the keyboard controller takes it.
+struct KeyEvent {
+  uint8_t Make = 0;  // 01h..7Fh
+  bool Extended = false;
+  bool Down = false;
+};
+
+// The keys one side adds at one timer tick (none is "nothing", said explicitly).
+struct TickKeys {
+  static constexpr int Max = 16;
+  uint8_t Count = 0;
+  KeyEvent Keys[Max];
+};
+
+// The settings the joining machine adopts from the host.
+struct StartSettings {
+  DateTime Clock;
+  uint32_t FreeMemory = 0;
+  AdapterCode Adapter = AdapterCode::Vga;
+};
+
+struct Packet {
+  static constexpr int MaxVersion = 24;
+  static constexpr int MaxTicks = 16;
+  PacketType Type = PacketType::Hello;
+  char Version[MaxVersion + 1] = {};  // Hello, Refuse, Welcome: the sender's program version
+  uint8_t Reason = 0;                 // Refuse, Bye
+  uint32_t Tick = 0;                  // Input: its first tick; Hash; Bye: where the states differed
+  uint32_t Known = 0;                 // Input: the sender has the receiver's ticks below it
+  uint32_t Stamp = 0;                 // Ping, Pong: the asker's milliseconds, echoed
+  uint64_t Hash = 0;
+  StartSettings Start;                // Welcome
+  uint8_t Delay = 0;                  // Welcome: input delay in ticks
+  uint8_t TickCount = 0;              // Input
+  TickKeys Ticks[MaxTicks];
+};
+
+// The largest datagram WritePacket makes.
+constexpr size_t MaxPacketBytes = 4 + 2 * Packet::MaxTicks * (1 + 2 * TickKeys::Max) + 8;
+constexpr uint8_t MaxDelay = 8;
+
+// False for anything that is not exactly one well-formed packet: wrong
+// length, unknown type or reason, a key byte no keyboard sends, bad settings.
+bool ReadPacket(const uint8_t* data, size_t size, Packet& out);
+// Bytes written to `out` (at least MaxPacketBytes long).
+size_t WritePacket(const Packet& p, uint8_t* out);
+// Copies a version string into the packet, cut to its room.
+void SetVersion(Packet& p, const char* version);

@@ -1,0 +1,140 @@
+#!/bin/sh
+# Two headless machines in one session over loopback, as players and faults
+# meet them. Usage: net_test.sh PATH/TO/dredmole CASE PORT
+#   match   a whole scripted match: the same snapshots on both sides
+#   relay   the same through a relay that drops, doubles, delays and reorders
+#   kill    the joiner killed mid-match: the host ends within 10 s, status 0
+#   version a joiner of another version is refused, both versions named
+#   third   a third machine is refused while a session runs
+#   desync  one side's state changed at tick 200: both stop naming tick 200
+set -u
+BIN="$1"; CASE="$2"; PORT="$3"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$(mktemp -d)"
+PIDS=""
+cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
+trap cleanup EXIT
+mkdir "$WORK/h" "$WORK/j"
+fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
+
+# BLUE drives from the host's keyboard, GREEN from the joiner's; menu keys from either.
+cat >"$WORK/host.txt" <<'S'
+wait 2000 ms
+snapshot menu
+tap f1
+wait 3400 ms
+press d
+wait 20 ticks
+release d
+press lctrl
+wait 10 ticks
+release lctrl
+press up
+wait 60 ticks
+snapshot play
+release up
+wait 40 ticks
+snapshot later
+tap esc
+wait 1500 ms
+snapshot map
+wait 1000 ms
+snapshot after
+wait 500 ms
+S
+cat >"$WORK/join.txt" <<'S'
+wait 2000 ms
+snapshot menu
+wait 3400 ms
+press left
+wait 20 ticks
+release left
+press enter
+wait 10 ticks
+press w
+release enter
+wait 60 ticks
+snapshot play
+release w
+wait 40 ticks
+snapshot later
+wait 1500 ms
+snapshot map
+tap space
+wait 1000 ms
+snapshot after
+wait 3000 ms
+S
+printf 'wait 2000 ms\ntap f1\nwait 100000000 ms\n' >"$WORK/long.txt"
+
+host() { "$BIN" --headless --host "$PORT" --script "$1" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
+join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+# Waits for a process for at most SECONDS; its status, or 124 when it was still running.
+await() {
+  n=0
+  while kill -0 "$1" 2>/dev/null; do
+    n=$((n + 1)); [ "$n" -gt $(($2 * 10)) ] && return 124
+    sleep 0.1
+  done
+  wait "$1"
+}
+same_snapshots() {
+  for name in menu play later map after; do
+    [ -s "$WORK/h/$name.txt" ] || fail "no host snapshot $name"
+    cmp -s "$WORK/h/$name.txt" "$WORK/j/$name.txt" || fail "snapshot $name differs"
+    cmp -s "$WORK/h/$name.png" "$WORK/j/$name.png" || fail "picture $name differs"
+  done
+  cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started"
+}
+
+case "$CASE" in
+  match|relay)
+    host "$WORK/host.txt"; sleep 0.2
+    if [ "$CASE" = relay ]; then
+      python3 "$HERE/udp_relay.py" $((PORT + 1)) "$PORT" 28 & PIDS="$PIDS $!"; sleep 0.3
+      join $((PORT + 1)) "$WORK/join.txt"
+    else
+      join "$PORT" "$WORK/join.txt"
+    fi
+    await "$JOIN" 27; j=$?; await "$HOST" 5; h=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    grep -q "the other player left" "$WORK/join.err" || fail "the joiner did not see the host leave"
+    grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
+    same_snapshots ;;
+  kill)
+    host "$WORK/long.txt"; sleep 0.2; join "$PORT" "$WORK/long.txt"; sleep 1.5
+    kill -0 "$HOST" 2>/dev/null || fail "the host ended early"
+    kill -KILL "$JOIN"
+    await "$HOST" 10; h=$?
+    [ "$h" = 0 ] || fail "host status $h (124: still running 10 s later)"
+    grep -q "stopped answering" "$WORK/host.err" || fail "no message" ;;
+  version)
+    ours=$("$BIN" --version | sed 's/^dredmole //')
+    host "$WORK/long.txt"; sleep 0.2
+    DREDMOLE_TEST_NET_VERSION=0.9.9 "$BIN" --headless --join "127.0.0.1:$PORT" --script "$WORK/long.txt" \
+      --out "$WORK/j" 2>"$WORK/join.err"
+    j=$?
+    [ "$j" = 6 ] || fail "joiner status $j"
+    grep -q "0.9.9" "$WORK/join.err" && grep -qF "$ours" "$WORK/join.err" || fail "joiner names no versions"
+    sleep 0.3
+    grep -q "0.9.9" "$WORK/host.err" && grep -qF "$ours" "$WORK/host.err" || fail "host names no versions" ;;
+  third)
+    host "$WORK/long.txt"; sleep 0.2; join "$PORT" "$WORK/long.txt"; sleep 1
+    timeout 20 "$BIN" --headless --join "127.0.0.1:$PORT" --script "$WORK/long.txt" --out "$WORK/j" \
+      2>"$WORK/third.err"
+    t=$?
+    [ "$t" = 6 ] || fail "third status $t"
+    grep -q "already playing" "$WORK/third.err" || fail "no message"
+    kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
+  desync)
+    host "$WORK/host.txt"; sleep 0.2
+    DREDMOLE_TEST_DESYNC_TICK=200 "$BIN" --headless --join "127.0.0.1:$PORT" --script "$WORK/join.txt" \
+      --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
+    await "$JOIN" 20; j=$?; await "$HOST" 5; h=$?
+    [ "$h" = 7 ] && [ "$j" = 7 ] || fail "statuses host $h joiner $j"
+    grep -q "out of step at tick 200 " "$WORK/host.err" || fail "host message"
+    grep -q "out of step at tick 200 " "$WORK/join.err" || fail "joiner message"
+    [ -s "$WORK/h/menu.txt" ] && [ ! -e "$WORK/h/later.txt" ] || fail "stopped at the wrong time" ;;
+  *) fail "unknown case" ;;
+esac
+echo "network $CASE: passed"

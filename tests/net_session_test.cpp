@@ -1,0 +1,260 @@
+// The pieces of network play that need no network: the packet reader and
+// writer, the lockstep bookkeeping between two sides, and the seats' keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/net/lockstep.h"
+#include "host/net/packet.h"
+#include "host/net/seat_keys.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const Packet& p) {
+  std::vector<uint8_t> out(MaxPacketBytes);
+  out.resize(WritePacket(p, out.data()));
+  return out;
+}
+
+Packet Of(PacketType type) {
+  Packet p;
+  p.Type = type;
+  SetVersion(p, "1.0.0");
+  return p;
+}
+
+Packet FullInput() {
+  Packet p = Of(PacketType::Input);
+  p.Tick = 70000;
+  p.Known = 69990;
+  p.TickCount = Packet::MaxTicks;
+  for (int t = 0; t < Packet::MaxTicks; ++t) {
+    p.Ticks[t].Count = TickKeys::Max;
+    for (int k = 0; k < TickKeys::Max; ++k) p.Ticks[t].Keys[k] = KeyEvent{uint8_t(1 + k * 5), k % 2 == 0, k % 3 == 0};
+  }
+  return p;
+}
+
+TEST(NetPacket, EveryKindReadsBackAsWritten) {
+  Packet welcome = Of(PacketType::Welcome);
+  welcome.Start = StartSettings{DateTime{2024, 2, 29, 23, 59, 59, 99}, 589824, AdapterCode::None};
+  welcome.Delay = MaxDelay;
+  Packet hash = Of(PacketType::Hash);
+  hash.Tick = 4096;
+  hash.Hash = 0x0123456789ABCDEFull;
+  Packet bye = Of(PacketType::Bye);
+  bye.Reason = uint8_t(ByeReason::Desync);
+  bye.Tick = 200;
+  Packet refuse = Of(PacketType::Refuse);
+  refuse.Reason = uint8_t(RefuseReason::Busy);
+  Packet ping = Of(PacketType::Ping);
+  ping.Stamp = 0xFFFFFFFF;
+  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, FullInput(), hash, bye}) {
+    const std::vector<uint8_t> bytes = Bytes(sent);
+    ASSERT_LE(bytes.size(), MaxPacketBytes);
+    Packet got;
+    ASSERT_TRUE(ReadPacket(bytes.data(), bytes.size(), got)) << int(sent.Type);
+    EXPECT_EQ(Bytes(got), bytes) << int(sent.Type);
+  }
+}
+
+TEST(NetPacket, AnythingElseIsDropped) {
+  Packet welcome = Of(PacketType::Welcome);
+  welcome.Start.FreeMemory = 573440;
+  welcome.Delay = 1;
+  const std::vector<uint8_t> good = Bytes(welcome);
+  Packet got;
+  ASSERT_TRUE(ReadPacket(good.data(), good.size(), got));
+  const size_t dateAt = 3 + 1 + 5;  // header, version length, "1.0.0"
+  struct Case {
+    const char* What;
+    size_t At;
+    uint8_t Value;
+  };
+  const Case cases[] = {
+      {"magic", 0, 'X'},          {"type", 2, 99},           {"empty version", 3, 0},
+      {"unprintable", 4, 0x07},   {"month", dateAt + 2, 13}, {"day", dateAt + 3, 32},
+      {"hour", dateAt + 4, 24},   {"adapter", dateAt + 12, 6}, {"delay 0", dateAt + 14, 0},
+      {"delay 9", dateAt + 14, 9}, {"memory", dateAt + 11, 0x7F},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bad = good;
+    bad[c.At] = c.Value;
+    EXPECT_FALSE(ReadPacket(bad.data(), bad.size(), got)) << c.What;
+  }
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  EXPECT_FALSE(ReadPacket(longer.data(), longer.size(), got)) << "a byte too many";
+  for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(ReadPacket(good.data(), n, got)) << "cut at " << n;
+}
+
+TEST(NetPacket, OnlyKeysAKeyboardSends) {
+  for (const auto& [make, flags] : {std::pair<uint8_t, uint8_t>{0, 0}, {0x60, 2}, {0x80, 2}, {0xE0, 0}, {0x11, 4}}) {
+    Packet p = Of(PacketType::Input);
+    p.TickCount = 1;
+    p.Ticks[0].Count = 1;
+    p.Ticks[0].Keys[0] = KeyEvent{0x11, false, true};
+    std::vector<uint8_t> bytes = Bytes(p);
+    bytes[bytes.size() - 2] = make;
+    bytes[bytes.size() - 1] = flags;
+    Packet got;
+    EXPECT_FALSE(ReadPacket(bytes.data(), bytes.size(), got)) << int(make) << " " << int(flags);
+  }
+  Packet tooMany = FullInput();
+  std::vector<uint8_t> bytes = Bytes(tooMany);
+  bytes[3 + 8] = Packet::MaxTicks + 1;
+  Packet got;
+  EXPECT_FALSE(ReadPacket(bytes.data(), bytes.size(), got));
+}
+
+// Two sides that hand their packets straight to each other.
+struct Pair {
+  Lockstep Host, Joiner;
+  Pair(uint32_t delay) {
+    StartLockstep(Host, Seat::Blue, delay);
+    StartLockstep(Joiner, Seat::Green, delay);
+  }
+  static void Deliver(Lockstep& from, Lockstep& to, PitTime clock) {
+    FinishLocalTicks(from, clock);
+    Packet p;
+    MakeInput(from, p);
+    ASSERT_TRUE(AcceptInput(to, p));
+  }
+  // Both sides' keys for every tick starting by `until`, applied in order.
+  std::vector<KeyEvent> RunTo(PitTime until, bool onlyHost = false) {
+    std::vector<KeyEvent> applied;
+    for (PitTime clock = StartOfTick(Host.Applied); Host.Applied <= TickOf(until); clock += PitUnitsPerTick) {
+      Deliver(Host, Joiner, clock);
+      if (!onlyHost) Deliver(Joiner, Host, clock);
+      if (!KnownThrough(Host, StartOfTick(Host.Applied))) break;
+      const TickPair keys = KeysOfNextTick(Host);
+      for (const TickKeys* k : {keys.First, keys.Second})
+        for (int i = 0; i < k->Count; ++i) applied.push_back(k->Keys[i]);
+      FinishTick(Host);
+    }
+    return applied;
+  }
+};
+
+TEST(Lockstep, AKeyTakesEffectDelayTicksAfterItsTickEnds) {
+  for (uint32_t delay : {1u, 4u}) {
+    Pair pair(delay);
+    pair.RunTo(StartOfTick(10));
+    // Taken halfway through tick 10: tick 11 starts without it, tick 11 + delay with it.
+    AddLocalKey(pair.Host, StartOfTick(10) + PitUnitsPerTick / 2, KeyEvent{0x11, false, true});
+    AddLocalKey(pair.Joiner, StartOfTick(10) + 1, KeyEvent{0x48, false, true});
+    EXPECT_TRUE(pair.RunTo(StartOfTick(10 + delay)).empty());
+    const std::vector<KeyEvent> keys = pair.RunTo(StartOfTick(11 + delay));
+    ASSERT_EQ(keys.size(), 2u);
+    // The host's first; the joiner's keypad 8 is GREEN's up.
+    EXPECT_EQ(keys[0].Make, 0x11);
+    EXPECT_EQ(keys[1].Make, 0x48);
+    EXPECT_TRUE(keys[1].Extended);
+  }
+}
+
+TEST(Lockstep, TimeWaitsForThePeersTicks) {
+  Pair pair(1);
+  // Nothing from the joiner: ticks 0 and 1 are empty by agreement, tick 2 is not known.
+  EXPECT_TRUE(KnownThrough(pair.Host, StartOfTick(2) - 1));
+  EXPECT_FALSE(KnownThrough(pair.Host, StartOfTick(2)));
+  pair.RunTo(StartOfTick(5), true);
+  EXPECT_EQ(pair.Host.Applied, 2u);
+  // Once the joiner's clock is in tick 1, its tick 2 is final.
+  Pair::Deliver(pair.Joiner, pair.Host, StartOfTick(1));
+  EXPECT_TRUE(KnownThrough(pair.Host, StartOfTick(2)));
+  EXPECT_FALSE(KnownThrough(pair.Host, StartOfTick(3)));
+}
+
+TEST(Lockstep, RepeatsAreHarmlessAndGapsAreRefused) {
+  Pair pair(2);
+  AddLocalKey(pair.Joiner, StartOfTick(1), KeyEvent{0x1C, false, true});  // Enter: GREEN fire, tick 4
+  FinishLocalTicks(pair.Joiner, StartOfTick(3));
+  Packet all;
+  MakeInput(pair.Joiner, all);
+  EXPECT_EQ(all.Tick, 3u);
+  EXPECT_EQ(all.TickCount, 3u);
+  ASSERT_TRUE(AcceptInput(pair.Host, all));
+  ASSERT_TRUE(AcceptInput(pair.Host, all));  // a doubled datagram
+  EXPECT_EQ(pair.Host.RemoteKnown, 6u);
+  EXPECT_EQ(pair.Host.Remote[4].Count, 1);
+  Packet gap = all;
+  gap.Tick = 7;
+  EXPECT_FALSE(AcceptInput(pair.Host, gap));
+  Packet unsent = all;
+  unsent.Known = pair.Host.LocalSent + 1;  // confirms ticks never sent
+  EXPECT_FALSE(AcceptInput(pair.Host, unsent));
+  Packet far = all;
+  far.Tick = pair.Host.RemoteKnown;
+  far.TickCount = 0;
+  EXPECT_TRUE(AcceptInput(pair.Host, far));
+  // Once confirmed, the joiner's keys are not sent again.
+  Packet confirm;
+  MakeInput(pair.Host, confirm);
+  ASSERT_TRUE(AcceptInput(pair.Joiner, confirm));
+  MakeInput(pair.Joiner, all);
+  EXPECT_EQ(all.Tick, 6u);
+  EXPECT_EQ(all.TickCount, 0u);
+}
+
+TEST(Lockstep, FingerprintsCompareWhicheverArrivesFirst) {
+  for (bool localFirst : {true, false}) {
+    Lockstep s;
+    StartLockstep(s, Seat::Blue, 1);
+    Packet remote;
+    remote.Type = PacketType::Hash;
+    remote.Tick = 16;
+    remote.Hash = 5;
+    uint32_t differs = UINT32_MAX;
+    if (localFirst) {
+      EXPECT_EQ(NoteLocalHash(s, 16, 6), UINT32_MAX);
+    }
+    ASSERT_TRUE(AcceptHash(s, remote, differs));
+    if (!localFirst) differs = NoteLocalHash(s, 16, 6);
+    EXPECT_EQ(differs, 16u);
+  }
+  Lockstep s;
+  StartLockstep(s, Seat::Blue, 1);
+  Packet remote;
+  remote.Type = PacketType::Hash;
+  remote.Tick = 8;
+  remote.Hash = 7;
+  uint32_t differs = UINT32_MAX;
+  ASSERT_TRUE(AcceptHash(s, remote, differs));
+  EXPECT_EQ(NoteLocalHash(s, 8, 7), UINT32_MAX);
+  remote.Tick = 9;  // not a fingerprint tick
+  EXPECT_FALSE(AcceptHash(s, remote, differs));
+  remote.Tick = 8 * 1000;  // far ahead of this side
+  EXPECT_FALSE(AcceptHash(s, remote, differs));
+}
+
+TEST(SeatKeys, EitherKeySetDrivesTheSeatsOwnTank) {
+  struct Case {
+    KeyEvent Local;
+    KeyEvent Blue, Green;
+  };
+  const Case cases[] = {
+      {{0x11, false, true}, {0x11, false, true}, {0x48, true, true}},      // W: up
+      {{0x48, true, false}, {0x11, false, false}, {0x48, true, false}},    // cursor up
+      {{0x48, false, true}, {0x11, false, true}, {0x48, true, true}},      // keypad 8
+      {{0x2D, false, true}, {0x2D, false, true}, {0x50, true, true}},      // X: down
+      {{0x4B, true, true}, {0x1E, false, true}, {0x4B, true, true}},       // left
+      {{0x20, false, true}, {0x20, false, true}, {0x4D, true, true}},      // D: right
+      {{0x1D, true, true}, {0x1D, false, true}, {0x1C, false, true}},      // right Ctrl: fire
+      {{0x1C, true, true}, {0x1D, false, true}, {0x1C, false, true}},      // keypad Enter: fire
+      {{0x3B, false, true}, {0x3B, false, true}, {0x3B, false, true}},     // F1: the menu's
+      {{0x01, false, true}, {0x01, false, true}, {0x01, false, true}},     // Esc
+      {{0x11, true, true}, {0x11, true, true}, {0x11, true, true}},        // no key of either set
+  };
+  for (const Case& c : cases) {
+    for (const auto& [seat, want] : {std::pair{Seat::Blue, c.Blue}, std::pair{Seat::Green, c.Green}}) {
+      const KeyEvent got = ForSeat(seat, c.Local);
+      EXPECT_EQ(got.Make, want.Make) << int(c.Local.Make);
+      EXPECT_EQ(got.Extended, want.Extended) << int(c.Local.Make);
+      EXPECT_EQ(got.Down, want.Down) << int(c.Local.Make);
+    }
+  }
+}
+
+}  // namespace
