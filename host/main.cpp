@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/computer/computer_player.h"
 #include "host/headless/headless_host.h"
 #include "host/wav_recorder.h"
 #include "host/options.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->Wav = recorder;
+  const auto computers = AddComputerPlayers(*host, options);
   auto pc = std::make_unique<Pc>(*host, config);
   const int status = RunHeadless(*host, *pc);
   return FinishWav(recorder, *pc, host->Clock, status);

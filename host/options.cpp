@@ -17,6 +17,24 @@ constexpr AdapterName AdapterNames[] = {
     {"none", AdapterCode::None},
 };
 
+// "blue" or "green", then optionally ":easy", ":normal" or ":hard".
+bool ParseComputer(std::string_view v, HostOptions& out) {
+  const size_t colon = v.find(':');
+  const std::string_view who = v.substr(0, colon);
+  const int player = who == "blue" ? 1 : who == "green" ? 2 : 0;
+  if (player == 0) return false;
+  ComputerLevel level = ComputerLevel::Normal;
+  if (colon != std::string_view::npos) {
+    const std::string_view name = v.substr(colon + 1);
+    level = ComputerLevel::None;
+    for (int i = 1; i <= 3; ++i)
+      if (name == ComputerLevelName(ComputerLevel(i))) level = ComputerLevel(i);
+    if (level == ComputerLevel::None) return false;
+  }
+  out.Computer[player] = level;
+  return true;
+}
+
 bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -24,6 +42,11 @@ bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
 }
 
 }  // namespace
+
+const char* ComputerLevelName(ComputerLevel level) {
+  constexpr const char* Names[] = {"", "easy", "normal", "hard"};
+  return Names[int(level) & 3];
+}
 
 const char* UsageText() {
   return "usage: dredmole [options]\n"
@@ -37,6 +60,8 @@ const char* UsageText() {
          "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
          "  --scale N            window size as a multiple of the picture\n"
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
+         "  --computer WHO[:LEVEL]  the computer drives a tank: WHO blue|green, LEVEL\n"
+         "                       easy|normal|hard (default normal); once for each tank\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
          "  --help, --version\n";
@@ -107,6 +132,12 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
         return ParseOutcome::Error;
       }
       out.Scale = int(n);
+    } else if (arg == "--computer") {
+      if (!value(v)) return ParseOutcome::Error;
+      if (!ParseComputer(v, out)) {
+        error = "--computer takes blue or green, then optionally :easy, :normal or :hard";
+        return ParseOutcome::Error;
+      }
     } else if (arg == "--volume") {
       if (!value(v)) return ParseOutcome::Error;
       if (!ParseUnsigned(v, 100, n)) {

@@ -5,6 +5,9 @@
 #include "platform/clock.h"
 #include "platform/video.h"
 
+// Who drives a tank: a person at the keyboard, or the computer at a level.
+enum class ComputerLevel : uint8_t { None, Easy, Normal, Hard };
+
 // Command-line options of both hosts.
 struct HostOptions {
   bool Headless = false;
@@ -20,6 +23,7 @@ struct HostOptions {
   bool Aspect = true;
   bool Mute = false;
   int Volume = 40;  // percent
+  ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
   bool Help = false;
   bool Version = false;
 };
@@ -28,5 +32,7 @@ enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* UsageText();
+// "easy", "normal", "hard"; empty for None.
+const char* ComputerLevelName(ComputerLevel level);
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

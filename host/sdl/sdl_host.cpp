@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
@@ -109,6 +110,8 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  const auto computers = AddComputerPlayers(*host, options);
+  SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);
