@@ -7,7 +7,7 @@
 
 namespace {
 
-// World rows counted per frame at the start of a match: the whole world in 16 frames.
+// World rows read per frame at the start of a match: the whole world in 16 frames.
 constexpr int BlockedRowsPerFrame = 32;
 // The demo's pauses: in the menu before F1, at the match-end map before a key.
 constexpr PitTime MenuPause = PitFromMilliseconds(2000);
@@ -110,7 +110,7 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
   if (MatchStarting) {
     MatchStarting = false;
     ++MatchesStarted;
-    ResetBlockedIndex(*Blocked);
+    ResetBlockedIndex(*Blocked, game->Tanks.Sprites[1]);
     for (auto& brain : Brains)
       if (brain) StartMatch(*brain);
   }

@@ -9,29 +9,21 @@
 namespace {
 
 constexpr uint8_t Expanded = 0x80;
-// Frames per lattice step: clear ground one pixel per frame, dirt one per three.
-// A diagonal step is as fast, but costs a little more so that straight
+// Frames per pixel, doubled: clear ground one pixel per frame, dirt one per
+// three. A diagonal step is as fast, but costs a little more so that straight
 // runs win ties and the path does not zigzag.
 constexpr uint16_t ClearStep = 2, DirtStep = 6, DiagonalExtra = 1;
-// Lattice nodes a tank centre may take: the rock border keeps every tank far from the edges.
-constexpr int MinI = 4, MaxI = LatticeWidth - 5, MinJ = 4, MaxJ = LatticeHeight - 5;
+// Tank centres may be here: the rock border keeps every tank far from the edges.
+constexpr int MinI = 8, MaxI = LatticeWidth - 9, MinJ = 8, MaxJ = LatticeHeight - 9;
 
-// The pixels a tank sweeps on a step of two pixels in each direction,
-// relative to the node it leaves: its 5 x 7 body lengthwise, 7 x 7 when diagonal.
-struct SweptBox {
-  int8_t X0, Y0, X1, Y1;
-};
-constexpr SweptBox Swept[8] = {
-    {-2, -5, 2, 3},  {-3, -5, 5, 3}, {-3, -2, 5, 2}, {-3, -3, 5, 5},
-    {-2, -3, 2, 5},  {-5, -3, 3, 5}, {-5, -2, 3, 2}, {-5, -5, 3, 3},
-};
-// Three pixels of the front of the tank after the step, to tell dirt from tunnel.
+// Three pixels of the front of a tank that has just stepped in a direction,
+// relative to its new centre: dirt there means the step is dug, not driven.
 struct FrontSample {
   int8_t X[3], Y[3];
 };
 constexpr FrontSample Front[8] = {
-    {{-2, 0, 2}, {-4, -5, -4}}, {{2, 4, 5}, {-5, -4, -2}}, {{4, 5, 4}, {-2, 0, 2}}, {{5, 4, 2}, {2, 4, 5}},
-    {{-2, 0, 2}, {4, 5, 4}},    {{-5, -4, -2}, {2, 4, 5}}, {{-4, -5, -4}, {-2, 0, 2}}, {{-2, -4, -5}, {-5, -4, -2}},
+    {{-2, 0, 2}, {-2, -3, -2}}, {{0, 2, 3}, {-3, -2, 0}}, {{2, 3, 2}, {-2, 0, 2}}, {{3, 2, 0}, {0, 2, 3}},
+    {{-2, 0, 2}, {2, 3, 2}},    {{-3, -2, 0}, {0, 2, 3}}, {{-2, -3, -2}, {-2, 0, 2}}, {{0, -2, -3}, {-3, -2, 0}},
 };
 
 bool Seen(const TerrainKnowledge& k, int x, int y) {
@@ -42,16 +34,15 @@ bool IsDirt(const WorldMap& w, int x, int y) {
   return ObstacleClass[GetWorldPixel(w, int16_t(x), int16_t(y))] == 1;
 }
 
-// The cost of the step from (x, y) in direction d, or 0 when the tank cannot make it.
-uint16_t StepCost(const TerrainKnowledge& k, int x, int y, int d) {
-  const int nx = x + 2 * DirectionDX[d], ny = y + 2 * DirectionDY[d];
+// The cost of the step onto (nx, ny) in direction d, or 0 when the tank may
+// not make it: the move rule asks only whether the footprint fits there.
+uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
   const uint16_t extra = (d & 1) ? DiagonalExtra : 0;
   if (!Seen(k, nx, ny)) return uint16_t(DirtStep + extra);
-  const SweptBox& b = Swept[d];
-  if (BlockedInBox(*k.Blocked, x + b.X0, y + b.Y0, x + b.X1, y + b.Y1) != 0) return 0;
+  if (!TankFits(*k.Blocked, nx, ny, d)) return 0;
   const FrontSample& f = Front[d];
   for (int i = 0; i < 3; ++i)
-    if (IsDirt(*k.World, x + f.X[i], y + f.Y[i])) return uint16_t(DirtStep + extra);
+    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra);
   return uint16_t(ClearStep + extra);
 }
 
@@ -98,8 +89,7 @@ uint64_t Pop(PathSearch& s) {
 }
 
 int32_t ClampedNode(int16_t x, int16_t y) {
-  const int i = std::clamp(x / LatticeStep, MinI, MaxI), j = std::clamp(y / LatticeStep, MinJ, MaxJ);
-  return j * LatticeWidth + i;
+  return std::clamp<int>(y, MinJ, MaxJ) * LatticeWidth + std::clamp<int>(x, MinI, MaxI);
 }
 
 constexpr int32_t NodeStep(int d) { return DirectionDY[d] * LatticeWidth + DirectionDX[d]; }
@@ -176,7 +166,6 @@ bool StepPathSearch(PathSearch& s, const TerrainKnowledge& k, int budget) {
       s.Best = node;
     }
     const int i = node % LatticeWidth, j = node / LatticeWidth;
-    const int x = i * LatticeStep, y = j * LatticeStep;
     for (int d = 0; d < 8; ++d) {
       const int ni = i + DirectionDX[d], nj = j + DirectionDY[d];
       if (ni < MinI || ni > MaxI || nj < MinJ || nj > MaxJ) continue;
@@ -184,7 +173,7 @@ bool StepPathSearch(PathSearch& s, const TerrainKnowledge& k, int budget) {
       if (s.Avoid[next]) continue;
       const bool fresh = s.Visit[next] != s.SearchNumber;
       if (!fresh && (s.Link[next] & Expanded)) continue;
-      const uint16_t step = StepCost(k, x, y, d);
+      const uint16_t step = StepCost(k, ni, nj, d);
       if (step == 0) continue;
       const uint16_t cost = uint16_t(std::min(65535, s.Cost[node] + step));
       if (!fresh && cost >= s.Cost[next]) continue;

@@ -3,19 +3,17 @@
 
 #include "host/computer/blocked_index.h"
 
-// Tank centres on a lattice of every second pixel: fine enough that a lattice
-// column always passes a base entrance (a tank fits through it at three
-// adjacent columns), coarse enough to search across the world in a few frames.
-constexpr int LatticeStep = 2;
-constexpr int LatticeWidth = WorldWidth / LatticeStep, LatticeHeight = WorldHeight / LatticeStep;
+// Every tank centre is a node: a base entrance or a gap between rocks leaves
+// room for a tank at a single pixel, and the move rule is tested exactly there.
+constexpr int LatticeWidth = WorldWidth, LatticeHeight = WorldHeight;
 constexpr int LatticeNodes = LatticeWidth * LatticeHeight;
 // Knowledge of the terrain kept in cells of 8 x 8 pixels.
 constexpr int CellSize = 8;
 constexpr int CellColumns = WorldWidth / CellSize, CellRows = WorldHeight / CellSize;
 
-inline int32_t NodeAt(int16_t x, int16_t y) { return (y / LatticeStep) * LatticeWidth + x / LatticeStep; }
-inline int16_t NodeX(int32_t node) { return int16_t(node % LatticeWidth * LatticeStep); }
-inline int16_t NodeY(int32_t node) { return int16_t(node / LatticeWidth * LatticeStep); }
+inline int32_t NodeAt(int16_t x, int16_t y) { return int32_t(y) * LatticeWidth + x; }
+inline int16_t NodeX(int32_t node) { return int16_t(node % LatticeWidth); }
+inline int16_t NodeY(int32_t node) { return int16_t(node / LatticeWidth); }
 
 // What the searcher may know: the blocked pixels, the world's dirt, and which
 // cells it has seen (null: all of them). Unseen cells are thought plain dirt.
@@ -25,13 +23,13 @@ struct TerrainKnowledge {
   const uint8_t* Seen = nullptr;  // [CellRows * CellColumns], nonzero: seen
 };
 
-// An A* search on the lattice that prefers tunnels (a clear step costs a
+// An A* search over the tank centres that prefers tunnels (a clear step costs a
 // third of a step through dirt, as a tank moves) and goes round rock, spread
 // over frames by a budget of expanded nodes. All storage is fixed.
 struct PathSearch {
   static constexpr int OpenCapacity = 1 << 16;
-  static constexpr int MaxExpansions = 60000;  // gives up on goals it cannot reach
-  static constexpr int MaxPath = 4096;
+  static constexpr int MaxExpansions = 120000;  // gives up on goals it cannot reach
+  static constexpr int MaxPath = 8192;
 
   uint16_t Cost[LatticeNodes];
   uint16_t Visit[LatticeNodes];   // number of the search that last reached the node

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 
 #include "host/computer/aim.h"
 #include "round/tank_sprites.h"
@@ -164,15 +165,24 @@ uint8_t SteerTowards(const Program& p, const Tank& me, int tx, int ty) {
 uint8_t FollowPath(TankBrain& b, const Program& p, const TerrainKnowledge& k, const Tank& me) {
   const PathSearch& s = b.Search;
   if (!b.HavePath) return s.Running ? 0 : SteerTowards(p, me, b.GoalX, b.GoalY);
-  const int lookAhead = std::min(s.PathLength, b.PathAt + 8);
-  for (int i = b.PathAt; i < lookAhead; ++i)
-    if (Cheb(NodeX(s.Path[i]) - me.X, NodeY(s.Path[i]) - me.Y) <= 1) b.PathAt = i + 1;
+  // Where along the path it stands: the furthest such node ahead. Off the
+  // path (after an overshoot, a dodge) it first goes back to the nearest node.
+  const int lookAhead = std::min(s.PathLength, b.PathAt + 24);
+  int on = -1, nearest = -1;
+  int16_t nearestGap = 0x7FFF;
+  for (int i = b.PathAt; i < lookAhead; ++i) {
+    const int16_t gap = Cheb(NodeX(s.Path[i]) - me.X, NodeY(s.Path[i]) - me.Y);
+    if (gap == 0) on = i;
+    if (gap < nearestGap) nearestGap = gap, nearest = i;
+  }
+  if (on >= 0) b.PathAt = on + 1;
+  if (on < 0 && nearest >= 0 && nearestGap <= 8) return SteerTowards(p, me, NodeX(s.Path[nearest]), NodeY(s.Path[nearest]));
   if (b.PathAt >= s.PathLength) {
     if (!s.PathReachesGoal && !s.Running) Plan(b, k, me);
     return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, me, b.GoalX, b.GoalY);
   }
   const int32_t next = s.Path[b.PathAt];
-  if (Cheb(NodeX(next) - me.X, NodeY(next) - me.Y) > 8 && !s.Running) Plan(b, k, me);
+  if (on < 0 && !s.Running) Plan(b, k, me);
   return SteerTowards(p, me, NodeX(next), NodeY(next));
 }
 
@@ -273,7 +283,8 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.Search.Running = false;
   b.Frame = 0;
   b.LastDecision = 0;
-  b.Keys = 0;
+  b.Keys = b.Chosen = 0;
+  b.Driving = false;
   b.Doing = Errand::Wait;
   b.PlannedX = b.PlannedY = -1000;
   b.HavePath = false;
@@ -303,19 +314,26 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.HavePath = true;
     b.PathAt = 0;
   }
-  if (b.Frame - b.LastDecision < uint32_t(t.ReactFrames) && b.LastDecision != 0) return b.Keys;
-  b.LastDecision = b.Frame;
-
-  ChooseErrand(b, r);
-  KeepPlanCurrent(b, k, me);
-  uint8_t keys = 0;
-  if (b.WiggleFrames > 0) {
-    --b.WiggleFrames;
-    keys = KeysFor(b.WiggleDirection);
-  } else if (!Engage(b, p, r, keys) && !Dodge(b, p, r, keys)) {
-    const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= (b.Doing == Errand::Hunt ? 7 : 4);
+  // What to do is decided at the level's pace; driving along the way, once
+  // chosen, is steady handwork done every frame.
+  if (b.LastDecision == 0 || b.Frame - b.LastDecision >= uint32_t(t.ReactFrames)) {
+    b.LastDecision = b.Frame;
+    ChooseErrand(b, r);
+    KeepPlanCurrent(b, k, me);
+    b.Driving = false;
+    if (b.WiggleFrames > 0) {
+      --b.WiggleFrames;
+      b.Chosen = KeysFor(b.WiggleDirection);
+    } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
+      b.Driving = true;
+    }
+  }
+  uint8_t keys = b.Chosen;
+  if (b.Driving) {
+    const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= (b.Doing == Errand::Hunt ? 6 : 4);
     keys = there ? 0 : FollowPath(b, p, k, me);
   }
   CheckProgress(b, p, r, k, keys);
+  if (getenv("KDEBUG") && b.Frame > 200 && b.Frame < 260) fprintf(stderr, "f%u p%d (%d,%d) d%d dp%d held%d keys %x at %d/%d wig %d doing %d\n", b.Frame, b.Player, me.X, me.Y, me.Direction, me.DigPause, me.DirectionHeld, keys, b.PathAt, b.Search.PathLength, b.WiggleFrames, int(b.Doing));
   return b.Keys = keys;
 }

@@ -39,6 +39,8 @@ struct TankBrain {
   uint32_t Frame = 0;         // frames of this round seen so far
   uint32_t LastDecision = 0;
   uint8_t Keys = 0;           // what it holds now
+  uint8_t Chosen = 0;         // the keys of the last decision, unless it drives
+  bool Driving = false;       // steering along its path, frame by frame
   Errand Doing = Errand::Wait;
   int16_t GoalX = 0, GoalY = 0;
   int16_t PlannedX = -1000, PlannedY = -1000;  // goal of the path or of the search under way
