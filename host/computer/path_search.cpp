@@ -1,7 +1,6 @@
 #include "host/computer/path_search.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "state/round_state.h"
@@ -109,7 +108,6 @@ void MakePath(PathSearch& s, int32_t end) {
 }
 
 void Finish(PathSearch& s, int32_t end) {
-  if (getenv("PDEBUG")) fprintf(stderr, "search %d->%d (%d,%d)->(%d,%d) expanded %d reached %d open %d\n", s.Start, s.Goal, NodeX(s.Start), NodeY(s.Start), NodeX(s.Goal), NodeY(s.Goal), s.Expanded, end == s.Goal, s.OpenCount);
   s.Running = false;
   MakePath(s, end);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstdio>
 
 #include "host/computer/aim.h"
 #include "round/tank_sprites.h"
@@ -334,6 +333,5 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     keys = there ? 0 : FollowPath(b, p, k, me);
   }
   CheckProgress(b, p, r, k, keys);
-  if (getenv("KDEBUG") && b.Frame > 200 && b.Frame < 260) fprintf(stderr, "f%u p%d (%d,%d) d%d dp%d held%d keys %x at %d/%d wig %d doing %d\n", b.Frame, b.Player, me.X, me.Y, me.Direction, me.DigPause, me.DirectionHeld, keys, b.PathAt, b.Search.PathLength, b.WiggleFrames, int(b.Doing));
   return b.Keys = keys;
 }

@@ -1,10 +1,7 @@
 #include "support/computer_matches.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include "host/snapshot.h"
 
 #include "host/computer/computer_player.h"
 #include "host/headless/headless_host.h"
@@ -17,9 +14,8 @@ namespace {
 
 // Counts frames and rounds; with one tank left to nobody it also presses
 // what a person would at the menu (F1) and the match-end map (Space).
-struct MatchWatcher : SessionWatcher {
+struct MatchWatcher : SessionWatcher, TimedInput {
   ComputerRun* Run = nullptr;
-  const ComputerPlayers* Computers = nullptr;
   int Wanted = 0;
   PitTime Limit = 0;
   bool PressMenuKeys = false;
@@ -60,24 +56,7 @@ struct MatchWatcher : SessionWatcher {
     const Program& g = *runner.Game;
     const RoundState* r = g.ActiveRound;
     ++Waits;
-    if (runner.Clock >= Limit && !pc.QuitRequested) {
-      pc.QuitRequested = true;
-      if (std::getenv("CDEBUG") && r) {
-        for (int p = 1; p <= 2; ++p)
-          std::printf("tank %d at %d,%d dir %d energy %d shield %d base %d,%d\n", p, r->Tanks[p].X, r->Tanks[p].Y,
-                      r->Tanks[p].Direction, r->Tanks[p].Energy, r->Tanks[p].Shield, r->Tanks[p].BaseX, r->Tanks[p].BaseY);
-        WriteWorldFiles(pc, std::getenv("CDEBUG"));
-        for (int p = 1; p <= 2; ++p) {
-          const TankBrain* b = Computers->Brains[p].get();
-          if (!b) continue;
-          std::printf("brain %d doing %d goal %d,%d havepath %d at %d len %d reaches %d running %d keys %x expanded %d wiggle %d\n", p,
-                      int(b->Doing), b->GoalX, b->GoalY, b->HavePath, b->PathAt, b->Search.PathLength,
-                      b->Search.PathReachesGoal, b->Search.Running, b->Keys, b->Search.Expanded, b->WiggleFrames);
-          for (int i = 0; i < b->Search.PathLength && i < 12; ++i) std::printf(" (%d,%d)", NodeX(b->Search.Path[i]), NodeY(b->Search.Path[i]));
-          std::printf("\n");
-        }
-      }
-    }
+    if (runner.Clock >= Limit) pc.QuitRequested = true;
     const bool frame = r && g.Keyboard.KeyboardInstalled && g.Display.LowResActive;
     if (r && !InMatch) {
       InMatch = true;
@@ -99,40 +78,67 @@ struct MatchWatcher : SessionWatcher {
       if (int(Run->Matches.size()) >= Wanted) pc.QuitRequested = true;
     }
     if (PressMenuKeys && !frame && Waits % 20 == 0 && (!r || !g.Keyboard.KeyboardInstalled)) {
-      const uint8_t key = r ? 0x39 : 0x3B;
-      PressKey(pc, key, false, true);
-      PressKey(pc, key, false, false);
+      // Like a person's, after the wait began: a replay then sees it at the same point.
+      TapKey = r ? 0x39 : 0x3B;
+      TapAt = runner.Clock + 1;
     }
+  }
+  uint8_t TapKey = 0;
+  PitTime TapAt = PitNever;
+  PitTime NextTime() const override { return TapAt; }
+  void ApplyDue(HostRunner&, Pc& pc, PitTime now) override {
+    if (now < TapAt) return;
+    PressKey(pc, TapKey, false, true);
+    PressKey(pc, TapKey, false, false);
+    TapAt = PitNever;
   }
 };
 
-}  // namespace
+// Keeps every byte the keyboard controller takes, with its time.
+struct KeyRecorder : SessionWatcher {
+  ComputerRun* Run = nullptr;
+  const ComputerPlayers* Computers = nullptr;
+  bool Record = false;
+  void Waited(HostRunner&, Pc&) override {}
+  void KeyByte(HostRunner& runner, uint8_t byte) override {
+    if (Computers && Computers->Sending) ++Run->KeyBytes;
+    if (Record) Run->Recording.push_back(ComputerRun::KeyByte{runner.Clock, byte});
+  }
+};
 
-ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime clock, int matches,
-                               PitTime limit) {
+// Feeds recorded bytes back at their times, in their order.
+struct KeyReplay : TimedInput {
+  const std::vector<ComputerRun::KeyByte>* Bytes = nullptr;
+  size_t Next = 0;
+  PitTime NextTime() const override { return Next < Bytes->size() ? (*Bytes)[Next].At : PitNever; }
+  void ApplyDue(HostRunner&, Pc& pc, PitTime now) override {
+    for (; Next < Bytes->size() && (*Bytes)[Next].At <= now; ++Next) EnqueueScanByte(pc.Keyboard, (*Bytes)[Next].Byte);
+  }
+};
+
+ComputerRun Run(ComputerPlayers* computers, TimedInput* replay, bool pressMenuKeys, DateTime clock, int matches,
+                PitTime limit, bool record) {
   ComputerRun run;
   auto host = std::make_unique<HeadlessHost>();
   host->EchoErrors = false;
   host->QuitWhenScriptEnds = false;
-  auto computers = std::make_unique<ComputerPlayers>(blue, green);
   auto watcher = std::make_unique<MatchWatcher>();
   watcher->Run = &run;
-  watcher->Computers = computers.get();
   watcher->Wanted = matches;
   watcher->Limit = limit;
-  watcher->PressMenuKeys = !computers->Demo();
+  watcher->PressMenuKeys = pressMenuKeys;
+  KeyRecorder recorder;
+  recorder.Run = &run;
+  recorder.Computers = computers;
+  recorder.Record = record;
   AddWatcher(*host, *watcher);
-  AddWatcher(*host, *computers);
-  AddInput(*host, *computers);
-  struct Counter : SessionWatcher {
-    ComputerPlayers* C;
-    uint64_t* N;
-    void Waited(HostRunner&, Pc&) override {}
-    void KeyByte(HostRunner&, uint8_t) override { *N += C->Sending; }
-  } counter;
-  counter.C = computers.get();
-  counter.N = &run.KeyBytes;
-  AddWatcher(*host, counter);
+  AddWatcher(*host, recorder);
+  AddInput(*host, *watcher);
+  if (computers) {
+    AddWatcher(*host, *computers);
+    AddInput(*host, *computers);
+  }
+  if (replay) AddInput(*host, *replay);
   PcConfig config;
   config.Clock = clock;
   auto pc = std::make_unique<Pc>(*host, config);
@@ -140,4 +146,19 @@ ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime
   run.Status = RunSession(*host, *pc, *program);
   run.FinalHash = HashMatchState(*program, &watcher->Last);
   return run;
+}
+
+}  // namespace
+
+ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime clock, int matches,
+                               PitTime limit, bool record) {
+  auto computers = std::make_unique<ComputerPlayers>(blue, green);
+  return Run(computers.get(), nullptr, !computers->Demo(), clock, matches, limit, record);
+}
+
+ComputerRun ReplayComputerMatches(const std::vector<ComputerRun::KeyByte>& recording, DateTime clock, int matches,
+                                  PitTime limit) {
+  KeyReplay replay;
+  replay.Bytes = &recording;
+  return Run(nullptr, &replay, false, clock, matches, limit, false);
 }

@@ -22,9 +22,17 @@ struct ComputerRun {
   int Status = -1;
   uint64_t FinalHash = 0;   // of the last frame's match state
   uint64_t KeyBytes = 0;    // bytes the computer sent
+  struct KeyByte {
+    PitTime At;
+    uint8_t Byte;
+  };
+  std::vector<KeyByte> Recording;  // every key byte of the session, when asked for
 };
 
 // Plays `matches` matches (or stops at `limit` of emulated time) from the
 // program's start on the given clock, which also seeds the world.
 ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime clock, int matches,
-                               PitTime limit);
+                               PitTime limit, bool record = false);
+// The same session again from its recorded key bytes alone, with no computer playing.
+ComputerRun ReplayComputerMatches(const std::vector<ComputerRun::KeyByte>& recording, DateTime clock, int matches,
+                                  PitTime limit);
