@@ -29,6 +29,8 @@ expect 2 "unknown option '--bogus'" --bogus
 expect 2 "usage: dredmole" --memory lots
 expect 2 "usage: dredmole" --adapter tandy
 expect 2 "usage: dredmole" --clock "1991-13-01 00:00:00.00"
+expect 2 "--computer takes blue or green" --computer purple
+expect 0 "" --headless --computer green:hard --computer blue --script "$WORK/short.txt"
 expect 2 "needs --script" --headless
 expect 2 "cannot read the script" --headless --script "$WORK/missing.txt"
 expect 2 "bad.txt:4: unknown command 'jump'" --headless --script "$WORK/bad.txt"
