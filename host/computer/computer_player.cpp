@@ -109,7 +109,6 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
   if (InFrames && round->LastTick == FrameTick) return;  // the same frame, woken again
   if (MatchStarting) {
     MatchStarting = false;
-    ++MatchesStarted;
     ResetBlockedIndex(*Blocked, game->Tanks.Sprites[1]);
     for (auto& brain : Brains)
       if (brain) StartMatch(*brain);

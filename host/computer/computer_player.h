@@ -41,7 +41,6 @@ struct ComputerPlayers : TimedInput, SessionWatcher {
   bool PersonPressed = false;
   int Screen = -1;            // what the program showed at the last wait outside the frames
   PitTime ScreenSince = 0;
-  int MatchesStarted = 0;
 
   bool Demo() const { return Level[1] != ComputerLevel::None && Level[2] != ComputerLevel::None; }
 

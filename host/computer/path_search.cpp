@@ -123,8 +123,7 @@ void ClearPathSearch(PathSearch& s) {
   s.AvoidedCount = 0;
 }
 
-void StartPathSearch(PathSearch& s, const TerrainKnowledge& k, int16_t x, int16_t y, int16_t goalX, int16_t goalY) {
-  (void)k;
+void StartPathSearch(PathSearch& s, int16_t x, int16_t y, int16_t goalX, int16_t goalY) {
   // Search numbers tell this search's nodes from older ones; when they wrap, start clean.
   if (++s.SearchNumber == 0) {
     std::fill(std::begin(s.Visit), std::end(s.Visit), uint16_t(0));

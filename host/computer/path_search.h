@@ -56,7 +56,7 @@ struct PathSearch {
 
 void ClearPathSearch(PathSearch& s);
 // Starts a new search from the tank at (x, y) to (goalX, goalY); the old path stays until it ends.
-void StartPathSearch(PathSearch& s, const TerrainKnowledge& k, int16_t x, int16_t y, int16_t goalX, int16_t goalY);
+void StartPathSearch(PathSearch& s, int16_t x, int16_t y, int16_t goalX, int16_t goalY);
 // Expands up to `budget` nodes; true when the search has just finished and Path is new.
 bool StepPathSearch(PathSearch& s, const TerrainKnowledge& k, int budget);
 // A node the tank could not get into: searches go round it for the rest of the round.

@@ -134,17 +134,17 @@ void ChooseErrand(TankBrain& b, const RoundState& r) {
   }
 }
 
-void Plan(TankBrain& b, const TerrainKnowledge& k, const Tank& me) {
-  StartPathSearch(b.Search, k, me.X, me.Y, b.GoalX, b.GoalY);
+void Plan(TankBrain& b, const Tank& me) {
+  StartPathSearch(b.Search, me.X, me.Y, b.GoalX, b.GoalY);
   b.PlannedX = b.GoalX;
   b.PlannedY = b.GoalY;
   b.PlannedAt = b.Frame;
 }
 
-void KeepPlanCurrent(TankBrain& b, const TerrainKnowledge& k, const Tank& me) {
+void KeepPlanCurrent(TankBrain& b, const Tank& me) {
   const bool moved = Cheb(b.GoalX - b.PlannedX, b.GoalY - b.PlannedY) > GoalMoved;
   const bool stale = b.Frame - b.PlannedAt > ReplanFrames;
-  if (moved || (!b.Search.Running && (!b.HavePath || stale))) Plan(b, k, me);
+  if (moved || (!b.Search.Running && (!b.HavePath || stale))) Plan(b, me);
 }
 
 // One step towards (tx, ty); where the footprint would meet rock it tries the
@@ -161,7 +161,7 @@ uint8_t SteerTowards(const Program& p, const Tank& me, int tx, int ty) {
   return KeysFor(d);
 }
 
-uint8_t FollowPath(TankBrain& b, const Program& p, const TerrainKnowledge& k, const Tank& me) {
+uint8_t FollowPath(TankBrain& b, const Program& p, const Tank& me) {
   const PathSearch& s = b.Search;
   if (!b.HavePath) return s.Running ? 0 : SteerTowards(p, me, b.GoalX, b.GoalY);
   // Where along the path it stands: the furthest such node ahead. Off the
@@ -177,11 +177,11 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const TerrainKnowledge& k, co
   if (on >= 0) b.PathAt = on + 1;
   if (on < 0 && nearest >= 0 && nearestGap <= 8) return SteerTowards(p, me, NodeX(s.Path[nearest]), NodeY(s.Path[nearest]));
   if (b.PathAt >= s.PathLength) {
-    if (!s.PathReachesGoal && !s.Running) Plan(b, k, me);
+    if (!s.PathReachesGoal && !s.Running) Plan(b, me);
     return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, me, b.GoalX, b.GoalY);
   }
   const int32_t next = s.Path[b.PathAt];
-  if (on < 0 && !s.Running) Plan(b, k, me);
+  if (on < 0 && !s.Running) Plan(b, me);
   return SteerTowards(p, me, NodeX(next), NodeY(next));
 }
 
@@ -245,8 +245,7 @@ bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
 
 // No move for a while with direction keys held: the way ahead is shut. Go
 // round it: that node is avoided from now on, and the tank backs off a little.
-void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, const TerrainKnowledge& k,
-                   uint8_t& keys) {
+void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const bool pushing = (keys & KeyBit::Directions) != 0;
@@ -259,7 +258,7 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, const Te
   }
   if (b.Frame - b.LastProgress <= StuckFrames) return;
   if (b.HavePath && b.PathAt < b.Search.PathLength) AvoidNode(b.Search, b.Search.Path[b.PathAt]);
-  if (!b.Search.Running) Plan(b, k, me);
+  if (!b.Search.Running) Plan(b, me);
   b.WiggleDirection = uint8_t((me.Direction + 4 + (NextRandom(b) % 3) - 1) & 7);
   b.WiggleFrames = 6;
   b.LastProgress = b.Frame;
@@ -318,7 +317,7 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   if (b.LastDecision == 0 || b.Frame - b.LastDecision >= uint32_t(t.ReactFrames)) {
     b.LastDecision = b.Frame;
     ChooseErrand(b, r);
-    KeepPlanCurrent(b, k, me);
+    KeepPlanCurrent(b, me);
     b.Driving = false;
     if (b.WiggleFrames > 0) {
       --b.WiggleFrames;
@@ -330,8 +329,8 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   uint8_t keys = b.Chosen;
   if (b.Driving) {
     const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= (b.Doing == Errand::Hunt ? 6 : 4);
-    keys = there ? 0 : FollowPath(b, p, k, me);
+    keys = there ? 0 : FollowPath(b, p, me);
   }
-  CheckProgress(b, p, r, k, keys);
+  CheckProgress(b, p, r, keys);
   return b.Keys = keys;
 }
