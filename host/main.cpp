@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/computer/computer_player.h"
 #include "host/headless/headless_host.h"
 #include "host/net/net_headless.h"
 #include "host/net/net_start.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->Wav = recorder;
+  const auto computers = AddComputerPlayers(*host, options);
   auto pc = std::make_unique<Pc>(*host, config);
   const int status = RunHeadless(*host, *pc);
   return FinishWav(recorder, *pc, host->Clock, sessionStatus(status));

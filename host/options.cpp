@@ -17,6 +17,24 @@ constexpr AdapterName AdapterNames[] = {
     {"none", AdapterCode::None},
 };
 
+// "blue" or "green", then optionally ":easy", ":normal" or ":hard".
+bool ParseComputer(std::string_view v, HostOptions& out) {
+  const size_t colon = v.find(':');
+  const std::string_view who = v.substr(0, colon);
+  const int player = who == "blue" ? 1 : who == "green" ? 2 : 0;
+  if (player == 0) return false;
+  ComputerLevel level = ComputerLevel::Normal;
+  if (colon != std::string_view::npos) {
+    const std::string_view name = v.substr(colon + 1);
+    level = ComputerLevel::None;
+    for (int i = 1; i <= 3; ++i)
+      if (name == ComputerLevelName(ComputerLevel(i))) level = ComputerLevel(i);
+    if (level == ComputerLevel::None) return false;
+  }
+  out.Computer[player] = level;
+  return true;
+}
+
 bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -60,6 +78,7 @@ constexpr OptionName OptionNames[] = {
     {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
     {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
     {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
+    {"--computer", true},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -104,6 +123,11 @@ bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std:
       return false;
     }
     out.ClockGiven = true;
+  } else if (name == "--computer") {
+    if (!ParseComputer(v, out)) {
+      error = "--computer takes blue or green, then optionally :easy, :normal or :hard";
+      return false;
+    }
   } else if (name == "--host") {
     out.NetHost = true;
     return v.empty() || ParsePort(v, out.Port, error);
@@ -127,6 +151,11 @@ bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std:
 
 }  // namespace
 
+const char* ComputerLevelName(ComputerLevel level) {
+  constexpr const char* Names[] = {"", "easy", "normal", "hard"};
+  return Names[int(level) & 3];
+}
+
 const char* UsageText() {
   return "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n"
          "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
@@ -139,6 +168,8 @@ const char* UsageText() {
          "  --fullscreen         start fullscreen (F11 toggles, and Alt+Enter outside a match)\n"
          "  --scale N            window N times the picture at 4:3 (720 x 540 on VGA; the picture itself with --no-aspect), 1-16; default 2 if that fits, else 1\n"
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
+         "  --computer WHO[:LEVEL]  the computer drives a tank: WHO blue|green, LEVEL\n"
+         "                       easy|normal|hard (default normal); once for each tank\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
          "  --host [PORT]        play against another machine: wait for it (default port 27960, UDP)\n"
@@ -185,6 +216,12 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
   }
   if (out.NetHost && !out.JoinAddress.empty()) {
     error = "--host and --join cannot be used together";
+    return ParseOutcome::Error;
+  }
+  // A computer player's keys would reach only this machine's PC and part the two.
+  if ((out.NetHost || !out.JoinAddress.empty()) &&
+      (out.Computer[1] != ComputerLevel::None || out.Computer[2] != ComputerLevel::None)) {
+    error = "--computer cannot be used with --host or --join";
     return ParseOutcome::Error;
   }
   if (out.Headless && out.ScriptPath.empty()) {

@@ -7,6 +7,8 @@
 
 // Where a networked session meets unless --host or --join says otherwise.
 constexpr uint16_t DefaultNetPort = 27960;
+// Who drives a tank: a person at the keyboard, or the computer at a level.
+enum class ComputerLevel : uint8_t { None, Easy, Normal, Hard };
 
 // Command-line options of both hosts.
 struct HostOptions {
@@ -26,6 +28,7 @@ struct HostOptions {
   bool NetHost = false;     // --host [PORT]: wait for one other machine
   std::string JoinAddress;  // --join ADDRESS[:PORT]
   uint16_t Port = DefaultNetPort;
+  ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
   bool Help = false;
   bool Version = false;
 };
@@ -34,5 +37,7 @@ enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* UsageText();
+// "easy", "normal", "hard"; empty for None.
+const char* ComputerLevelName(ComputerLevel level);
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

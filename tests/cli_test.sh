@@ -31,6 +31,8 @@ expect 2 "unknown option '--bogus'" --bogus
 expect 2 "usage: dredmole" --memory lots
 expect 2 "usage: dredmole" --adapter tandy
 expect 2 "usage: dredmole" --clock "1991-13-01 00:00:00.00"
+expect 2 "--computer takes blue or green" --computer purple
+expect 0 "" --headless --computer green:hard --computer blue --script "$WORK/short.txt"
 expect 2 "needs --script" --headless
 expect 2 "a port is a number" --host 70000
 expect 2 "a port is a number" --join 127.0.0.1:0

@@ -10,6 +10,7 @@
 
 #include "host/sdl/keys_at_start.h"
 #include "host/peer_gate.h"
+#include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
@@ -83,6 +84,8 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  const auto computers = AddComputerPlayers(*host, options);
+  SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
   if (gate) {
     host->Gate = gate;
     gate->Attach(*host);

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+
+#include "host/computer/path_search.h"
+#include "host/options.h"
+
+struct Program;
+struct RoundState;
+
+// A tank's five keys as bits, in the order of the key bindings.
+namespace KeyBit {
+constexpr uint8_t Fire = 1, Up = 2, Down = 4, Right = 8, Left = 16;
+constexpr uint8_t Directions = Up | Down | Right | Left;
+}  // namespace KeyBit
+
+// What the levels change: how often the computer looks and acts, how well it
+// aims and how much of the world it may know.
+enum class Sight : uint8_t { OwnView, BothViews, WholeMap };
+struct LevelTraits {
+  int16_t ReactFrames;   // frames from one decision to the next
+  int16_t SearchBudget;  // lattice nodes its path search expands per frame
+  Sight Knows;
+  bool Leads;            // aims where a moving target will be when the shot gets there
+  int16_t AimSlack;      // also fires when the target is this many pixels off the line
+  int16_t FireRange;     // pixels
+  bool Dodges;
+};
+const LevelTraits& TraitsOf(ComputerLevel level);
+
+enum class Errand : uint8_t { Wait, Hunt, Refuel, Explore };
+
+// One computer-driven tank: what it knows and intends, all in fixed storage.
+struct TankBrain {
+  int16_t Player = 2;
+  ComputerLevel Level = ComputerLevel::Normal;
+  PathSearch Search;
+  uint8_t Seen[CellRows * CellColumns] = {};  // terrain cells it has had in view this match
+
+  uint32_t Frame = 0;         // frames of this round seen so far
+  uint32_t LastDecision = 0;
+  uint8_t Keys = 0;           // what it holds now
+  uint8_t Chosen = 0;         // the keys of the last decision, unless it drives
+  bool Driving = false;       // steering along its path, frame by frame
+  Errand Doing = Errand::Wait;
+  int16_t GoalX = 0, GoalY = 0;
+  int16_t PlannedX = -1000, PlannedY = -1000;  // goal of the path or of the search under way
+  uint32_t PlannedAt = 0;
+  bool HavePath = false;
+  int PathAt = 0;
+  bool Refuelling = false;
+  int16_t RefuelAt = 0;       // player whose base it refuels at
+  bool EnemyKnown = false;
+  int16_t EnemyX = 0, EnemyY = 0, EnemyVX = 0, EnemyVY = 0;
+  bool OtherBaseKnown = false;
+  uint16_t ExploreDone = 0;   // waypoints visited while looking for the other tank
+  int16_t LastX = 0, LastY = 0;
+  uint32_t LastProgress = 0;
+  int16_t WiggleFrames = 0;
+  uint8_t WiggleDirection = 0;
+  uint32_t Rng = 1;
+};
+
+// Forgets the last world: a new match has a new one.
+void StartMatch(TankBrain& b);
+void StartRound(TankBrain& b, const RoundState& r);
+// Once per frame, between frames: the keys to hold during the next frame.
+uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const BlockedIndex& blocked);

@@ -1,0 +1,137 @@
+// The computer player on the headless host: whole matches against an idle
+// tank, against each other and between the levels; its keys replay exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/computer/computer_player.h"
+#include "host/options.h"
+#include "support/computer_matches.h"
+
+namespace {
+
+constexpr PitTime Minute = PitFromMilliseconds(60000);
+constexpr uint32_t FramesPerMinute = 1092;  // 18.2 frames a second
+constexpr int Matches = 20;
+
+// A different world and program seed for every number.
+DateTime ClockNumber(int n) {
+  return DateTime{1992, 3, 14, uint8_t(8 + n % 12), uint8_t(n * 7 % 60), uint8_t(n * 13 % 60), 0};
+}
+
+TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
+  for (int n = 0; n < 6; ++n) {
+    const ComputerRun run = RunComputerMatches(ComputerLevel::None, ComputerLevel::Normal, ClockNumber(n), 1, 30 * Minute);
+    ASSERT_EQ(run.Matches.size(), 1u) << "clock " << n;
+    const ComputerMatch& m = run.Matches[0];
+    EXPECT_EQ(m.Wins[2], 3) << "clock " << n;
+    EXPECT_EQ(m.Wins[1], 0) << "clock " << n;
+    ASSERT_EQ(m.Rounds.size(), 3u) << "clock " << n;
+    int16_t hitsBefore = 0;
+    for (const ComputerRound& r : m.Rounds) {
+      // Seven hits destroy a full shield; the idle tank would need five minutes to run dry.
+      EXPECT_LE(r.Frames, 3 * FramesPerMinute) << "clock " << n;
+      EXPECT_GE(r.ShotsHit[2] - hitsBefore, 7) << "clock " << n;
+      hitsBefore = r.ShotsHit[2];
+    }
+  }
+}
+
+// Every match ends with a winner, and no round has a live tank standing
+// still away from the bases for a minute.
+void ExpectMatchesFinish(ComputerLevel level) {
+  for (int n = 0; n < Matches; ++n) {
+    const ComputerRun run = RunComputerMatches(level, level, ClockNumber(n), 1, 30 * Minute);
+    ASSERT_EQ(run.Matches.size(), 1u) << "clock " << n;
+    const ComputerMatch& m = run.Matches[0];
+    EXPECT_TRUE(m.Wins[1] == 3 || m.Wins[2] == 3) << "clock " << n;
+    for (const ComputerRound& r : m.Rounds) {
+      EXPECT_NE(r.Winner, 0) << "clock " << n;
+      EXPECT_LT(r.LongestStill[1], FramesPerMinute) << "clock " << n;
+      EXPECT_LT(r.LongestStill[2], FramesPerMinute) << "clock " << n;
+    }
+  }
+}
+
+TEST(ComputerPlayer, TwoEasyComputersFinishEveryMatch) { ExpectMatchesFinish(ComputerLevel::Easy); }
+TEST(ComputerPlayer, TwoNormalComputersFinishEveryMatch) { ExpectMatchesFinish(ComputerLevel::Normal); }
+TEST(ComputerPlayer, TwoHardComputersFinishEveryMatch) { ExpectMatchesFinish(ComputerLevel::Hard); }
+
+TEST(ComputerPlayer, HardBeatsEasyInMostMatches) {
+  int hardWins = 0;
+  for (int n = 0; n < Matches; ++n) {
+    // Hard takes each side in turn: BLUE moves first in every frame.
+    const int hard = 1 + n % 2;
+    const ComputerRun run = RunComputerMatches(hard == 1 ? ComputerLevel::Hard : ComputerLevel::Easy,
+                                               hard == 2 ? ComputerLevel::Hard : ComputerLevel::Easy, ClockNumber(n),
+                                               1, 30 * Minute);
+    ASSERT_EQ(run.Matches.size(), 1u) << "clock " << n;
+    hardWins += run.Matches[0].Wins[hard] == 3;
+  }
+  RecordProperty("HardWins", hardWins);
+  EXPECT_GE(hardWins, 15) << "hard won " << hardWins << " of " << Matches;
+}
+
+TEST(ComputerPlayer, SameSessionPlaysTheSameWay) {
+  const ComputerRun first = RunComputerMatches(ComputerLevel::Easy, ComputerLevel::Hard, ClockNumber(3), 2, 30 * Minute);
+  const ComputerRun second = RunComputerMatches(ComputerLevel::Easy, ComputerLevel::Hard, ClockNumber(3), 2, 30 * Minute);
+  ASSERT_EQ(first.Matches.size(), 2u);
+  EXPECT_GT(first.KeyBytes, 100u);
+  EXPECT_EQ(second.KeyBytes, first.KeyBytes);
+  EXPECT_EQ(second.FinalHash, first.FinalHash);
+}
+
+TEST(ComputerPlayer, RecordedKeysReplayToTheSameState) {
+  const ComputerRun played =
+      RunComputerMatches(ComputerLevel::None, ComputerLevel::Normal, ClockNumber(1), 1, 30 * Minute, true);
+  ASSERT_EQ(played.Matches.size(), 1u);
+  ASSERT_FALSE(played.Recording.empty());
+  const ComputerRun replayed = ReplayComputerMatches(played.Recording, ClockNumber(1), 1, 30 * Minute);
+  ASSERT_EQ(replayed.Matches.size(), 1u);
+  EXPECT_EQ(replayed.Matches[0].Wins[2], 3);
+  EXPECT_EQ(replayed.FinalHash, played.FinalHash);
+}
+
+struct OptionCase {
+  std::vector<const char*> Args;
+  bool Ok;
+  ComputerLevel Blue, Green;
+};
+
+TEST(ComputerPlayer, OptionNamesTheTankAndTheLevel) {
+  const OptionCase cases[] = {
+      {{"--computer", "green"}, true, ComputerLevel::None, ComputerLevel::Normal},
+      {{"--computer", "blue:hard"}, true, ComputerLevel::Hard, ComputerLevel::None},
+      {{"--computer", "blue:easy", "--computer", "green:hard"}, true, ComputerLevel::Easy, ComputerLevel::Hard},
+      {{"--computer", "purple"}, false, ComputerLevel::None, ComputerLevel::None},
+      {{"--computer", "green:expert"}, false, ComputerLevel::None, ComputerLevel::None},
+      {{"--computer", "green:"}, false, ComputerLevel::None, ComputerLevel::None},
+      {{"--computer"}, false, ComputerLevel::None, ComputerLevel::None},
+  };
+  for (const OptionCase& c : cases) {
+    std::vector<const char*> argv = {"dredmole"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    HostOptions o;
+    std::string error;
+    const ParseOutcome outcome = ParseOptions(int(argv.size()), argv.data(), o, error);
+    EXPECT_EQ(outcome == ParseOutcome::Run, c.Ok) << c.Args.back();
+    if (!c.Ok) {
+      EXPECT_NE(error.find("--computer"), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(o.Computer[1], c.Blue) << c.Args.back();
+    EXPECT_EQ(o.Computer[2], c.Green) << c.Args.back();
+  }
+}
+
+TEST(ComputerPlayer, WindowTitleSaysWhoIsTheComputer) {
+  HostOptions o;
+  EXPECT_EQ(ComputerWindowTitle(o), "DREDMOLE");
+  o.Computer[2] = ComputerLevel::Normal;
+  EXPECT_EQ(ComputerWindowTitle(o), "DREDMOLE - GREEN: computer (normal)");
+  o.Computer[1] = ComputerLevel::Hard;
+  EXPECT_EQ(ComputerWindowTitle(o), "DREDMOLE - BLUE: computer (hard), GREEN: computer (normal)");
+}
+
+}  // namespace
