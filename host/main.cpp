@@ -7,11 +7,15 @@
 #include "host/wav_recorder.h"
 #include "host/options.h"
 #include "host/sdl/sdl_host.h"
+#include "host/settings/settings_options.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
-  std::string error;
-  switch (ParseOptions(argc, argv, options, error)) {
+  HostSettings settings;
+  std::string error, warnings;
+  const ParseOutcome outcome = ParseWithSettings(argc, argv, options, settings, error, warnings);
+  std::fputs(warnings.c_str(), stderr);
+  switch (outcome) {
     case ParseOutcome::ShowHelp:
       std::fputs(UsageText(), stdout);
       return 0;
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
+  if (options.WriteConfig) return WriteConfig(options, settings);
 
   PcConfig config;
   config.Adapter = options.Adapter;
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
   }
   WavRecorder* const recorder = options.WavPath.empty() ? nullptr : wav.get();
 
-  if (!options.Headless) return RunSdl(options, config, std::move(script), recorder);
+  if (!options.Headless) return RunSdl(options, settings, config, std::move(script), recorder);
 
   config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
   auto host = std::make_unique<HeadlessHost>();

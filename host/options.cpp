@@ -25,6 +25,18 @@ bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
 
 }  // namespace
 
+bool AdapterFromName(std::string_view name, AdapterCode& out) {
+  for (const AdapterName& a : AdapterNames)
+    if (name == a.Name) return out = a.Code, true;
+  return false;
+}
+
+const char* AdapterNameOf(AdapterCode code) {
+  for (const AdapterName& a : AdapterNames)
+    if (code == a.Code) return a.Name;
+  return "vga";
+}
+
 const char* UsageText() {
   return "usage: dredmole [options]\n"
          "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
@@ -39,6 +51,8 @@ const char* UsageText() {
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
+         "  --config FILE        read this settings file instead of the usual one\n"
+         "  --write-config       write the settings in effect, with comments, to the settings file\n"
          "  --help, --version\n";
 }
 
@@ -67,22 +81,19 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       out.Aspect = false;
     } else if (arg == "--mute") {
       out.Mute = true;
-    } else if (arg == "--script" || arg == "--out" || arg == "--wav") {
+    } else if (arg == "--write-config") {
+      out.WriteConfig = true;
+    } else if (arg == "--script" || arg == "--out" || arg == "--wav" || arg == "--config") {
       if (!value(v)) return ParseOutcome::Error;
       if (v.empty()) {
         error = std::string(arg) + " needs a value";
         return ParseOutcome::Error;
       }
-      (arg == "--script" ? out.ScriptPath : arg == "--out" ? out.OutDir : out.WavPath) = std::string(v);
+      (arg == "--script" ? out.ScriptPath : arg == "--out" ? out.OutDir
+                          : arg == "--wav" ? out.WavPath : out.ConfigPath) = std::string(v);
     } else if (arg == "--adapter") {
       if (!value(v)) return ParseOutcome::Error;
-      bool found = false;
-      for (const AdapterName& a : AdapterNames)
-        if (v == a.Name) {
-          out.Adapter = a.Code;
-          found = true;
-        }
-      if (!found) {
+      if (!AdapterFromName(v, out.Adapter)) {
         error = "unknown adapter '" + std::string(v) + "'";
         return ParseOutcome::Error;
       }

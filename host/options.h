@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/video.h"
@@ -20,6 +21,8 @@ struct HostOptions {
   bool Aspect = true;
   bool Mute = false;
   int Volume = 40;  // percent
+  std::string ConfigPath;    // --config: a settings file other than the usual one
+  bool WriteConfig = false;  // --write-config: write the settings in effect and stop
   bool Help = false;
   bool Version = false;
 };
@@ -28,5 +31,8 @@ enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* UsageText();
+// Adapter names as --adapter takes them.
+bool AdapterFromName(std::string_view name, AdapterCode& out);
+const char* AdapterNameOf(AdapterCode code);
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

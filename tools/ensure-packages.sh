@@ -3,7 +3,7 @@
 # as root directly, otherwise through sudo, otherwise says which to install.
 set -eu
 
-PACKAGES="g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev $*"
+PACKAGES="g++ cmake make pkg-config libsdl2-dev zlib1g-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev $*"
 
 missing=""
 for p in $PACKAGES; do

@@ -77,7 +77,7 @@ namespace {
 
 }  // namespace
 
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
+int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -3,10 +3,11 @@
 
 #include "host/options.h"
 #include "host/script.h"
+#include "host/settings/settings.h"
 #include "platform/pc.h"
 
 struct WavRecorder;
 
 // Runs the program in a window; returns the exit status (1 when no window can be opened).
 // With `wav` the speaker is also recorded to that file as the clock moves.
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav);
+int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav);
