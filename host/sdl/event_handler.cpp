@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include "host/sdl/gamepad.h"
+#include "host/sdl/key_input.h"
+#include "host/sdl/key_map.h"
+#include "host/sdl/pause.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
+#include "host/sdl/window_keys.h"
 
 namespace {
 
@@ -32,9 +37,8 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
       return false;
     }
   }
-  const PcKey pcKey = PcKeyOf(scancode);
-  // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
-  return down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
+  if (TakeWindowKey(host, pc, key)) return false;
+  return KeyboardKey(host, pc, scancode, down);
 }
 
 bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
@@ -43,7 +47,9 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
-      return ReleaseAll(host.Keys, pc.Keyboard);
+      PauseForFocus(host, true);
+      return LetGoOfEverything(host, pc);
+    case SDL_WINDOWEVENT_FOCUS_GAINED: PauseForFocus(host, false); return false;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen, host.Window.Window); return false;
     default: return false;
@@ -58,6 +64,11 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(host, pc, e.key);
     case SDL_WINDOWEVENT: return HandleWindowEvent(host, pc, e.window);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: return HandlePadEvent(host, pc, e);
     case SDL_RENDER_DEVICE_RESET:
       ForgetPicture(host.Screen);
       PresentNow(host, pc);
@@ -74,18 +85,16 @@ bool SendModifiersHeld(SdlHost& host, Pc& pc) {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   bool sent = false;
-  for (SDL_Scancode s : Modifiers) {
-    const PcKey key = PcKeyOf(s);
-    if (s < count && state[s] && !IsDown(host.Keys, key)) sent |= SendMake(host.Keys, pc.Keyboard, key);
-  }
+  for (SDL_Scancode s : Modifiers)
+    if (s < count && state[s] && !IsDown(host.Keys, PcKeyOf(s))) sent |= KeyboardKey(host, pc, s, true);
   // The modifier state can know of a held Ctrl or Alt that the key state missed.
   const SDL_Keymod mod = SDL_GetModState();
   const auto either = [&](SDL_Scancode a, SDL_Scancode b) {
     return IsDown(host.Keys, PcKeyOf(a)) || IsDown(host.Keys, PcKeyOf(b));
   };
   if ((mod & KMOD_CTRL) && !either(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL))
-    sent |= SendMake(host.Keys, pc.Keyboard, PcKeyOf(SDL_SCANCODE_LCTRL));
+    sent |= KeyboardKey(host, pc, SDL_SCANCODE_LCTRL, true);
   if ((mod & KMOD_ALT) && !either(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT))
-    sent |= SendMake(host.Keys, pc.Keyboard, PcKeyOf(SDL_SCANCODE_LALT));
+    sent |= KeyboardKey(host, pc, SDL_SCANCODE_LALT, true);
   return sent;
 }

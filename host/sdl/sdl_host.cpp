@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "host/sdl/event_handler.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/rumble.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/wav_recorder.h"
@@ -109,6 +111,12 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  host->Settings = settings;
+  BuildKeyBindings(host->Bindings, settings);
+  host->Volume = options.Volume;
+  OpenGamepads(host->Pads);
+  RumbleWatcher rumble(host->Pads);
+  if (settings.Rumble) AddWatcher(*host, rumble);
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);
@@ -123,6 +131,7 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   RestoreStopSignals();
   host->Audio = nullptr;
   CloseSdlAudio(audio);
+  CloseGamepads(host->Pads);
   pc.reset();
   ClosePresenter(host->Screen);
   CloseWindow(host->Window);
