@@ -129,6 +129,11 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
 
   RestoreStopSignals();
+  // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
+  if ((status == 2 || status == 3) && options.ScriptPath.empty())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "DREDMOLE",
+                             host->Errors.empty() ? "DREDMOLE cannot run on this machine." : host->Errors.c_str(),
+                             host->Window.Window);
   host->Audio = nullptr;
   CloseSdlAudio(audio);
   CloseGamepads(host->Pads);

@@ -127,4 +127,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
   }
 }
 
-void SdlHost::WriteError(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
+void SdlHost::WriteError(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  if (Errors.size() < 4096) Errors += utf8;
+}

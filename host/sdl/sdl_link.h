@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_scancode.h>
 
+#include <string>
 #include <string_view>
 
 #include "host/runner.h"
@@ -32,6 +33,7 @@ struct SdlHost : HostRunner {
   bool PausedByKey = false, PausedByFocus = false;
   bool MatchEndSeen = false;  // the match-end map is up (or about to be)
   int Volume = 40;
+  std::string Errors;  // what went to stderr, for a message box at a fatal start
 
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;

@@ -342,3 +342,17 @@ TEST(Gamepad, SettingsSwapOrPinThePads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowSize, LargestWholeMultipleThatFits) {
+  struct Case {
+    int Asked, SpaceW, SpaceH, Want;
+  };
+  for (const Case& c : {Case{0, 1920, 1050, 2}, Case{0, 2560, 1400, 2}, Case{0, 2560, 1440, 3},
+                        Case{0, 3840, 2100, 4}, Case{0, 800, 600, 1}, Case{0, 600, 400, 1},
+                        Case{2, 3840, 2100, 2}, Case{5, 1920, 1050, 2}, Case{1, 600, 400, 1}})
+    EXPECT_EQ(FittingScale(c.Asked, c.SpaceW, c.SpaceH, 640, 480), c.Want) << c.Asked << " " << c.SpaceW;
+}
+
+}  // namespace
