@@ -242,7 +242,7 @@ char* ReadLine(char* str, int num, void* stream) {
   r.Handled = false;
   r.Unusable = line.size() + 2 > size_t(num) || line.find('\0') != std::string_view::npos;
   const std::string_view given = r.Unusable ? std::string_view() : line;
-  std::memcpy(str, given.data(), given.size());
+  if (!given.empty()) std::memcpy(str, given.data(), given.size());
   str[given.size()] = '\n';
   str[given.size() + 1] = '\0';
   return str;
