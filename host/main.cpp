@@ -11,11 +11,15 @@
 #include "host/options.h"
 #include "host/sdl/real_clock.h"
 #include "host/sdl/sdl_host.h"
+#include "host/settings/settings_options.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
-  std::string error;
-  switch (ParseOptions(argc, argv, options, error)) {
+  HostSettings settings;
+  std::string error, warnings;
+  const ParseOutcome outcome = ParseWithSettings(argc, argv, options, settings, error, warnings);
+  std::fputs(warnings.c_str(), stderr);
+  switch (outcome) {
     case ParseOutcome::ShowHelp:
       std::fputs(UsageText(), stdout);
       return 0;
@@ -28,6 +32,7 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
+  if (options.WriteConfig) return WriteConfig(options, settings);
 
   std::vector<ScriptAction> script;
   if (!options.ScriptPath.empty() && !LoadScript(options.ScriptPath, script, error)) {
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
   PcConfig config;
   config.Adapter = options.Adapter;
   config.FreeMemory = options.FreeMemory;
-  if (!options.Headless) return sessionStatus(RunSdl(options, config, std::move(script), recorder, net.get()));
+  if (!options.Headless) return sessionStatus(RunSdl(options, settings, config, std::move(script), recorder, net.get()));
 
   config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
   std::unique_ptr<HeadlessHost> host = net ? std::make_unique<NetHeadlessHost>(*net) : std::make_unique<HeadlessHost>();

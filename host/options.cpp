@@ -78,7 +78,7 @@ constexpr OptionName OptionNames[] = {
     {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
     {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
     {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
-    {"--computer", true},
+    {"--computer", true},  {"--config", true},      {"--write-config", false},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -92,23 +92,21 @@ void TakeFlag(std::string_view name, HostOptions& out) {
   if (name == "--fullscreen") out.Fullscreen = true;
   if (name == "--no-aspect") out.Aspect = false;
   if (name == "--mute") out.Mute = true;
+  if (name == "--write-config") out.WriteConfig = true;
 }
 
 // One option that takes a value; false with the error set when the value is refused.
 bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std::string& error) {
   uint64_t n = 0;
-  if (name == "--script" || name == "--out" || name == "--wav") {
+  if (name == "--script" || name == "--out" || name == "--wav" || name == "--config") {
     if (v.empty()) {
       error = std::string(name) + " needs a value";
       return false;
     }
-    (name == "--script" ? out.ScriptPath : name == "--out" ? out.OutDir : out.WavPath) = std::string(v);
+    (name == "--script" ? out.ScriptPath : name == "--out" ? out.OutDir
+                          : name == "--wav" ? out.WavPath : out.ConfigPath) = std::string(v);
   } else if (name == "--adapter") {
-    for (const AdapterName& a : AdapterNames)
-      if (SameIgnoringCase(v, a.Name)) {
-        out.Adapter = a.Code;
-        return true;
-      }
+    if (AdapterFromName(v, out.Adapter)) return true;
     error = "unknown adapter '" + std::string(v) + "'";
     return false;
   } else if (name == "--memory") {
@@ -156,6 +154,18 @@ const char* ComputerLevelName(ComputerLevel level) {
   return Names[int(level) & 3];
 }
 
+bool AdapterFromName(std::string_view name, AdapterCode& out) {
+  for (const AdapterName& a : AdapterNames)
+    if (SameIgnoringCase(name, a.Name)) return out = a.Code, true;
+  return false;
+}
+
+const char* AdapterNameOf(AdapterCode code) {
+  for (const AdapterName& a : AdapterNames)
+    if (code == a.Code) return a.Name;
+  return "vga";
+}
+
 const char* UsageText() {
   return "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n"
          "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
@@ -172,6 +182,8 @@ const char* UsageText() {
          "                       easy|normal|hard (default normal); once for each tank\n"
          "  --mute               no sound\n"
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
+         "  --config FILE        read this settings file instead of the usual one\n"
+         "  --write-config       write the settings in effect, with comments, to the settings file\n"
          "  --host [PORT]        play against another machine: wait for it (default port 27960, UDP)\n"
          "  --join ADDRESS[:PORT]  play against the machine waiting at ADDRESS\n"
          "  -h, --help, --version\n";

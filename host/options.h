@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/video.h"
@@ -29,6 +30,8 @@ struct HostOptions {
   std::string JoinAddress;  // --join ADDRESS[:PORT]
   uint16_t Port = DefaultNetPort;
   ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
+  std::string ConfigPath;    // --config: a settings file other than the usual one
+  bool WriteConfig = false;  // --write-config: write the settings in effect and stop
   bool Help = false;
   bool Version = false;
 };
@@ -39,5 +42,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
 const char* UsageText();
 // "easy", "normal", "hard"; empty for None.
 const char* ComputerLevelName(ComputerLevel level);
+// Adapter names as --adapter takes them.
+bool AdapterFromName(std::string_view name, AdapterCode& out);
+const char* AdapterNameOf(AdapterCode code);
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

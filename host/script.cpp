@@ -16,15 +16,16 @@ struct KeyName {
   bool Extended;
 };
 
+// As the README and the settings file spell them; looked up in any case.
 constexpr KeyName KeyNames[] = {
-    {"esc", 0x01, false},      {"f1", 0x3B, false},     {"f2", 0x3C, false},     {"f3", 0x3D, false},
-    {"f4", 0x3E, false},       {"f5", 0x3F, false},     {"f6", 0x40, false},     {"f7", 0x41, false},
-    {"f8", 0x42, false},       {"f9", 0x43, false},     {"f10", 0x44, false},    {"f11", 0x57, false},
-    {"f12", 0x58, false},      {"enter", 0x1C, false},  {"space", 0x39, false},  {"tab", 0x0F, false},
-    {"backspace", 0x0E, false}, {"lctrl", 0x1D, false}, {"rctrl", 0x1D, true},   {"lalt", 0x38, false},
-    {"ralt", 0x38, true},      {"lshift", 0x2A, false}, {"rshift", 0x36, false}, {"up", 0x48, true},
-    {"down", 0x50, true},      {"left", 0x4B, true},    {"right", 0x4D, true},   {"kp2", 0x50, false},
-    {"kp4", 0x4B, false},      {"kp6", 0x4D, false},    {"kp8", 0x48, false},
+    {"Esc", 0x01, false},      {"F1", 0x3B, false},     {"F2", 0x3C, false},     {"F3", 0x3D, false},
+    {"F4", 0x3E, false},       {"F5", 0x3F, false},     {"F6", 0x40, false},     {"F7", 0x41, false},
+    {"F8", 0x42, false},       {"F9", 0x43, false},     {"F10", 0x44, false},    {"F11", 0x57, false},
+    {"F12", 0x58, false},      {"Enter", 0x1C, false},  {"Space", 0x39, false},  {"Tab", 0x0F, false},
+    {"Backspace", 0x0E, false}, {"LCtrl", 0x1D, false}, {"RCtrl", 0x1D, true},   {"LAlt", 0x38, false},
+    {"RAlt", 0x38, true},      {"LShift", 0x2A, false}, {"RShift", 0x36, false}, {"Up", 0x48, true},
+    {"Down", 0x50, true},      {"Left", 0x4B, true},    {"Right", 0x4D, true},   {"KP2", 0x50, false},
+    {"KP4", 0x4B, false},      {"KP6", 0x4D, false},    {"KP8", 0x48, false},
 };
 
 constexpr char LetterRow[] = "qwertyuiop";   // 10h..19h
@@ -73,7 +74,7 @@ bool SafeName(std::string_view name) {
 bool LookUpKey(std::string_view name, uint8_t& scan, bool& extended) {
   const std::string key = Lower(name);
   for (const KeyName& k : KeyNames)
-    if (key == k.Name) {
+    if (key == Lower(k.Name)) {
       scan = k.Scan;
       extended = k.Extended;
       return true;
@@ -87,6 +88,20 @@ bool LookUpKey(std::string_view name, uint8_t& scan, bool& extended) {
   if (c >= '1' && c <= '9') return scan = uint8_t(0x02 + (c - '1')), true;
   if (c == '0') return scan = 0x0B, true;
   return false;
+}
+
+std::string KeyNameOf(uint8_t scan, bool extended) {
+  for (const KeyName& k : KeyNames)
+    if (k.Scan == scan && k.Extended == extended) return k.Name;
+  if (extended) return "";
+  for (const char* row : {LetterRow, HomeRow, BottomRow}) {
+    const uint8_t first = row == LetterRow ? 0x10 : row == HomeRow ? 0x1E : 0x2C;
+    for (int i = 0; row[i]; ++i)
+      if (scan == first + i) return std::string(1, char(std::toupper(static_cast<unsigned char>(row[i]))));
+  }
+  if (scan >= 0x02 && scan <= 0x0A) return std::string(1, char('1' + scan - 0x02));
+  if (scan == 0x0B) return "0";
+  return "";
 }
 
 bool ParseScript(std::string_view text, std::string_view fileName, std::vector<ScriptAction>& out,

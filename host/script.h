@@ -28,6 +28,8 @@ bool ParseScript(std::string_view text, std::string_view fileName, std::vector<S
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
 // The set-1 code of a key name of the script; false for an unknown name.
 bool LookUpKey(std::string_view name, uint8_t& scan, bool& extended);
+// The name LookUpKey knows a key by, as the README spells it; empty for a key without one.
+std::string KeyNameOf(uint8_t scan, bool extended);
 
 // Plays a script into a PC at its wait points.
 struct ScriptPlayer {

@@ -49,9 +49,13 @@ bool WriteSnapshotFiles(const Pc& pc, PitTime now, const std::string& basePath, 
   if (!f) return false;
   const bool textOk = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (std::fclose(f) != 0 || !textOk) return false;
+  return WritePicturePng(pc, now, basePath + ".png");
+}
+
+bool WritePicturePng(const Pc& pc, PitTime now, const std::string& path) {
   auto picture = std::make_unique<Picture>();
   RenderPicture(pc.Video, pc.Mem, PhaseAt(MillisecondsFromPit(now)), *picture);
-  return WritePng(basePath + ".png", picture->Width, picture->Height, Picture::MaxWidth, picture->Pixels);
+  return WritePng(path, picture->Width, picture->Height, Picture::MaxWidth, picture->Pixels);
 }
 
 bool WriteWorldFiles(const WorldMap& map, const std::string& basePath) {

@@ -3,8 +3,13 @@
 #include <SDL.h>
 
 #include "host/peer_gate.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/key_input.h"
+#include "host/sdl/key_map.h"
+#include "host/sdl/pause.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
+#include "host/sdl/window_keys.h"
 
 namespace {
 
@@ -27,8 +32,7 @@ bool SendToPeerGate(SdlHost& host, PcKey key, bool down) {
   return false;
 }
 
-bool LetGoOfAll(SdlHost& host, Pc& pc) {
-  if (!host.Gate) return ReleaseAll(host.Keys, pc.Keyboard);
+bool LetGoOfAll(SdlHost& host, Pc&) {
   for (int slot = 0; slot < PcKeySlots; ++slot)
     if (host.Keys.Down[slot]) SendToPeerGate(host, PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0}, false);
   return false;
@@ -53,10 +57,10 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
       return false;
     }
   }
-  const PcKey pcKey = PcKeyOf(scancode);
-  if (host.Gate) return SendToPeerGate(host, pcKey, down);
-  // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
-  return down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
+  if (TakeWindowKey(host, pc, key)) return false;
+  // Network play: either key set is this side's tank; the session does the rest.
+  if (host.Gate) return SendToPeerGate(host, PcKeyOf(scancode), down);
+  return KeyboardKey(host, pc, scancode, down);
 }
 
 bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
@@ -65,7 +69,9 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
-      return LetGoOfAll(host, pc);
+      PauseForFocus(host, true);
+      return host.Gate ? LetGoOfAll(host, pc) : LetGoOfEverything(host, pc);
+    case SDL_WINDOWEVENT_FOCUS_GAINED: PauseForFocus(host, false); return false;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen, host.Window.Window); return false;
     default: return false;
@@ -80,6 +86,11 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(host, pc, e.key);
     case SDL_WINDOWEVENT: return HandleWindowEvent(host, pc, e.window);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: return HandlePadEvent(host, pc, e);
     case SDL_RENDER_DEVICE_RESET:
       ForgetPicture(host.Screen);
       PresentNow(host, pc);

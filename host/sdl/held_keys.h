@@ -1,17 +1,40 @@
 #pragma once
-#include "host/sdl/key_map.h"
+#include "host/pc_key.h"
 #include "platform/keyboard.h"
+#include "platform/time.h"
 
-// The keys the program has been sent a make code for and no break code yet,
-// so that a key can be let go on its behalf when the window loses the keyboard.
+// The keys the program has been sent a make code for and no break code yet.
+// Several holders (keyboard keys, pad buttons) may hold one PC key: its break
+// goes out when the last lets go, so keyboard and pad mix cleanly, and every
+// key can be let go on the program's behalf when the window loses the keyboard.
 struct HeldKeys {
+  uint8_t Holders[PcKeySlots] = {};
   bool Down[PcKeySlots] = {};
+  PitTime MadeAt[PcKeySlots] = {};
+  // Let go of before the program could read it: the break waits (see TapHold).
+  bool BreakWaits[PcKeySlots] = {};
+  // Held since before the match-end map: its repeats must not dismiss it.
+  bool NoRepeat[PcKeySlots] = {};
 };
 
-// Make code (again, as typematic repeat does, when it is already down).
-// These return true when bytes went to the keyboard.
-bool SendMake(HeldKeys& held, KeyboardController& k, PcKey key);
-// Break code, only for a key that is down.
-bool SendBreak(HeldKeys& held, KeyboardController& k, PcKey key);
+// A match reads its key table once a tick: a key tapped faster than that is
+// held for one tick, so the program sees every tap once.
+constexpr PitTime TapHold = PitUnitsPerTick;
+
+// These return true when bytes went to the keyboard controller.
+// One more holder: the make code (again, for a key that is already down, as a
+// second press is another keystroke to the BIOS).
+bool Hold(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now);
+// The keyboard's typematic repeat: the make code again, for a key still held.
+bool Repeat(HeldKeys& held, KeyboardController& k, PcKey key);
+// One holder fewer: the break code when it was the last (or later, see TapHold).
+bool LetGo(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now);
+// Every held key's break code, now; no holders remain.
 bool ReleaseAll(HeldKeys& held, KeyboardController& k);
 bool IsDown(const HeldKeys& held, PcKey key);
+
+// When the next waiting break is due; PitNever for none.
+PitTime NextWaitingBreak(const HeldKeys& held);
+bool SendWaitingBreaks(HeldKeys& held, KeyboardController& k, PitTime now);
+// The keys held now send no more repeats until they are pressed anew.
+void StopRepeats(HeldKeys& held);

@@ -1,5 +1,8 @@
 #include "host/sdl/keys_at_start.h"
 
+#include "host/sdl/key_input.h"
+#include "host/sdl/key_map.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -27,7 +30,7 @@ constexpr PitTime FocusWait = PitFromMilliseconds(200);
 
 bool SendHeld(SdlHost& host, Pc& pc, SDL_Scancode s) {
   const PcKey key = PcKeyOf(s);
-  return !IsDown(host.Keys, key) && SendMake(host.Keys, pc.Keyboard, key);
+  return !IsDown(host.Keys, key) && KeyboardKey(host, pc, s, true);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -89,14 +89,16 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
   }
   // The callback does not run before the device is unpaused, so this is safe to set up now.
   a.Channels = have.channels > 0 ? have.channels : 1;
-  InitSpeakerSynth(a.Synth, have.freq, options.Volume);
+  InitSpeakerSynth(a.Synth, have.freq, 100);
+  a.FullGain = a.Synth.Gain;
+  a.Synth.Gain = a.FullGain * float(options.Volume) / 100;
   a.Block = BlockTime(have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
   a.Delay = a.Block + DelayMargin;
   SDL_PauseAudioDevice(a.Device, 0);
 }
 
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
-  if (a.Device == 0) return;
+  if (a.Device == 0 || a.Held) return;
   const uint64_t written = SettingsMade(speaker);
   if (written != a.SeenWritten || speaker.CurrentMilliHz != 0) {
     a.SeenWritten = written;
@@ -111,6 +113,22 @@ void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
     SDL_PauseAudioDevice(a.Device, 1);
     a.Paused = true;
   }
+}
+
+void HoldAudio(SdlAudio& a, bool held) {
+  if (a.Device == 0 || a.Held == held) return;
+  a.Held = held;
+  if (a.Paused) return;  // silent anyway; KeepAudioAwake wakes it when a tone comes
+  // Started afresh on the paced clock, which stood still meanwhile.
+  if (!held) a.Started = false;
+  SDL_PauseAudioDevice(a.Device, held ? 1 : 0);
+}
+
+void SetAudioVolume(SdlAudio& a, int percent) {
+  if (a.Device == 0) return;
+  SDL_LockAudioDevice(a.Device);
+  a.Synth.Gain = a.FullGain * float(percent) / 100;
+  SDL_UnlockAudioDevice(a.Device);
 }
 
 void CloseSdlAudio(SdlAudio& a) {

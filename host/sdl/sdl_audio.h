@@ -24,6 +24,8 @@ struct SdlAudio {
   bool Paused = false;
   uint64_t SeenWritten = 0;
   PitTime QuietSince = 0;
+  bool Held = false;      // paused with the game: silent whatever the speaker does
+  float FullGain = 0;     // the synthesizer's gain at 100 percent
 };
 
 // Opens the default output device unless --mute; says once on stderr when there is none.
@@ -31,5 +33,9 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
 // Called where the program waits: wakes the device for the speaker's next
 // setting and pauses it after a second of silence.
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now);
+// While the game is paused the device is silent; afterwards it plays on from the paced clock.
+void HoldAudio(SdlAudio& a, bool held);
+// 0..100 percent, from now on.
+void SetAudioVolume(SdlAudio& a, int percent);
 // Stops the callback; call before the PC goes away.
 void CloseSdlAudio(SdlAudio& a);

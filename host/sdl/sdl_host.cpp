@@ -12,6 +12,8 @@
 #include "host/peer_gate.h"
 #include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/rumble.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/wav_recorder.h"
@@ -51,8 +53,8 @@ void SdlHost::BeforeStart(Pc& pc) {
   SetPacedNow(Real, Clock);
 }
 
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
-           PeerGate* gate) {
+int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
+           WavRecorder* wav, PeerGate* gate) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -84,6 +86,12 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  host->Settings = settings;
+  BuildKeyRemap(host->Remap, settings);
+  host->Volume = options.Volume;
+  OpenGamepads(host->Pads);
+  RumbleWatcher rumble(host->Pads);
+  if (settings.Rumble) AddWatcher(*host, rumble);
   const auto computers = AddComputerPlayers(*host, options);
   SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
   if (gate) {
@@ -103,8 +111,14 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
 
   RestoreStopSignals();
+  // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
+  if ((status == 2 || status == 3) && options.ScriptPath.empty())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "DREDMOLE",
+                             host->Errors.empty() ? "DREDMOLE cannot run on this machine." : host->Errors.c_str(),
+                             host->Window.Window);
   host->Audio = nullptr;
   CloseSdlAudio(audio);
+  CloseGamepads(host->Pads);
   pc.reset();
   ClosePresenter(host->Screen);
   CloseWindow(host->Window);

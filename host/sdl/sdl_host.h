@@ -3,6 +3,7 @@
 
 #include "host/options.h"
 #include "host/script.h"
+#include "host/settings/settings.h"
 #include "platform/pc.h"
 
 struct PeerGate;
@@ -11,5 +12,5 @@ struct WavRecorder;
 // Runs the program in a window; returns the exit status (1 when no window can be opened).
 // With `wav` the speaker is also recorded to that file as the clock moves;
 // with `gate` the session is shared with another machine.
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
-           PeerGate* gate = nullptr);
+int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
+           WavRecorder* wav, PeerGate* gate = nullptr);

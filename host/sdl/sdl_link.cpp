@@ -8,6 +8,7 @@
 #include "host/peer_gate.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/event_wait.h"
+#include "host/sdl/key_input.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_signals.h"
 
@@ -81,6 +82,15 @@ bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
   return true;
 }
 
+// A tap's break that waited for the program to read the key goes in once its time has come.
+bool TakeWaitingBreaks(SdlHost& host, Pc& pc, PitTime from, PitTime until) {
+  if (NextWaitingBreak(host.Keys) > PacedNow(host.Real)) return false;
+  const PitTime at = InputTime(host, from, until);
+  if (NextWaitingBreak(host.Keys) > at) return false;
+  TakeHostInput(host, at);
+  return SendWaitingBreaks(host.Keys, pc.Keyboard, at);
+}
+
 // Emulated time may lag the real clock by MostBehind at most.
 void LetLostTimeGo(SdlHost& host, PitTime until) {
   const PitTime due = PacedNow(host.Real);
@@ -104,7 +114,9 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);
   if (Audio) KeepAudioAwake(*Audio, pc.Speaker, Clock);
+  WatchMatchEnd(*this);
   if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
+  if (TakeWaitingBreaks(*this, pc, from, until)) return;
   // Input that came while the program worked belongs to this wait.
   if (TakePendingEvents(*this, pc, InputTime(*this, from, until))) return;
   for (;;) {
@@ -116,7 +128,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     }
     // Only a blink or cursor that can be seen needs a wake-up of its own.
     const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
-    const PitTime wake = std::min({until, phaseChange, due + LongestWait});
+    const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
     SDL_Event e;
     if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake - due))) {
       // The wait has just taken in everything the display had sent.
@@ -126,6 +138,8 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
       if (input) return;
     }
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
+    if (TakeWaitingBreaks(*this, pc, from, until)) return;
+    RefreshTitle(Title, Window.Window, PitSinceStart(Real));
     if (PacedNow(Real) >= phaseChange) {
       TakeHostInput(*this, std::min(PacedNow(Real), until));
       PresentNow(*this, pc);
@@ -133,4 +147,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
   }
 }
 
-void SdlHost::WriteError(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
+void SdlHost::WriteError(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  if (Errors.size() < 4096) Errors += utf8;
+}

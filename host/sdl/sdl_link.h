@@ -1,8 +1,15 @@
 #pragma once
+#include <SDL_scancode.h>
+
+#include <string>
 #include <string_view>
 
 #include "host/runner.h"
+#include "host/sdl/gamepad.h"
 #include "host/sdl/held_keys.h"
+#include "host/sdl/key_remap.h"
+#include "host/sdl/title_bar.h"
+#include "host/settings/settings.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/real_clock.h"
 #include "host/sdl/window.h"
@@ -20,6 +27,15 @@ struct SdlHost : HostRunner {
   bool EnterSwallowed = false;  // the Enter of Alt+Enter went to the host, so its release does too
   SdlAudio* Audio = nullptr;    // the sound card, when one is open
   PeerGate* Gate = nullptr;     // network play: keys go to the session, the clock waits for the peer
+  HostSettings Settings;
+  KeyRemap Remap;
+  PcKey KeyboardHolds[SDL_NUM_SCANCODES] = {};  // what each physical key holds down
+  TitleBar Title;
+  Gamepads Pads;
+  bool PausedByKey = false, PausedByFocus = false;
+  bool MatchEndSeen = false;  // the match-end map is up (or about to be)
+  int Volume = 40;
+  std::string Errors;  // what went to stderr, for a message box at a fatal start
 
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;

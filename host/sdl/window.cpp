@@ -2,24 +2,56 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "host/icon.h"
 #include "host/sdl/event_wait.h"
 
 namespace {
 
-// A multiple of the picture's width and 4:3 (or its own) height; with no
-// scale asked for, the largest of 1x and 2x that fits on the desktop.
-void DefaultSize(const HostOptions& options, PictureSize picture, int& width, int& height) {
+int BaseHeight(const HostOptions& options, PictureSize picture) {
+  return options.Aspect ? picture.Width * 3 / 4 : picture.Height;
+}
+
+// The usable desktop less the decorations (known once a window exists).
+bool Space(SDL_Window* window, int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(window ? SDL_GetWindowDisplayIndex(window) : 0, &usable) != 0) return false;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window) SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+  width = usable.w - left - right;
+  height = usable.h - top - bottom;
+  return true;
+}
+
+// A multiple of the picture's width and 4:3 (or its own) height: the one asked
+// for, or the largest that fits; one asked for that does not fit is reduced.
+void FitSize(SDL_Window* window, const HostOptions& options, PictureSize picture, bool say, int& width,
+             int& height) {
   const int baseWidth = picture.Width;
-  const int baseHeight = options.Aspect ? picture.Width * 3 / 4 : picture.Height;
-  int scale = options.Scale;
-  if (scale <= 0) {
-    scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && 2 * baseWidth <= usable.w && 2 * baseHeight <= usable.h)
-      scale = 2;
+  const int baseHeight = BaseHeight(options, picture);
+  int spaceWidth = 0, spaceHeight = 0;
+  int scale = options.Scale > 0 ? options.Scale : 1;
+  if (Space(window, spaceWidth, spaceHeight)) {
+    scale = FittingScale(options.Scale, spaceWidth, spaceHeight, baseWidth, baseHeight);
+    if (say && options.Scale > scale)
+      std::fprintf(stderr, "dredmole: scale %d does not fit the screen (%d x %d free); using %d\n", options.Scale,
+                   spaceWidth, spaceHeight, scale);
   }
   width = baseWidth * scale;
   height = baseHeight * scale;
+}
+
+void SetIcon(SDL_Window* window) {
+  constexpr int Scale = 2;
+  static uint32_t pixels[IconSize * Scale * IconSize * Scale];
+  IconPixels(pixels, Scale);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, IconSize * Scale, IconSize * Scale, 32,
+                                                         IconSize * Scale * 4, SDL_PIXELFORMAT_RGB888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void ShowMouseFor(const SdlWindow& w) { SDL_ShowCursor(w.Fullscreen ? SDL_DISABLE : SDL_ENABLE); }
@@ -43,14 +75,27 @@ bool OpenSurface(SdlWindow& w) {
 
 }  // namespace
 
+int FittingScale(int asked, int spaceWidth, int spaceHeight, int baseWidth, int baseHeight) {
+  const int fits = std::max(1, std::min(spaceWidth / baseWidth, spaceHeight / baseHeight));
+  return asked > 0 ? std::min(asked, fits) : fits;
+}
+
 bool OpenWindow(SdlWindow& w, const HostOptions& options, PictureSize picture) {
   int width = 0, height = 0;
-  DefaultSize(options, picture, width, height);
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  FitSize(nullptr, options, picture, false, width, height);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.Window = SDL_CreateWindow("DREDMOLE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w.Window) return false;
+  // With the window manager's decorations known, the size that really fits.
+  FitSize(w.Window, options, picture, true, width, height);
+  SDL_SetWindowSize(w.Window, width, height);
+  SDL_SetWindowPosition(w.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SetIcon(w.Window);
+  SDL_ShowWindow(w.Window);
   w.Fullscreen = options.Fullscreen;
+  w.Width = width;
+  w.Height = height;
   ShowMouseFor(w);
   w.EventConnection = EventConnectionOf(w.Window);
   if (OpenSurface(w)) return true;
@@ -77,7 +122,16 @@ void CloseWindow(SdlWindow& w) {
 }
 
 void ToggleFullscreen(SdlWindow& w) {
+  if (!w.Fullscreen) {
+    SDL_GetWindowPosition(w.Window, &w.X, &w.Y);
+    SDL_GetWindowSize(w.Window, &w.Width, &w.Height);
+  }
   if (SDL_SetWindowFullscreen(w.Window, w.Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
   w.Fullscreen = !w.Fullscreen;
+  // Without a window manager nothing else would put the window back as it was.
+  if (!w.Fullscreen) {
+    SDL_SetWindowSize(w.Window, w.Width, w.Height);
+    if (w.X != 0 || w.Y != 0) SDL_SetWindowPosition(w.Window, w.X, w.Y);
+  }
   ShowMouseFor(w);
 }

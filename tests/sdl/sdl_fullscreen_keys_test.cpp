@@ -21,6 +21,7 @@ struct WindowHostTest : testing::Test {
     host = std::make_unique<SdlHost>();
     host->Window.Window = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
     ASSERT_NE(host->Window.Window, nullptr) << SDL_GetError();
+    BuildKeyRemap(host->Remap, HostSettings{});
     pc = std::make_unique<Pc>(*host, TestConfig());
     program = std::make_unique<Program>(*pc);
   }
@@ -53,6 +54,7 @@ TEST_F(WindowHostTest, AltEnterInAMatchIsGreensFireKey) {
   EXPECT_EQ(program->Keyboard.KeyDown[0x38], 1);
   EXPECT_EQ(program->Keyboard.KeyDown[KeyBindings.Fire[1]], 1);
   EXPECT_FALSE(host->Window.Fullscreen);
+  host->Clock += TapHold;  // held long enough for its release to go in at once
   Key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
   EXPECT_EQ(program->Keyboard.KeyDown[KeyBindings.Fire[1]], 0);
   // F11 stays the host's.

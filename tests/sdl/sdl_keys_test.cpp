@@ -53,7 +53,7 @@ TEST(SdlFocus, LosingTheKeyboardStopsBothTanks) {
   InstallKeyboard(p);
   HeldKeys held;
   for (SDL_Scancode s : {SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT})
-    SendMake(held, m.pc().Keyboard, PcKeyOf(s));
+    Hold(held, m.pc().Keyboard, PcKeyOf(s), 0);
   ServiceInterrupts(m.pc());
   for (int frame = 0; frame < 5; ++frame) PlayFrame(p, r);
   const Tank moved1 = r.Tanks[1], moved2 = r.Tanks[2];

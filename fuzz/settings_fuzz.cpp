@@ -1,0 +1,36 @@
+// Any bytes as a settings file: no crash, every value in range, no two actions
+// on one key, and what the settings write reads back the same without a warning.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "host/settings/settings_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  HostOptions options;
+  HostSettings settings;
+  std::string warnings;
+  ParseSettings(text, "f", options, settings, warnings);
+  if (options.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
+      options.Scale > 16)
+    std::abort();
+  for (int a = 0; a < 2 * PlayerActions; ++a)
+    for (int b = a + 1; b < 2 * PlayerActions; ++b)
+      if (settings.Keys[a / PlayerActions][a % PlayerActions] == settings.Keys[b / PlayerActions][b % PlayerActions])
+        std::abort();
+  // Every warning is one line naming the file and a line of it.
+  for (size_t pos = 0; pos < warnings.size();) {
+    const size_t end = warnings.find('\n', pos);
+    if (end == std::string::npos || warnings.compare(pos, 2, "f:") != 0) std::abort();
+    pos = end + 1;
+  }
+  const std::string written = SettingsText(options, settings);
+  HostOptions backOptions;
+  HostSettings backSettings;
+  std::string backWarnings;
+  ParseSettings(written, "f", backOptions, backSettings, backWarnings);
+  if (!backWarnings.empty() || SettingsText(backOptions, backSettings) != written) std::abort();
+  return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+struct SdlHost;
+
+// Pause stops the paced clock: the program's wait simply goes on, the picture
+// stays, the speaker falls silent. Keys still come in only inside waits at
+// emulated times, so a session with pauses replays as one without.
+bool IsPaused(const SdlHost& host);
+// The Pause key toggles; losing the focus pauses (when the settings say so)
+// until the focus comes back, unless the key paused too.
+void TogglePause(SdlHost& host);
+void PauseForFocus(SdlHost& host, bool focusLost);

@@ -1,0 +1,63 @@
+#include "host/sdl/window_keys.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/sdl/pause.h"
+#include "host/sdl/screenshot.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_link.h"
+
+namespace {
+
+constexpr int VolumeStep = 10;
+
+void Note(SdlHost& host, const std::string& note) {
+  const PitTime now = PitSinceStart(host.Real);
+  ShowNote(host.Title, note, now);
+  RefreshTitle(host.Title, host.Window.Window, now);
+}
+
+void TakeScreenshot(SdlHost& host, const Pc& pc) {
+  // The picture as it is in the window at this moment.
+  PresentNow(host, pc);
+  std::string error;
+  const std::string path = SaveScreenshot(*host.Screen.Frame, host.Settings.ScreenshotDir, error);
+  if (path.empty()) {
+    std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+    return Note(host, "screenshot failed");
+  }
+  std::fprintf(stderr, "dredmole: screenshot %s\n", path.c_str());
+  Note(host, "screenshot " + path.substr(path.find_last_of('/') + 1));
+}
+
+void ChangeVolume(SdlHost& host, int step) {
+  if (!host.Audio || host.Audio->Device == 0) return Note(host, "no sound");
+  host.Volume = std::clamp(host.Volume + step, 0, 100);
+  SetAudioVolume(*host.Audio, host.Volume);
+  Note(host, "volume " + std::to_string(host.Volume) + "%");
+}
+
+}  // namespace
+
+bool TakeWindowKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
+  const bool press = key.type == SDL_KEYDOWN;
+  const bool first = press && !key.repeat;
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_PAUSE:
+      if (first) TogglePause(host);
+      return true;
+    case SDL_SCANCODE_F12:
+      if (first) TakeScreenshot(host, pc);
+      return true;
+    case SDL_SCANCODE_F7:
+    case SDL_SCANCODE_VOLUMEDOWN:
+      if (press) ChangeVolume(host, -VolumeStep);
+      return true;
+    case SDL_SCANCODE_F8:
+    case SDL_SCANCODE_VOLUMEUP:
+      if (press) ChangeVolume(host, VolumeStep);
+      return true;
+    default: return false;
+  }
+}

@@ -1,0 +1,358 @@
+// The window host's comforts through its real event path, on SDL's dummy video
+// driver and virtual joysticks: key bindings, taps, pause, screenshots, pads,
+// rumble, the match-end map's repeats. No real time: the paced clock is set by hand.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "host/sdl/gamepad.h"
+#include "host/sdl/key_input.h"
+#include "host/sdl/pause.h"
+#include "host/sdl/rumble.h"
+#include "host/sdl/sdl_link.h"
+#include "host/sdl/window.h"
+#include "host/snapshot.h"
+#include "state/program.h"
+#include "state/round_state.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct ByteLog : SessionWatcher {
+  Bytes Seen;
+  void Waited(HostRunner&, Pc&) override {}
+  void KeyByte(HostRunner&, uint8_t b) override { Seen.push_back(b); }
+};
+
+struct WindowHost {
+  std::unique_ptr<SdlHost> Host = std::make_unique<SdlHost>();
+  std::unique_ptr<Pc> Machine;
+  std::unique_ptr<Program> Game;
+  RoundState Round;
+  ByteLog Log;
+
+  explicit WindowHost(const HostSettings& settings = {}) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The dummy driver's window never has the focus, which SDL otherwise wants for pad events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    HostOptions options;
+    options.Scale = 1;
+    EXPECT_TRUE(OpenWindow(Host->Window, options, PictureSize{720, 400}));
+    Host->Settings = settings;
+    BuildKeyRemap(Host->Remap, settings);
+    OpenGamepads(Host->Pads);
+    StartClock(Host->Real);
+    Machine = std::make_unique<Pc>(*Host, PcConfig{});
+    Machine->Keyboard.Watch = Host.get();
+    Game = std::make_unique<Program>(*Machine);
+    Host->Game = Game.get();
+    AddWatcher(*Host, Log);
+    Take(0);  // pads already there
+  }
+  ~WindowHost() {
+    Machine.reset();
+    CloseGamepads(Host->Pads);
+    CloseWindow(Host->Window);
+    SDL_Quit();
+  }
+  void Key(SDL_Scancode s, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.keysym.scancode = s;
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+  }
+  // The events so far as input at emulated time `at`; the bytes they sent.
+  Bytes Take(PitTime at) {
+    Log.Seen.clear();
+    TakePendingEvents(*Host, *Machine, at);
+    return Log.Seen;
+  }
+  void StartMatch() { Game->ActiveRound = &Round; }
+};
+
+constexpr PitTime Later = 10 * TapHold;
+
+HostSettings Remapped() {
+  HostSettings s;
+  s.Keys[Blue][ActionUp] = PcKey{0x17, false};     // I
+  s.Keys[Green][ActionFire] = PcKey{0x1D, true};  // RCtrl
+  return s;
+}
+
+TEST(WindowKeys, BoundKeysSendThePlayersOwnKeys) {
+  WindowHost w(Remapped());
+  w.Key(SDL_SCANCODE_I, true);
+  EXPECT_EQ(w.Take(1), (Bytes{0x11}));
+  w.Key(SDL_SCANCODE_I, false);
+  EXPECT_EQ(w.Take(Later), (Bytes{0x91}));
+  w.Key(SDL_SCANCODE_RCTRL, true);
+  EXPECT_EQ(w.Take(Later), (Bytes{0x1C}));
+  // In the menu W is still a key; in a match the key moved away sends nothing, nor does Enter.
+  w.Key(SDL_SCANCODE_W, true);
+  EXPECT_EQ(w.Take(Later), (Bytes{0x11}));
+  w.StartMatch();
+  w.Key(SDL_SCANCODE_RETURN, true);
+  w.Key(SDL_SCANCODE_KP_ENTER, true);
+  w.Key(SDL_SCANCODE_UP, true);
+  EXPECT_EQ(w.Take(2 * Later), (Bytes{0xE0, 0x48}));
+  // A key held across the change lets go of what it pressed.
+  w.Key(SDL_SCANCODE_W, false);
+  w.Key(SDL_SCANCODE_RCTRL, false);
+  EXPECT_EQ(w.Take(2 * Later), (Bytes{0x91, 0x9C}));
+}
+
+TEST(WindowKeys, ATapIsHeldUntilTheNextFrameCouldReadIt) {
+  WindowHost w;
+  w.Key(SDL_SCANCODE_LCTRL, true);
+  w.Key(SDL_SCANCODE_LCTRL, false);
+  EXPECT_EQ(w.Take(100), (Bytes{0x1D}));
+  EXPECT_EQ(NextWaitingBreak(w.Host->Keys), 100 + TapHold);
+  // A wait that ends before then leaves it held; the first wait past it sends the break.
+  SetPacedNow(w.Host->Real, PitNever / 2);
+  w.Host->Clock = 200;
+  w.Log.Seen.clear();
+  w.Host->Pace(*w.Machine, 300);
+  EXPECT_TRUE(w.Log.Seen.empty());
+  w.Host->Pace(*w.Machine, 100 + 2 * TapHold);
+  EXPECT_EQ(w.Log.Seen, (Bytes{0x9D}));
+  EXPECT_EQ(w.Host->Clock, 100 + 2 * TapHold);  // stamped inside the wait that took it
+  EXPECT_EQ(NextWaitingBreak(w.Host->Keys), PitNever);
+}
+
+TEST(WindowKeys, KeysHeldIntoTheMatchEndMapDoNotRepeatIntoIt) {
+  WindowHost w;
+  w.StartMatch();
+  w.Key(SDL_SCANCODE_LCTRL, true);
+  EXPECT_EQ(w.Take(1), (Bytes{0x1D}));
+  w.Round.MatchOver = true;
+  WatchMatchEnd(*w.Host);
+  w.Key(SDL_SCANCODE_LCTRL, true, true);
+  EXPECT_TRUE(w.Take(Later).empty());
+  w.Key(SDL_SCANCODE_SPACE, true);  // pressed after the map came up
+  EXPECT_EQ(w.Take(Later), (Bytes{0x39}));
+  w.Key(SDL_SCANCODE_LCTRL, false);
+  EXPECT_EQ(w.Take(2 * Later), (Bytes{0x9D}));
+}
+
+TEST(WindowPause, FreezesTheClockTakesNoNewKeysAndResumes) {
+  WindowHost w;
+  w.Key(SDL_SCANCODE_W, true);
+  EXPECT_EQ(w.Take(1), (Bytes{0x11}));
+  w.Key(SDL_SCANCODE_PAUSE, true);
+  EXPECT_TRUE(w.Take(2).empty());  // the program never sees Pause
+  ASSERT_TRUE(IsPaused(*w.Host));
+  EXPECT_STREQ(SDL_GetWindowTitle(w.Host->Window.Window), "DREDMOLE - paused");
+  const PitTime frozen = PacedNow(w.Host->Real);
+  w.Key(SDL_SCANCODE_D, true);
+  EXPECT_TRUE(w.Take(Later).empty());
+  EXPECT_EQ(PacedNow(w.Host->Real), frozen);
+  w.Key(SDL_SCANCODE_W, false);  // a key let go of while paused is let go of
+  EXPECT_EQ(w.Take(Later), (Bytes{0x91}));
+  w.Key(SDL_SCANCODE_PAUSE, false);
+  w.Key(SDL_SCANCODE_PAUSE, true);
+  w.Take(Later);
+  EXPECT_FALSE(IsPaused(*w.Host));
+  EXPECT_STREQ(SDL_GetWindowTitle(w.Host->Window.Window), "DREDMOLE");
+  EXPECT_GE(PacedNow(w.Host->Real), frozen);
+  EXPECT_LT(PacedNow(w.Host->Real), frozen + PitFromMilliseconds(1000));
+
+  // Losing the focus pauses and lets go of the keys; getting it back resumes.
+  w.Key(SDL_SCANCODE_A, true);
+  EXPECT_EQ(w.Take(Later), (Bytes{0x1E}));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  EXPECT_EQ(w.Take(3 * Later), (Bytes{0x9E}));
+  EXPECT_TRUE(IsPaused(*w.Host));
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  w.Take(3 * Later);
+  EXPECT_FALSE(IsPaused(*w.Host));
+}
+
+TEST(WindowPause, FocusLossNeedNotPause) {
+  HostSettings s;
+  s.PauseOnFocusLoss = false;
+  WindowHost w(s);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  w.Take(1);
+  EXPECT_FALSE(IsPaused(*w.Host));
+}
+
+std::string FileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WindowScreenshot, F12WritesTheSnapshotsPictureAndNeverReachesTheProgram) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "dredmole-shots-test" / "new";
+  fs::remove_all(dir.parent_path());
+  HostSettings s;
+  s.ScreenshotDir = dir.string();
+  WindowHost w(s);
+  w.Key(SDL_SCANCODE_F12, true);
+  w.Key(SDL_SCANCODE_F12, false);
+  EXPECT_TRUE(w.Take(1).empty());
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::directory_iterator(dir)) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].filename().string().rfind("dredmole-", 0), 0u);
+  EXPECT_NE(std::string(SDL_GetWindowTitle(w.Host->Window.Window)).find("screenshot dredmole-"), std::string::npos);
+  const fs::path snapshot = dir.parent_path() / "snap.png";
+  ASSERT_TRUE(WritePicturePng(*w.Machine, w.Host->Clock, snapshot.string()));
+  EXPECT_EQ(FileBytes(shots[0]), FileBytes(snapshot));
+  fs::remove_all(dir.parent_path());
+
+  // A folder that cannot be written is a message, not a crash.
+  w.Host->Settings.ScreenshotDir = "/proc/dredmole-cannot";
+  w.Key(SDL_SCANCODE_F12, true);
+  w.Take(2);
+  EXPECT_NE(std::string(SDL_GetWindowTitle(w.Host->Window.Window)).find("screenshot failed"), std::string::npos);
+}
+
+TEST(Gamepad, StickDirectionsHaveADeadZoneAndEightSectors) {
+  struct Case {
+    int X, Y;
+    bool Up, Down, Left, Right;
+  };
+  for (const Case& c : {Case{0, 0, false, false, false, false}, Case{9000, 0, false, false, false, false},
+                        Case{0, -20000, true, false, false, false}, Case{20000, 0, false, false, false, true},
+                        Case{20000, 20000, false, true, false, true}, Case{-20000, -20000, true, false, true, false},
+                        Case{-30000, -10000, false, false, true, false}, Case{-30000, -14000, true, false, true, false},
+                        Case{5000, 32767, false, true, false, false}}) {
+    bool d[4] = {};
+    StickDirections(c.X, c.Y, d);
+    EXPECT_EQ(d[PadUp], c.Up) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadDown], c.Down) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadLeft], c.Left) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadRight], c.Right) << c.X << "," << c.Y;
+  }
+}
+
+struct VirtualPad {
+  int Index = -1;
+  int Rumbles = 0;
+  SDL_Joystick* Joystick = nullptr;
+  VirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test Pad";
+    desc.userdata = this;
+    desc.Rumble = [](void* self, Uint16, Uint16) {
+      ++static_cast<VirtualPad*>(self)->Rumbles;
+      return 0;
+    };
+    Index = SDL_JoystickAttachVirtualEx(&desc);
+    Joystick = SDL_JoystickOpen(Index);  // to set its state
+  }
+  void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(Joystick, b, down); }
+  void Axis(SDL_GameControllerAxis a, int v) { SDL_JoystickSetVirtualAxis(Joystick, a, int16_t(v)); }
+  void Detach() {
+    SDL_JoystickClose(Joystick);
+    SDL_JoystickDetachVirtual(Index);
+  }
+};
+
+TEST(Gamepad, PadsDriveBlueThenGreenMixWithKeysAndLetGoWhenUnplugged) {
+  WindowHost w;
+  VirtualPad blue;
+  w.Take(1);
+  VirtualPad green;
+  w.Take(1);
+  ASSERT_EQ(w.Host->Pads.Pads[0].Side, Blue);
+  ASSERT_EQ(w.Host->Pads.Pads[1].Side, Green);
+  blue.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(w.Take(2), (Bytes{0x11}));
+  blue.Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(w.Take(3), (Bytes{0x1D}));
+  blue.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);  // fire already held: nothing more
+  EXPECT_TRUE(w.Take(4).empty());
+  // The keyboard holds W too: letting go of the pad keeps it down until W is let go.
+  w.Key(SDL_SCANCODE_W, true);
+  EXPECT_EQ(w.Take(5), (Bytes{0x11}));
+  blue.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_TRUE(w.Take(Later).empty());
+  w.Key(SDL_SCANCODE_W, false);
+  EXPECT_EQ(w.Take(Later), (Bytes{0x91}));
+
+  green.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  green.Axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+  EXPECT_EQ(w.Take(Later), (Bytes{0xE0, 0x48, 0xE0, 0x4B}));
+  green.Button(SDL_CONTROLLER_BUTTON_START, true);
+  green.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+  EXPECT_EQ(w.Take(Later), (Bytes{0x3B, 0x01}));
+  // Unplugged mid-hold: everything it held is let go of at once.
+  green.Detach();
+  Bytes gone = w.Take(3 * Later);
+  std::sort(gone.begin(), gone.end());
+  EXPECT_EQ(gone, (Bytes{0x81, 0xBB, 0xC8, 0xCB, 0xE0, 0xE0}));
+  EXPECT_EQ(w.Host->Pads.Pads[1].Controller, nullptr);
+
+  // Rumble follows BLUE's tank from the round, after the frame.
+  RumbleWatcher rumble(w.Host->Pads);
+  w.StartMatch();
+  w.Round.Tanks[1].Shield = w.Round.Tanks[1].Energy = FullEnergy;
+  w.Round.Tanks[2] = w.Round.Tanks[1];
+  rumble.Waited(*w.Host, *w.Machine);
+  w.Round.Tanks[1].Shield -= 100;
+  rumble.Waited(*w.Host, *w.Machine);
+  w.Round.Tanks[2].Shield = 0;  // GREEN has no pad now
+  rumble.Waited(*w.Host, *w.Machine);
+  w.Round.Tanks[1].Shield = 0;
+  rumble.Waited(*w.Host, *w.Machine);
+  rumble.Waited(*w.Host, *w.Machine);
+  SDL_JoystickUpdate();
+  EXPECT_EQ(blue.Rumbles, 2);
+  blue.Detach();
+}
+
+TEST(Gamepad, SettingsSwapOrPinThePads) {
+  HostSettings s;
+  s.SwapPads = true;
+  WindowHost w(s);
+  VirtualPad first;
+  w.Take(1);
+  EXPECT_EQ(w.Host->Pads.Pads[0].Side, Green);
+  first.Detach();
+  w.Take(2);
+  HostSettings pinned;
+  pinned.PinnedPad[Green] = "test pad";
+  w.Host->Settings = pinned;
+  VirtualPad again;
+  w.Take(3);
+  EXPECT_EQ(w.Host->Pads.Pads[0].Side, Green);
+  again.Detach();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowSize, LargestWholeMultipleThatFits) {
+  struct Case {
+    int Asked, SpaceW, SpaceH, Want;
+  };
+  for (const Case& c : {Case{0, 1920, 1050, 2}, Case{0, 2560, 1400, 2}, Case{0, 2560, 1440, 3},
+                        Case{0, 3840, 2100, 4}, Case{0, 800, 600, 1}, Case{0, 600, 400, 1},
+                        Case{2, 3840, 2100, 2}, Case{5, 1920, 1050, 2}, Case{1, 600, 400, 1}})
+    EXPECT_EQ(FittingScale(c.Asked, c.SpaceW, c.SpaceH, 640, 480), c.Want) << c.Asked << " " << c.SpaceW;
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The settings file: every bad line gives one warning naming the value used,
+// the file's own output reads back to the same settings, the command line wins.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/settings/settings_file.h"
+#include "host/settings/settings_options.h"
+
+namespace {
+
+struct Parsed {
+  HostOptions Options;
+  HostSettings Settings;
+  std::string Warnings;
+};
+
+Parsed Parse(std::string_view text) {
+  Parsed p;
+  ParseSettings(text, "my.conf", p.Options, p.Settings, p.Warnings);
+  return p;
+}
+
+TEST(SettingsFile, BadLinesWarnOnceAndKeepTheValueInEffect) {
+  struct Case {
+    const char* Text;
+    const char* Warning;
+  };
+  const Case cases[] = {
+      {"[sound]\nvolume = loud\n", "my.conf:2: volume 'loud' is not a whole number from 0 to 100; using 40\n"},
+      {"[sound]\nvolume = 101\n", "my.conf:2: volume '101' is not a whole number from 0 to 100; using 40\n"},
+      {"[sound]\nvolume = -1\n", "my.conf:2: volume '-1' is not a whole number from 0 to 100; using 40\n"},
+      {"[window]\nscale = 17\n", "my.conf:2: scale '17' is not a whole number from 0 to 16; using 0\n"},
+      {"[window]\nfullscreen = maybe\n", "my.conf:2: fullscreen 'maybe' is not true or false; using false\n"},
+      {"[machine]\nadapter = tandy\n", "my.conf:2: adapter 'tandy' is not an adapter name; using vga\n"},
+      {"[machine]\nmemory = 589825\n",
+       "my.conf:2: memory '589825' is not a whole number from 0 to 589824; using 573440\n"},
+      {"[window]\ncolour = red\n", "my.conf:2: unknown key 'colour' in [window]; ignored\n"},
+      {"volume = 50\n", "my.conf:1: unknown key 'volume'; ignored\n"},
+      {"\n\n[sound]\njust words\n", "my.conf:4: not a 'key = value' line; ignored\n"},
+      {"[sound\nvolume = 50\n",
+       "my.conf:1: a section needs a closing ']'; ignored\nmy.conf:2: unknown key 'volume'; ignored\n"},
+      {"[keys]\nblue_up = Kettle\n", "my.conf:2: blue_up 'Kettle' is not a key name; using W\n"},
+      {"[keys]\ngreen_fire = F12\n", "my.conf:2: green_fire 'F12' is a menu or window key; using Enter\n"},
+      {"[keys]\nblue_fire = Esc\n", "my.conf:2: blue_fire 'Esc' is a menu or window key; using LCtrl\n"},
+      {"[keys]\nblue_up = Up\n", "my.conf:2: Up is green_up already; blue_up stays W\n"},
+      {"[keys]\nblue_down = X\n# two on one key\ngreen_fire = x\n",
+       "my.conf:4: X is blue_down already; green_fire stays Enter\n"},
+  };
+  const std::string longLine = "[sound]\nvolume = 5" + std::string(250, '0') + "\n";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({longLine.c_str(), "my.conf:2: line too long or not text; ignored\n"});
+  for (const Case& c : all) {
+    const Parsed p = Parse(c.Text);
+    EXPECT_EQ(p.Warnings, c.Warning) << c.Text;
+    // Nothing bad was taken: every value is still the default.
+    EXPECT_EQ(SettingsText(p.Options, p.Settings), SettingsText(HostOptions{}, HostSettings{})) << c.Text;
+  }
+  std::string withNul = "[sound]\nvolume = 3";
+  withNul += '\0';
+  withNul += "0\nmute = true\n";
+  const Parsed p = Parse(withNul);
+  EXPECT_EQ(p.Warnings, "my.conf:2: line too long or not text; ignored\n");
+  EXPECT_EQ(p.Options.Volume, 40);
+  EXPECT_TRUE(p.Options.Mute);  // the lines after a bad one still count
+}
+
+TEST(SettingsFile, EveryKeyReadsBackAsWritten) {
+  Parsed p = Parse(
+      "\xEF\xBB\xBF; comment\n[MACHINE]\nadapter = ega\nmemory = 100000\n[window]\nscale = 3\n  fullscreen = yes\n"
+      "aspect = off\npause_on_focus_loss = false\nscreenshots = /tmp/shots\n[sound]\r\nvolume = 0\nmute = 1\n"
+      "[keys]\nblue_up = I\nblue_down = K\nblue_left = J\nblue_right = L\nblue_fire = Space\ngreen_up = KP8\n"
+      "green_down = KP2\ngreen_left = KP4\ngreen_right = KP6\ngreen_fire = RCtrl\n"
+      "[pads]\nswap = true\nblue = Xbox\ngreen = 8BitDo\nrumble = false\n");
+  EXPECT_EQ(p.Warnings, "");
+  EXPECT_EQ(p.Options.Adapter, AdapterCode::Ega);
+  EXPECT_EQ(p.Options.FreeMemory, 100000u);
+  EXPECT_EQ(p.Options.Scale, 3);
+  EXPECT_TRUE(p.Options.Fullscreen);
+  EXPECT_FALSE(p.Options.Aspect);
+  EXPECT_FALSE(p.Settings.PauseOnFocusLoss);
+  EXPECT_EQ(p.Settings.ScreenshotDir, "/tmp/shots");
+  EXPECT_EQ(p.Options.Volume, 0);
+  EXPECT_TRUE(p.Options.Mute);
+  EXPECT_EQ(p.Settings.Keys[Blue][ActionUp], (PcKey{0x17, false}));
+  EXPECT_EQ(p.Settings.Keys[Blue][ActionFire], (PcKey{0x39, false}));
+  EXPECT_EQ(p.Settings.Keys[Green][ActionUp], (PcKey{0x48, false}));
+  EXPECT_EQ(p.Settings.Keys[Green][ActionFire], (PcKey{0x1D, true}));
+  EXPECT_TRUE(p.Settings.SwapPads);
+  EXPECT_EQ(p.Settings.PinnedPad[Blue], "Xbox");
+  EXPECT_EQ(p.Settings.PinnedPad[Green], "8BitDo");
+  EXPECT_FALSE(p.Settings.Rumble);
+  const std::string text = SettingsText(p.Options, p.Settings);
+  const Parsed again = Parse(text);
+  EXPECT_EQ(again.Warnings, "");
+  EXPECT_EQ(SettingsText(again.Options, again.Settings), text);
+}
+
+// Swapping both players' keys in one file is no clash, whatever the order of the lines.
+TEST(SettingsFile, KeysMayMoveBetweenPlayers) {
+  const Parsed p = Parse("[keys]\nblue_fire = Enter\ngreen_fire = LCtrl\n");
+  EXPECT_EQ(p.Warnings, "");
+  EXPECT_EQ(p.Settings.Keys[Blue][ActionFire], (PcKey{0x1C, false}));
+  EXPECT_EQ(p.Settings.Keys[Green][ActionFire], (PcKey{0x1D, false}));
+}
+
+struct TempDir {
+  std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                               ("dredmole-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TempDir() { std::filesystem::create_directories(Path); }
+  ~TempDir() { std::filesystem::remove_all(Path); }
+};
+
+ParseOutcome ParseArgs(std::vector<const char*> args, Parsed& p, std::string& error) {
+  args.insert(args.begin(), "dredmole");
+  return ParseWithSettings(int(args.size()), args.data(), p.Options, p.Settings, error, p.Warnings);
+}
+
+TEST(SettingsOptions, TheCommandLineOverridesTheFile) {
+  TempDir dir;
+  const std::string file = (dir.Path / "a.conf").string();
+  std::ofstream(file) << "[sound]\nvolume = 70\nmute = true\n[window]\nscale = 2\n";
+  Parsed p;
+  std::string error;
+  ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--volume", "10"}, p, error), ParseOutcome::Run);
+  EXPECT_EQ(p.Warnings, "");
+  EXPECT_EQ(p.Options.Volume, 10);
+  EXPECT_TRUE(p.Options.Mute);
+  EXPECT_EQ(p.Options.Scale, 2);
+}
+
+TEST(SettingsOptions, AMissingFileIsAWarningOnlyWhenNamed) {
+  TempDir dir;
+  const std::string missing = (dir.Path / "none.conf").string();
+  Parsed p;
+  std::string error;
+  ASSERT_EQ(ParseArgs({"--config", missing.c_str()}, p, error), ParseOutcome::Run);
+  EXPECT_NE(p.Warnings.find("cannot read the settings file " + missing), std::string::npos) << p.Warnings;
+  EXPECT_NE(p.Warnings.find("using the defaults"), std::string::npos);
+
+  // The usual file, missing, says nothing; a headless run does not even look.
+  setenv("XDG_CONFIG_HOME", dir.Path.c_str(), 1);
+  Parsed quiet;
+  ASSERT_EQ(ParseArgs({"--volume", "5"}, quiet, error), ParseOutcome::Run);
+  EXPECT_EQ(quiet.Warnings, "");
+  std::filesystem::create_directories(dir.Path / "dredmole");
+  std::ofstream((dir.Path / "dredmole" / "dredmole.conf").string()) << "[sound]\nvolume = 70\n";
+  Parsed windowed, headless;
+  ASSERT_EQ(ParseArgs({}, windowed, error), ParseOutcome::Run);
+  ASSERT_EQ(ParseArgs({"--headless", "--script", "s"}, headless, error), ParseOutcome::Run);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(windowed.Options.Volume, 70);
+  EXPECT_EQ(headless.Options.Volume, 40);
+}
+
+TEST(SettingsOptions, WriteConfigWritesWhatIsInEffect) {
+  TempDir dir;
+  const std::string file = (dir.Path / "new" / "d.conf").string();
+  Parsed p;
+  std::string error;
+  ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--write-config", "--scale", "3"}, p, error), ParseOutcome::Run);
+  EXPECT_EQ(p.Warnings, "");  // a file about to be written need not exist yet
+  ASSERT_TRUE(p.Options.WriteConfig);
+  EXPECT_EQ(WriteConfig(p.Options, p.Settings), 0);
+  Parsed back;
+  ASSERT_TRUE(LoadSettings(file, true, back.Options, back.Settings, back.Warnings));
+  EXPECT_EQ(back.Warnings, "");
+  EXPECT_EQ(back.Options.Scale, 3);
+  // A folder that cannot be made is an error, not a crash.
+  HostOptions o;
+  o.ConfigPath = "/proc/no/such/d.conf";
+  EXPECT_EQ(WriteConfig(o, HostSettings{}), 4);
+}
+
+}  // namespace
