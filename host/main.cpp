@@ -6,6 +6,8 @@
 #include "host/headless/headless_host.h"
 #include "host/wav_recorder.h"
 #include "host/options.h"
+#include "host/replay/replay_session.h"
+#include "host/sdl/real_clock.h"
 #include "host/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
@@ -24,16 +26,29 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
-
-  PcConfig config;
-  config.Adapter = options.Adapter;
-  config.FreeMemory = options.FreeMemory;
+  if (!options.ReplayInfoPath.empty()) return ShowReplayInfo(options.ReplayInfoPath);
 
   std::vector<ScriptAction> script;
   if (!options.ScriptPath.empty() && !LoadScript(options.ScriptPath, script, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
+
+  // --replay brings its own settings; --record writes down the ones this run starts from.
+  auto replay = std::make_unique<ReplayParts>();
+  if (!options.ReplayPath.empty() && !LoadReplayFor(options, script, *replay, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (!options.ClockGiven) {
+    // Without --clock the window's PC starts at the real time, so every run is seeded anew.
+    options.Clock = options.Headless ? DefaultHeadlessClock() : LocalDateTime();
+    options.ClockGiven = true;
+  }
+  PcConfig config;
+  config.Adapter = options.Adapter;
+  config.FreeMemory = options.FreeMemory;
+  config.Clock = options.Clock;
 
   // --wav records the speaker as emulated time moves, with or without the window.
   auto wav = std::make_unique<WavRecorder>();
@@ -42,15 +57,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   WavRecorder* const recorder = options.WavPath.empty() ? nullptr : wav.get();
+  if (!options.RecordPath.empty()) {
+    if (!OpenReplayRecorder(replay->Recorder, options.RecordPath, config, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return HostStatus::OutputFailed;
+    }
+    replay->Recording = true;
+  }
 
-  if (!options.Headless) return RunSdl(options, config, std::move(script), recorder);
+  if (!options.Headless) return FinishReplay(*replay, RunSdl(options, config, std::move(script), recorder, replay.get()));
 
-  config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
   auto host = std::make_unique<HeadlessHost>();
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->Wav = recorder;
+  AttachReplayParts(*host, *replay);
   auto pc = std::make_unique<Pc>(*host, config);
   const int status = RunHeadless(*host, *pc);
-  return FinishWav(recorder, *pc, host->Clock, status);
+  return FinishReplay(*replay, FinishWav(recorder, *pc, host->Clock, status));
 }

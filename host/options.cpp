@@ -17,6 +17,23 @@ constexpr AdapterName AdapterNames[] = {
     {"none", AdapterCode::None},
 };
 
+// Options that take a file or directory name.
+struct PathOption {
+  const char* Name;
+  std::string HostOptions::*Field;
+};
+constexpr PathOption PathOptions[] = {
+    {"--script", &HostOptions::ScriptPath}, {"--out", &HostOptions::OutDir},
+    {"--wav", &HostOptions::WavPath},       {"--record", &HostOptions::RecordPath},
+    {"--replay", &HostOptions::ReplayPath}, {"--replay-info", &HostOptions::ReplayInfoPath},
+};
+
+std::string* PathOf(HostOptions& out, std::string_view arg) {
+  for (const PathOption& o : PathOptions)
+    if (arg == o.Name) return &(out.*o.Field);
+  return nullptr;
+}
+
 bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -28,9 +45,14 @@ bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
 const char* UsageText() {
   return "usage: dredmole [options]\n"
          "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
+         "  --headless --replay FILE [--script FILE] [--out DIR]  replay a recorded session without a window\n"
          "  --script FILE        play a script of key presses and snapshots (also with the window)\n"
          "  --out DIR            where snapshots go (default: the current directory)\n"
          "  --wav FILE           headless: record the speaker as a 16-bit mono WAV\n"
+         "  --record FILE        write the session to a replay file as it happens\n"
+         "  --replay FILE        play a replay file back (window: Space pauses, + and - change the speed,\n"
+         "                       Esc ends it; headless: as fast as it goes, --script for snapshots only)\n"
+         "  --replay-info FILE   print a replay file's settings, length and match results\n"
          "  --adapter NAME       cga|mcga|ega|ega64|ega-mono|hercules|att|vga|3270|none (default vga)\n"
          "  --memory BYTES       free conventional memory (default 573440, at most 589824)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS.hh\"  date and time at start\n"
@@ -42,9 +64,16 @@ const char* UsageText() {
          "  --help, --version\n";
 }
 
+const char* AdapterNameOf(AdapterCode code) {
+  for (const AdapterName& a : AdapterNames)
+    if (a.Code == code) return a.Name;
+  return nullptr;
+}
+
 DateTime DefaultHeadlessClock() { return DateTime{1992, 3, 14, 12, 0, 0, 0}; }
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
+  bool machineGiven = false;  // --adapter, --memory or --clock
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
@@ -67,15 +96,16 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       out.Aspect = false;
     } else if (arg == "--mute") {
       out.Mute = true;
-    } else if (arg == "--script" || arg == "--out" || arg == "--wav") {
+    } else if (std::string* path = PathOf(out, arg)) {
       if (!value(v)) return ParseOutcome::Error;
       if (v.empty()) {
         error = std::string(arg) + " needs a value";
         return ParseOutcome::Error;
       }
-      (arg == "--script" ? out.ScriptPath : arg == "--out" ? out.OutDir : out.WavPath) = std::string(v);
+      *path = std::string(v);
     } else if (arg == "--adapter") {
       if (!value(v)) return ParseOutcome::Error;
+      machineGiven = true;
       bool found = false;
       for (const AdapterName& a : AdapterNames)
         if (v == a.Name) {
@@ -88,6 +118,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       }
     } else if (arg == "--memory") {
       if (!value(v)) return ParseOutcome::Error;
+      machineGiven = true;
       if (!ParseUnsigned(v, 589824, n)) {
         error = "--memory takes a number of bytes from 0 to 589824";
         return ParseOutcome::Error;
@@ -99,7 +130,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
         error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
         return ParseOutcome::Error;
       }
-      out.ClockGiven = true;
+      out.ClockGiven = machineGiven = true;
     } else if (arg == "--scale") {
       if (!value(v)) return ParseOutcome::Error;
       if (!ParseUnsigned(v, 16, n) || n == 0) {
@@ -119,8 +150,16 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       return ParseOutcome::Error;
     }
   }
-  if (out.Headless && out.ScriptPath.empty()) {
-    error = "--headless needs --script FILE";
+  if (out.Headless && out.ScriptPath.empty() && out.ReplayPath.empty()) {
+    error = "--headless needs --script FILE or --replay FILE";
+    return ParseOutcome::Error;
+  }
+  if (!out.ReplayPath.empty() && machineGiven) {
+    error = "--replay takes the adapter, memory and clock from its file";
+    return ParseOutcome::Error;
+  }
+  if (!out.ReplayPath.empty() && !out.RecordPath.empty()) {
+    error = "--record and --replay cannot go together";
     return ParseOutcome::Error;
   }
   return ParseOutcome::Run;

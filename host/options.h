@@ -11,6 +11,9 @@ struct HostOptions {
   std::string ScriptPath;
   std::string OutDir = ".";
   std::string WavPath;
+  std::string RecordPath;      // --record: write the session to a replay file
+  std::string ReplayPath;      // --replay: play one back (its settings come from the file)
+  std::string ReplayInfoPath;  // --replay-info: describe one and stop
   AdapterCode Adapter = AdapterCode::Vga;
   uint32_t FreeMemory = 573440;
   bool ClockGiven = false;
@@ -28,5 +31,7 @@ enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* UsageText();
+// The --adapter name of an adapter code; null for a code no PC has.
+const char* AdapterNameOf(AdapterCode code);
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

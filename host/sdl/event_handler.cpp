@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
 
@@ -32,6 +33,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
       return false;
     }
   }
+  if (host.Replay) return HandleReplayKey(*host.Replay, host.Real, pc, key);
   const PcKey pcKey = PcKeyOf(scancode);
   // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
   return down ? SendMake(host.Keys, pc.Keyboard, pcKey) : SendBreak(host.Keys, pc.Keyboard, pcKey);
@@ -67,6 +69,8 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
 }
 
 bool SendModifiersHeld(SdlHost& host, Pc& pc) {
+  // A replay brings the keys that were held at its start.
+  if (host.Replay) return false;
   // Only the shift keys: any other key still down is most likely the Enter
   // that started the program, and DOS took its press.
   static constexpr SDL_Scancode Modifiers[] = {SDL_SCANCODE_LCTRL,  SDL_SCANCODE_RCTRL,  SDL_SCANCODE_LALT,

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "host/replay/replay_session.h"
 #include "host/sdl/event_handler.h"
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/wav_recorder.h"
@@ -77,7 +79,8 @@ namespace {
 
 }  // namespace
 
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav) {
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
+           ReplayParts* replay) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -109,6 +112,9 @@ int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction
   host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
   host->Wav = wav;
+  ReplayControls controls;
+  if (replay) AttachReplayParts(*host, *replay);
+  if (replay && replay->Replaying) host->Replay = &controls;
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);

@@ -6,7 +6,10 @@
 #include "platform/pc.h"
 
 struct WavRecorder;
+struct ReplayParts;
 
 // Runs the program in a window; returns the exit status (1 when no window can be opened).
-// With `wav` the speaker is also recorded to that file as the clock moves.
-int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav);
+// With `wav` the speaker is also recorded to that file as the clock moves;
+// `replay` records the session or plays one back.
+int RunSdl(const HostOptions& options, PcConfig config, std::vector<ScriptAction> script, WavRecorder* wav,
+           ReplayParts* replay = nullptr);

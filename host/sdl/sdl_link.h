@@ -8,6 +8,7 @@
 #include "host/sdl/window.h"
 
 struct SdlAudio;
+struct ReplayControls;
 
 // The runner in a real window: emulated time paced to the real clock, keys
 // from the keyboard, the picture on screen.
@@ -18,6 +19,7 @@ struct SdlHost : HostRunner {
   HeldKeys Keys;
   bool EnterSwallowed = false;  // the Enter of Alt+Enter went to the host, so its release does too
   SdlAudio* Audio = nullptr;    // the sound card, when one is open
+  ReplayControls* Replay = nullptr;  // playing a replay: the keyboard controls it, not the PC
 
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;
