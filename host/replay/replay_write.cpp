@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/replay/replay_format.h"
@@ -101,9 +102,17 @@ std::vector<uint8_t> EncodeReplay(const ReplayFile& f) {
   uint32_t crc = AppendReplayHeader(out, f.Header);
   ReplayChunk chunk;
   size_t input = 0, score = 0;
+  // Inputs and scores up to `at`, merged in time order.
   const auto upTo = [&](PitTime at) {
-    for (; input < f.Inputs.size() && f.Inputs[input].At <= at; ++input) AppendInput(chunk, f.Inputs[input]);
-    for (; score < f.Scores.size() && f.Scores[score].At <= at; ++score) AppendScore(chunk, f.Scores[score]);
+    for (;;) {
+      const PitTime nextInput = input < f.Inputs.size() ? f.Inputs[input].At : PitNever;
+      const PitTime nextScore = score < f.Scores.size() ? f.Scores[score].At : PitNever;
+      if (std::min(nextInput, nextScore) > at || std::min(nextInput, nextScore) == PitNever) return;
+      if (nextInput <= nextScore)
+        AppendInput(chunk, f.Inputs[input++]);
+      else
+        AppendScore(chunk, f.Scores[score++]);
+    }
   };
   for (const ReplayCheckpoint& cp : f.Checkpoints) {
     upTo(cp.At);
