@@ -196,6 +196,17 @@ TEST_F(Replays, RecordingCutShortReplaysToItsLastCheckpoint) {
   std::remove(path.c_str());
 }
 
+// Snapshot lines end waits the recording did not end; the replay must not mind.
+TEST(WindowRecording, ReplaysHeadlessWithSnapshotsBetweenItsWaits) {
+  std::string script;
+  for (int i = 0; i < 120; ++i) script += "wait 777 ms\nsnapshot s" + std::to_string(i) + "\n";
+  const Session run = Replay(std::string(DREDMOLE_REPLAY_DIR) + "/full_match.dmr", script);
+  EXPECT_EQ(run.Status, 0) << run.Message;
+  EXPECT_EQ(run.Parts->Player.NextCheckpoint, run.Parts->Player.File.Checkpoints.size());
+  EXPECT_EQ(run.Snapshots.size(), 120u);
+  EXPECT_EQ(run.Snapshots.at("s20").rfind("mode lowres", 0), 0u);  // 15.5 s: the first round
+}
+
 TEST(ReplayRecorder, UnwritableFileIsRefusedAtTheStart) {
   ReplayRecorder r;
   std::string error;

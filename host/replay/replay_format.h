@@ -15,6 +15,7 @@ constexpr char Magic[8] = {'D', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
 constexpr uint16_t Version = 1;
 constexpr size_t MaxProgramVersion = 32;
 constexpr size_t MaxChunkPayload = 0xFFFF;
+constexpr size_t LongestRecord = 64;  // room kept in a chunk so that it never outgrows its 16-bit length
 // Checkpoints fall at the first wait at or past every 256 BIOS ticks (about 14 s).
 constexpr PitTime CheckpointInterval = 256 * PitUnitsPerTick;
 
@@ -79,6 +80,9 @@ void AppendInput(ReplayChunk& chunk, const ReplayInput& input);
 void AppendCheckpoint(ReplayChunk& chunk, const ReplayCheckpoint& checkpoint);
 void AppendScore(ReplayChunk& chunk, const ReplayScore& score);
 void AppendEnd(ReplayChunk& chunk, PitTime at, int status, uint64_t hash);
+inline bool ChunkFull(const ReplayChunk& c) {
+  return c.Payload.size() + ReplayFormat::LongestRecord > ReplayFormat::MaxChunkPayload;
+}
 // Moves the payload into `out` as one chunk; `crc` runs on from the header's through every chunk.
 void SealChunk(ReplayChunk& chunk, uint32_t& crc, std::vector<uint8_t>& out);
 

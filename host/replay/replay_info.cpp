@@ -50,10 +50,16 @@ std::string DescribeReplay(const ReplayFile& f, const std::string& path) {
   out += std::string("  adapter ") + AdapterNameOf(h.Config.Adapter) + ", " + std::to_string(h.Config.FreeMemory) +
          " bytes free, clock " + FormatDateTime(h.Config.Clock) + "\n";
   size_t keys = 0;
-  for (const ReplayInput& in : f.Inputs) keys += in.Stop ? 0 : 1;
+  const ReplayInput* stop = nullptr;
+  for (const ReplayInput& in : f.Inputs) {
+    keys += in.Stop ? 0 : 1;
+    if (in.Stop && stop == nullptr) stop = &in;
+  }
   const PitTime length = f.Complete ? f.EndAt : f.Checkpoints.back().At;
   out += "  length " + Ticks(length, "", " ticks") + ", " + std::to_string(keys) + " key bytes, " +
          std::to_string(f.Checkpoints.size()) + " checkpoints\n";
+  if (stop != nullptr) out += stop->BeforeStart ? "  stop requested before the start\n"
+                                                : "  stop requested at " + Ticks(stop->At) + "\n";
   out += f.Complete ? "  ended with status " + std::to_string(f.EndStatus) + "\n"
                     : std::string("  cut short: no end record, it replays to its last checkpoint\n");
   int match = 0;

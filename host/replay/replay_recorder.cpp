@@ -5,9 +5,6 @@
 
 namespace {
 
-// Room for the longest record, so a chunk never outgrows its 16-bit length.
-constexpr size_t LongestRecord = 64;
-
 void WriteOut(ReplayRecorder& r) {
   if (r.WriteFailed || r.File == nullptr) return;
   if (std::fwrite(r.Out.data(), 1, r.Out.size(), r.File) != r.Out.size() || std::fflush(r.File) != 0)
@@ -22,7 +19,7 @@ void Flush(ReplayRecorder& r) {
 }
 
 void Grew(ReplayRecorder& r) {
-  if (r.Chunk.Payload.size() + LongestRecord > ReplayFormat::MaxChunkPayload) Flush(r);
+  if (ChunkFull(r.Chunk)) Flush(r);
 }
 
 // A round was scored (the round number moved on) and a match ended (its round went away).

@@ -112,6 +112,7 @@ std::vector<uint8_t> EncodeReplay(const ReplayFile& f) {
         AppendInput(chunk, f.Inputs[input++]);
       else
         AppendScore(chunk, f.Scores[score++]);
+      if (ChunkFull(chunk)) SealChunk(chunk, crc, out);
     }
   };
   for (const ReplayCheckpoint& cp : f.Checkpoints) {
