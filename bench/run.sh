@@ -21,6 +21,9 @@ echo "benchmarks (CPU time, median of 5):"
     what["BM_WorstFrameTankActions"] = "worst-case frame";  target["BM_WorstFrameTankActions"] = 50
     what["BM_RenderLowResScreen"] = "render 80 x 100 low-res to RGB"; target["BM_RenderLowResScreen"] = 300
     what["BM_RenderTextScreen"] = "render 80 x 25 text to RGB";       target["BM_RenderTextScreen"] = 300
+    # 94.2 s of play at 5,000 times real time
+    what["BM_ReplayFullMatch"] = "replay of a five-round match";   target["BM_ReplayFullMatch"] = 18840
+    what["BM_SessionHash"] = "replay checkpoint (session hash)";  target["BM_SessionHash"] = 1000
   }
   {
     name = $1

@@ -9,6 +9,7 @@
 #include "host/net/net_start.h"
 #include "host/wav_recorder.h"
 #include "host/options.h"
+#include "host/replay/replay_session.h"
 #include "host/sdl/real_clock.h"
 #include "host/sdl/sdl_host.h"
 #include "host/settings/settings_options.h"
@@ -32,10 +33,18 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
+  if (!options.ReplayInfoPath.empty()) return ShowReplayInfo(options.ReplayInfoPath);
   if (options.WriteConfig) return WriteConfig(options, settings);
 
   std::vector<ScriptAction> script;
   if (!options.ScriptPath.empty() && !LoadScript(options.ScriptPath, script, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+
+  // --replay brings its own settings; --record writes down the ones this run starts from.
+  auto replay = std::make_unique<ReplayParts>();
+  if (!options.ReplayPath.empty() && !LoadReplayFor(options, script, *replay, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -59,18 +68,33 @@ int main(int argc, char** argv) {
   }
   const auto sessionStatus = [&](int status) { return net && net->Status ? net->Status : status; };
 
+  if (!options.ClockGiven) {
+    // Without --clock the window's PC starts at the real time, so every run is seeded anew.
+    options.Clock = options.Headless ? DefaultHeadlessClock() : LocalDateTime();
+    options.ClockGiven = true;
+  }
   PcConfig config;
   config.Adapter = options.Adapter;
   config.FreeMemory = options.FreeMemory;
-  if (!options.Headless) return sessionStatus(RunSdl(options, settings, config, std::move(script), recorder, net.get()));
+  config.Clock = options.Clock;
+  if (!options.RecordPath.empty()) {
+    if (!OpenReplayRecorder(replay->Recorder, options.RecordPath, config, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return HostStatus::OutputFailed;
+    }
+    replay->Recording = true;
+  }
+  if (!options.Headless)
+    return FinishReplay(*replay,
+                        sessionStatus(RunSdl(options, settings, config, std::move(script), recorder, net.get(), replay.get())));
 
-  config.Clock = options.ClockGiven ? options.Clock : DefaultHeadlessClock();
   std::unique_ptr<HeadlessHost> host = net ? std::make_unique<NetHeadlessHost>(*net) : std::make_unique<HeadlessHost>();
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->Wav = recorder;
   const auto computers = AddComputerPlayers(*host, options);
+  AttachReplayParts(*host, *replay);
   auto pc = std::make_unique<Pc>(*host, config);
   const int status = RunHeadless(*host, *pc);
-  return FinishWav(recorder, *pc, host->Clock, sessionStatus(status));
+  return FinishReplay(*replay, FinishWav(recorder, *pc, host->Clock, sessionStatus(status)));
 }

@@ -67,6 +67,24 @@ bool ParseJoin(std::string_view text, HostOptions& out, std::string& error) {
   return !out.JoinAddress.empty();
 }
 
+// Options that take a file or directory name.
+struct PathOption {
+  const char* Name;
+  std::string HostOptions::*Field;
+};
+constexpr PathOption PathOptions[] = {
+    {"--script", &HostOptions::ScriptPath}, {"--out", &HostOptions::OutDir},
+    {"--wav", &HostOptions::WavPath},       {"--config", &HostOptions::ConfigPath},
+    {"--record", &HostOptions::RecordPath}, {"--replay", &HostOptions::ReplayPath},
+    {"--replay-info", &HostOptions::ReplayInfoPath},
+};
+
+std::string* PathOf(HostOptions& out, std::string_view name) {
+  for (const PathOption& o : PathOptions)
+    if (name == o.Name) return &(out.*o.Field);
+  return nullptr;
+}
+
 // Every option, and whether it takes a value (or may: a port after --host).
 struct OptionName {
   std::string_view Name;
@@ -78,7 +96,7 @@ constexpr OptionName OptionNames[] = {
     {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
     {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
     {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
-    {"--computer", true},  {"--config", true},      {"--write-config", false},
+    {"--computer", true},  {"--record", true},      {"--replay", true},     {"--replay-info", true},  {"--config", true},      {"--write-config", false},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -98,18 +116,19 @@ void TakeFlag(std::string_view name, HostOptions& out) {
 // One option that takes a value; false with the error set when the value is refused.
 bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std::string& error) {
   uint64_t n = 0;
-  if (name == "--script" || name == "--out" || name == "--wav" || name == "--config") {
+  if (std::string* path = PathOf(out, name)) {
     if (v.empty()) {
       error = std::string(name) + " needs a value";
       return false;
     }
-    (name == "--script" ? out.ScriptPath : name == "--out" ? out.OutDir
-                          : name == "--wav" ? out.WavPath : out.ConfigPath) = std::string(v);
+    *path = std::string(v);
   } else if (name == "--adapter") {
+    out.MachineGiven = true;
     if (AdapterFromName(v, out.Adapter)) return true;
     error = "unknown adapter '" + std::string(v) + "'";
     return false;
   } else if (name == "--memory") {
+    out.MachineGiven = true;
     if (!ParseUnsigned(v, 589824, n)) {
       error = "--memory takes a number of bytes from 0 to 589824";
       return false;
@@ -120,7 +139,7 @@ bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std:
       error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
       return false;
     }
-    out.ClockGiven = true;
+    out.ClockGiven = out.MachineGiven = true;
   } else if (name == "--computer") {
     if (!ParseComputer(v, out)) {
       error = "--computer takes blue or green, then optionally :easy, :normal or :hard";
@@ -163,15 +182,20 @@ bool AdapterFromName(std::string_view name, AdapterCode& out) {
 const char* AdapterNameOf(AdapterCode code) {
   for (const AdapterName& a : AdapterNames)
     if (code == a.Code) return a.Name;
-  return "vga";
+  return nullptr;
 }
 
 const char* UsageText() {
   return "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n"
          "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
+         "  --headless --replay FILE [--script FILE] [--out DIR]  replay a recorded session without a window\n"
          "  --script FILE        play a script of key presses and snapshots (also with the window)\n"
          "  --out DIR            where snapshots go (default: the current directory)\n"
          "  --wav FILE           headless: record the speaker as a 16-bit mono WAV\n"
+         "  --record FILE        write the session to a replay file as it happens\n"
+         "  --replay FILE        play a replay file back (window: Space pauses, + and - change the speed,\n"
+         "                       Esc ends it; headless: as fast as it goes, --script for snapshots only)\n"
+         "  --replay-info FILE   print a replay file's settings, length and match results\n"
          "  --adapter NAME       cga|mcga|ega|ega64|ega-mono|hercules|att|vga|3270|none, in any case (default vga)\n"
          "  --memory BYTES       free conventional memory (default 573440, at most 589824)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS.hh\"  date and time at start\n"
@@ -236,8 +260,22 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     error = "--computer cannot be used with --host or --join";
     return ParseOutcome::Error;
   }
-  if (out.Headless && out.ScriptPath.empty()) {
-    error = "--headless needs --script FILE";
+  if (out.Headless && out.ScriptPath.empty() && out.ReplayPath.empty()) {
+    error = "--headless needs --script FILE or --replay FILE";
+    return ParseOutcome::Error;
+  }
+  if (!out.ReplayPath.empty() && out.MachineGiven) {
+    error = "--replay takes the adapter, memory and clock from its file";
+    return ParseOutcome::Error;
+  }
+  if (!out.ReplayPath.empty() && !out.RecordPath.empty()) {
+    error = "--record and --replay cannot go together";
+    return ParseOutcome::Error;
+  }
+  // A replay's keys all come from its file.
+  if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[1] != ComputerLevel::None ||
+                                  out.Computer[2] != ComputerLevel::None)) {
+    error = "--replay cannot be used with --computer, --host or --join";
     return ParseOutcome::Error;
   }
   return ParseOutcome::Run;

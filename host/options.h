@@ -17,6 +17,10 @@ struct HostOptions {
   std::string ScriptPath;
   std::string OutDir = ".";
   std::string WavPath;
+  std::string RecordPath;      // --record: write the session to a replay file
+  std::string ReplayPath;      // --replay: play one back (its settings come from the file)
+  std::string ReplayInfoPath;  // --replay-info: describe one and stop
+  bool MachineGiven = false;   // --adapter, --memory or --clock on the command line
   AdapterCode Adapter = AdapterCode::Vga;
   uint32_t FreeMemory = 573440;
   bool ClockGiven = false;

@@ -14,9 +14,11 @@ PitTime NextInputTime(const HostRunner& r) {
   return next;
 }
 
+// Timed input goes on after the stop request, as the host's own keys do, so a
+// replay gives the shutdown the bytes its recording gave it.
 void ApplyDueInputs(HostRunner& r, Pc& pc) {
   r.Player.ApplyDue(pc, r.Clock);
-  for (int i = 0; i < r.InputCount && !pc.QuitRequested; ++i) r.Inputs[i]->ApplyDue(r, pc, r.Clock);
+  for (int i = 0; i < r.InputCount; ++i) r.Inputs[i]->ApplyDue(r, pc, r.Clock);
 }
 
 void NoteQuit(HostRunner& r) {
@@ -61,6 +63,9 @@ int RunSession(HostRunner& runner, Pc& pc, Program& game) {
   pc.Keyboard.Watch = &runner;
   runner.BeforeStart(pc);
   runner.Player.ApplyBeforeStart(pc);
+  for (int i = 0; i < runner.InputCount; ++i) runner.Inputs[i]->ApplyBeforeStart(runner, pc);
+  // A stop requested before the start is seen at the program's first wait.
+  if (pc.QuitRequested) NoteQuit(runner);
   // Keys held before the program starts have reached the BIOS by the time it looks.
   try {
     ServiceInterrupts(pc);
@@ -70,8 +75,8 @@ int RunSession(HostRunner& runner, Pc& pc, Program& game) {
   runner.Game = &game;
   runner.Player.World = &game.World;
   int status = RunProgramWith(game);
-  runner.Game = nullptr;
   for (int i = 0; i < runner.WatcherCount; ++i) runner.Watchers[i]->Ended(runner, pc, status);
+  runner.Game = nullptr;
   pc.Keyboard.Watch = nullptr;
   runner.Problems += runner.Player.Problems;
   if (!runner.Problems.empty()) {

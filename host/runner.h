@@ -17,6 +17,8 @@ struct TimedInput {
   virtual PitTime NextTime() const = 0;
   // Delivers everything due by `now` (key bytes through the PC's keyboard controller).
   virtual void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) = 0;
+  // Keys held before the program starts, after the host's and the script's.
+  virtual void ApplyBeforeStart(HostRunner&, Pc&) {}
 };
 
 // Told of what a session is made of: every wait, every key byte the controller
@@ -28,7 +30,7 @@ struct SessionWatcher {
   virtual void KeyByte(HostRunner&, uint8_t) {}
   // The stop request arrived (window closed, signal, script ran out).
   virtual void QuitAt(HostRunner&) {}
-  // After the program and its shutdown handlers have run.
+  // After the program and its shutdown handlers have run (runner.Game still set).
   virtual void Ended(HostRunner&, const Pc&, int) {}
 };
 

@@ -219,7 +219,7 @@ uint8_t VideoInPort(const VideoAdapter& v, uint16_t port) {
 
 bool BlinkEnabled(const VideoAdapter& v) {
   if (!TraitsOf(v.Code).CgaStyleCrtc) return v.AttributeBlink;
-  // The AT&T's 400-line display does not blink in rows of at most two CRTC
+  // MENDED: the AT&T's 400-line display does not blink in rows of at most two CRTC
   // lines: the program's low-res layout (max scan line 1) shows its 16
   // background colours there without writing the mode control port, which
   // it leaves alone on that adapter. Its ordinary text rows blink as a CGA's.

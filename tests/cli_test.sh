@@ -49,6 +49,18 @@ title="$(sed -n 5p "$WORK/title.txt" | sed 's/^ *//; s/ *$//' | tr 'A-Z' 'a-z')"
 [ "$("$BIN" --version)" = "$title" ] || { echo "FAIL: --version says '$("$BIN" --version)', the title '$title'"; failures=$((failures + 1)); }
 expect 3 "Not enough memory." --headless --memory 1000 --script "$WORK/short.txt"
 expect 2 "detected=7\]" --headless --adapter=Hercules --script="$WORK/short.txt"
+# Recording and replaying: the settings come from the file, damaged files get one line.
+expect 0 "" --headless --script "$WORK/ok.txt" --out "$WORK" --record "$WORK/r.dmr"
+expect 0 "" --headless --replay "$WORK/r.dmr"
+expect 0 "ended with status 0" --replay-info "$WORK/r.dmr"
+expect 2 "ok.txt: not a DREDMOLE replay file" --replay-info "$WORK/ok.txt"
+[ "$(wc -l <"$WORK/err")" = 1 ] || { echo "FAIL: more than one line for a bad replay"; failures=$((failures + 1)); }
+expect 2 "missing.dmr: cannot be read" --headless --replay "$WORK/missing.dmr"
+expect 2 "takes the adapter, memory and clock from its file" --replay "$WORK/r.dmr" --clock "1992-01-01 00:00:00"
+expect 2 "cannot go together" --replay "$WORK/r.dmr" --record "$WORK/again.dmr"
+expect 2 "ok.txt:3: a replay's keys come from its file" --headless --replay "$WORK/r.dmr" --script "$WORK/ok.txt"
+expect 4 "cannot write the recording" --headless --script "$WORK/ok.txt" --record "$WORK/no/such/dir.dmr"
+
 # Without a display the window host says so in one line.
 # (X11 only: a console with a usable DRM device could otherwise show the game full screen there.)
 SDL_VIDEODRIVER=x11 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/out" 2>"$WORK/err" </dev/null

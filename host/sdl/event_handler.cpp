@@ -7,6 +7,7 @@
 #include "host/sdl/key_input.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/pause.h"
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_link.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_keys.h"
@@ -57,6 +58,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
       return false;
     }
   }
+  if (host.Replay) return HandleReplayKey(*host.Replay, host.Real, pc, key);
   if (TakeWindowKey(host, pc, key)) return false;
   // Network play: either key set is this side's tank; the session does the rest.
   if (host.Gate) return SendToPeerGate(host, PcKeyOf(scancode), down);

@@ -94,8 +94,9 @@ void SendHeldBySdl(SdlHost& host, Pc& pc) {
 }  // namespace
 
 void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
-  // Both machines of a network session start alike: keys held here stay out.
-  if (host.Gate) return;
+  // Both machines of a network session start alike, and a replay brings the
+  // keys held at its start: keys held here stay out.
+  if (host.Gate || host.Replay) return;
   TakePendingEvents(host, pc, 0);
   if (!SendHeldByX(host, pc)) SendHeldBySdl(host, pc);
   if (StopSignalled()) pc.QuitRequested = true;

@@ -14,6 +14,8 @@
 #include "host/sdl/event_handler.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/rumble.h"
+#include "host/replay/replay_session.h"
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_link.h"
 #include "host/wav_recorder.h"
@@ -54,7 +56,7 @@ void SdlHost::BeforeStart(Pc& pc) {
 }
 
 int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
-           WavRecorder* wav, PeerGate* gate) {
+           WavRecorder* wav, PeerGate* gate, ReplayParts* replay) {
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -99,6 +101,9 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
     gate->Attach(*host);
     SDL_SetWindowTitle(host->Window.Window, gate->Title());
   }
+  ReplayControls controls;
+  if (replay) AttachReplayParts(*host, *replay);
+  if (replay && replay->Replaying) host->Replay = &controls;
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);

@@ -8,9 +8,11 @@
 
 struct PeerGate;
 struct WavRecorder;
+struct ReplayParts;
 
 // Runs the program in a window; returns the exit status (1 when no window can be opened).
 // With `wav` the speaker is also recorded to that file as the clock moves;
-// with `gate` the session is shared with another machine.
+// with `gate` the session is shared with another machine; `replay` records
+// the session or plays one back.
 int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
-           WavRecorder* wav, PeerGate* gate = nullptr);
+           WavRecorder* wav, PeerGate* gate = nullptr, ReplayParts* replay = nullptr);

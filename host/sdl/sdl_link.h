@@ -16,6 +16,7 @@
 
 struct SdlAudio;
 struct PeerGate;
+struct ReplayControls;
 
 // The runner in a real window: emulated time paced to the real clock, keys
 // from the keyboard, the picture on screen.
@@ -36,6 +37,7 @@ struct SdlHost : HostRunner {
   bool MatchEndSeen = false;  // the match-end map is up (or about to be)
   int Volume = 40;
   std::string Errors;  // what went to stderr, for a message box at a fatal start
+  ReplayControls* Replay = nullptr;  // playing a replay: the keyboard controls it, not the PC
 
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/replay/replay_format.h"
+#include "host/runner.h"
+
+// --record: writes the session to a replay file as it happens. The records
+// since the last checkpoint are kept in memory and go to the file, flushed,
+// with each checkpoint (every 256 ticks) and at the end, so a stopped process
+// leaves a file that replays to its last checkpoint.
+struct ReplayRecorder : SessionWatcher {
+  std::FILE* File = nullptr;
+  std::string Path;
+  bool WriteFailed = false;
+  uint32_t Crc = 0;          // running over the header and every chunk written
+  ReplayChunk Chunk;         // records not yet in the file
+  std::vector<uint8_t> Out;  // a sealed chunk on its way there
+  PitTime NextCheckpoint = 0;
+  const Program* Game = nullptr;
+  bool InMatch = false;
+  int16_t LastRound = 0;
+
+  ReplayRecorder() = default;
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+  ~ReplayRecorder() override;
+
+  void Waited(HostRunner& runner, Pc& pc) override;
+  void KeyByte(HostRunner& runner, uint8_t byte) override;
+  void QuitAt(HostRunner& runner) override;
+  void Ended(HostRunner& runner, const Pc& pc, int status) override;
+};
+
+// Creates the file and writes its header; false with "dredmole: ..." when it cannot.
+bool OpenReplayRecorder(ReplayRecorder& r, const std::string& path, const PcConfig& config, std::string& error);
