@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "generated_round.h"
+
 #include "display/low_res.h"
 #include "display/views.h"
 #include "host/computer/blocked_index.h"
@@ -25,15 +27,7 @@ struct ComputerRig : HeadlessMachine {
 
   explicit ComputerRig(ComputerLevel level) {
     Program& p = *Game;
-    SeedRandom(p.Rng, 12345);
-    BuildTankSprites(p);
-    AllocateWorld(p);
-    p.Shell.WorldGenPhase = -2;
-    while (p.Shell.WorldGenPhase != -1) GenerateWorld(p);
-    PrepareMatch(p, Round);
-    ResetRound(p, Round);
-    EnterLowRes(p);
-    DrawBases(p, Round);
+    PrepareGeneratedRound(p, Round);
     ResetBlockedIndex(*Blocked, p.Tanks.Sprites[1]);
     CountBlockedRows(*Blocked, p.World, WorldHeight);
     Brain->Level = level;

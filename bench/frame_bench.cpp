@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "generated_round.h"
+
 #include "world/world_gen.h"
 #include "display/low_res.h"
 #include "display/views.h"
@@ -21,15 +23,7 @@ struct FrameRig : HeadlessMachine {
 
   FrameRig() {
     Program& p = *Game;
-    SeedRandom(p.Rng, 12345);
-    BuildTankSprites(p);
-    AllocateWorld(p);
-    p.Shell.WorldGenPhase = -2;
-    while (p.Shell.WorldGenPhase != -1) GenerateWorld(p);
-    PrepareMatch(p, Round);
-    ResetRound(p, Round);
-    EnterLowRes(p);
-    DrawBases(p, Round);
+    PrepareGeneratedRound(p, Round);
     DrawPanel(p);
   }
 

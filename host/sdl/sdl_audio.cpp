@@ -62,17 +62,9 @@ void SaySilent(const char* why) {
 
 }  // namespace
 
-void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock) {
-  if (options.Mute) return;
-  QuietSoundLibrary();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    SaySilent(SDL_GetError());
-    return;
-  }
-  a.Schedule = &speaker.Schedule;
-  a.Clock = &clock;
-  // Start with what is sounding now, not with what the speaker ever played.
-  a.Reader.Next = speaker.Schedule.Written.load(std::memory_order_acquire);
+namespace {
+
+bool OpenDevice(SdlAudio& a) {
   SDL_AudioSpec want{}, have{};
   want.freq = WantedRate;
   want.format = AUDIO_S16SYS;
@@ -82,49 +74,71 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
   want.userdata = &a;
   a.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (a.Device == 0) {
-    SaySilent(SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
+  if (a.Device == 0) return false;
   // The callback does not run before the device is unpaused, so this is safe to set up now.
   a.Channels = have.channels > 0 ? have.channels : 1;
   InitSpeakerSynth(a.Synth, have.freq, 100);
   a.FullGain = a.Synth.Gain;
-  a.Synth.Gain = a.FullGain * float(options.Volume) / 100;
+  a.Synth.Gain = a.FullGain * float(a.VolumePercent) / 100;
   a.Block = BlockTime(have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
   a.Delay = a.Block + DelayMargin;
-  SDL_PauseAudioDevice(a.Device, 0);
+  // It picks up the paced clock afresh.
+  a.Started = false;
+  if (!a.Held) SDL_PauseAudioDevice(a.Device, 0);
+  return true;
+}
+
+void CloseDevice(SdlAudio& a) {
+  if (a.Device != 0) SDL_CloseAudioDevice(a.Device);
+  a.Device = 0;
+}
+
+}  // namespace
+
+void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock) {
+  if (options.Mute) return;
+  QuietSoundLibrary();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SaySilent(SDL_GetError());
+    return;
+  }
+  a.Schedule = &speaker.Schedule;
+  a.Clock = &clock;
+  a.VolumePercent = options.Volume;
+  // Start with what is sounding now, not with what the speaker ever played.
+  a.Reader.Next = speaker.Schedule.Written.load(std::memory_order_acquire);
+  if (!OpenDevice(a)) {
+    SaySilent(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  a.Enabled = true;
 }
 
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
-  if (a.Device == 0 || a.Held) return;
+  if (!a.Enabled || a.Held) return;
   const uint64_t written = SettingsMade(speaker);
   if (written != a.SeenWritten || speaker.CurrentMilliHz != 0) {
     a.SeenWritten = written;
     a.QuietSince = now;
-    if (a.Paused) {
-      // The callback is not running: it picks up the real clock afresh when it starts.
-      a.Started = false;
-      a.Paused = false;
-      SDL_PauseAudioDevice(a.Device, 0);
-    }
-  } else if (!a.Paused && now - a.QuietSince > PauseAfter) {
-    SDL_PauseAudioDevice(a.Device, 1);
-    a.Paused = true;
+    // A device that will not open again leaves the game silent, as none at all would.
+    if (a.Device == 0 && !OpenDevice(a)) a.Enabled = false;
+  } else if (a.Device != 0 && now - a.QuietSince > PauseAfter) {
+    CloseDevice(a);
   }
 }
 
 void HoldAudio(SdlAudio& a, bool held) {
-  if (a.Device == 0 || a.Held == held) return;
+  if (a.Held == held) return;
   a.Held = held;
-  if (a.Paused) return;  // silent anyway; KeepAudioAwake wakes it when a tone comes
+  if (a.Device == 0) return;  // silent anyway; KeepAudioAwake opens it when a tone comes
   // Started afresh on the paced clock, which stood still meanwhile.
   if (!held) a.Started = false;
   SDL_PauseAudioDevice(a.Device, held ? 1 : 0);
 }
 
 void SetAudioVolume(SdlAudio& a, int percent) {
+  a.VolumePercent = percent;
   if (a.Device == 0) return;
   SDL_LockAudioDevice(a.Device);
   a.Synth.Gain = a.FullGain * float(percent) / 100;
@@ -132,8 +146,8 @@ void SetAudioVolume(SdlAudio& a, int percent) {
 }
 
 void CloseSdlAudio(SdlAudio& a) {
-  if (a.Device == 0) return;
-  SDL_CloseAudioDevice(a.Device);
-  a.Device = 0;
+  if (!a.Enabled) return;
+  CloseDevice(a);
+  a.Enabled = false;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -11,7 +11,8 @@
 // no locks, no allocation) and plays it a little behind the real clock, so
 // that every tone change is known before its samples are rendered.
 struct SdlAudio {
-  uint32_t Device = 0;  // 0: no device, the game runs silently
+  bool Enabled = false;  // a device could be opened; false: the game runs silently
+  uint32_t Device = 0;   // 0: closed (silent a while, or no device at all)
   int Channels = 1;
   PitTime Delay = 0;    // how far the rendered sound runs behind the real clock
   PitTime Block = 0;    // one callback's worth of sound
@@ -20,18 +21,19 @@ struct SdlAudio {
   const RealClock* Clock = nullptr;
   ScheduleReader Reader;
   SpeakerSynth Synth;
-  // While the speaker stays silent the device is paused, so the callback costs nothing.
-  bool Paused = false;
+  // While the speaker stays silent the device is closed: a paused SDL device
+  // still wakes its thread for every block.
   uint64_t SeenWritten = 0;
   PitTime QuietSince = 0;
   bool Held = false;      // paused with the game: silent whatever the speaker does
   float FullGain = 0;     // the synthesizer's gain at 100 percent
+  int VolumePercent = 100;
 };
 
 // Opens the default output device unless --mute; says once on stderr when there is none.
 void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock);
-// Called where the program waits: wakes the device for the speaker's next
-// setting and pauses it after a second of silence.
+// Called where the program waits: opens the device again for the speaker's
+// next setting (within the tick it was made in) and closes it after a second of silence.
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now);
 // While the game is paused the device is silent; afterwards it plays on from the paced clock.
 void HoldAudio(SdlAudio& a, bool held);

@@ -32,7 +32,7 @@ void TakeScreenshot(SdlHost& host, const Pc& pc) {
 }
 
 void ChangeVolume(SdlHost& host, int step) {
-  if (!host.Audio || host.Audio->Device == 0) return Note(host, "no sound");
+  if (!host.Audio || !host.Audio->Enabled) return Note(host, "no sound");
   host.Volume = std::clamp(host.Volume + step, 0, 100);
   SetAudioVolume(*host.Audio, host.Volume);
   Note(host, "volume " + std::to_string(host.Volume) + "%");
