@@ -43,6 +43,9 @@ TEST(SettingsFile, BadLinesWarnOnceAndKeepTheValueInEffect) {
       {"\n\n[sound]\njust words\n", "my.conf:4: not a 'key = value' line; ignored\n"},
       {"[sound\nvolume = 50\n",
        "my.conf:1: a section needs a closing ']'; ignored\nmy.conf:2: unknown key 'volume'; ignored\n"},
+      {"[players]\ngreen = robot\n",
+       "my.conf:2: green 'robot' is not person, computer, computer:easy, computer:normal or computer:hard; using "
+       "person\n"},
       {"[keys]\nblue_up = Kettle\n", "my.conf:2: blue_up 'Kettle' is not a key name; using W\n"},
       {"[keys]\ngreen_fire = F12\n", "my.conf:2: green_fire 'F12' is a menu or window key; using Enter\n"},
       {"[keys]\nblue_fire = Esc\n", "my.conf:2: blue_fire 'Esc' is a menu or window key; using LCtrl\n"},
@@ -131,6 +134,21 @@ TEST(SettingsOptions, TheCommandLineOverridesTheFile) {
   EXPECT_EQ(p.Options.Volume, 10);
   EXPECT_TRUE(p.Options.Mute);
   EXPECT_EQ(p.Options.Scale, 2);
+}
+
+TEST(SettingsOptions, ComputerPlayersFromTheFileSitOutNetworkAndReplay) {
+  TempDir dir;
+  const std::string file = (dir.Path / "a.conf").string();
+  std::ofstream(file) << "[players]\nblue = computer:hard\ngreen = computer\n";
+  Parsed local, host, replay;
+  std::string error;
+  ASSERT_EQ(ParseArgs({"--config", file.c_str()}, local, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(local.Options.Computer[1], ComputerLevel::Hard);
+  EXPECT_EQ(local.Options.Computer[2], ComputerLevel::Normal);
+  ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--host"}, host, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(host.Options.Computer[1], ComputerLevel::None);
+  ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--replay", "r.dmr"}, replay, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(replay.Options.Computer[2], ComputerLevel::None);
 }
 
 TEST(SettingsOptions, AMissingFileIsAWarningOnlyWhenNamed) {

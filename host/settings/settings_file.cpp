@@ -94,6 +94,24 @@ std::string ShowPin(const Target& t) {
   return t.Settings.PinnedPad[Side];
 }
 
+// Who drives a tank: "person", "computer" (normal) or "computer:easy|normal|hard".
+template <int Player>
+bool ParsePlayer(Target& t, std::string_view v, std::string& why) {
+  const std::string l = Lower(v);
+  if (l == "person") return t.Options.Computer[Player] = ComputerLevel::None, true;
+  if (l == "computer") return t.Options.Computer[Player] = ComputerLevel::Normal, true;
+  for (int level = 1; level <= 3; ++level)
+    if (l == std::string("computer:") + ComputerLevelName(ComputerLevel(level)))
+      return t.Options.Computer[Player] = ComputerLevel(level), true;
+  why = "is not person, computer, computer:easy, computer:normal or computer:hard";
+  return false;
+}
+template <int Player>
+std::string ShowPlayer(const Target& t) {
+  const ComputerLevel level = t.Options.Computer[Player];
+  return level == ComputerLevel::None ? "person" : std::string("computer:") + ComputerLevelName(level);
+}
+
 // Keys the host or the menu keep for themselves.
 bool ReservedKey(PcKey k) {
   if (k.Extended) return false;
@@ -154,6 +172,10 @@ const Field Fields[] = {
      &ParseOptionInt<&HostOptions::Volume, 0, 100>, &ShowOptionInt<&HostOptions::Volume>},
     {"sound", "mute", "No sound at all: true or false", &ParseOptionBool<&HostOptions::Mute>,
      &ShowOptionBool<&HostOptions::Mute>},
+    {"players", "blue", "Who drives BLUE: person, or computer:easy, computer:normal, computer:hard",
+     &ParsePlayer<1>, &ShowPlayer<1>},
+    {"players", "green", "Who drives GREEN: person, or computer:easy, computer:normal, computer:hard",
+     &ParsePlayer<2>, &ShowPlayer<2>},
     BINDING(Blue, ActionUp, "blue_up",
             "Each player's keys by the names scripts use (A-Z, 0-9, Up, Down, Left, Right, KP2, KP4, KP6,\n"
             "# KP8, Enter, Space, Tab, Backspace, LCtrl, RCtrl, LAlt, RAlt, LShift, RShift, F4-F6, F9);\n"

@@ -27,6 +27,9 @@ ParseOutcome ParseWithSettings(int argc, const char* const* argv, HostOptions& o
     // Writing a fresh file is no reason to say the old one was missing.
     if (!path.empty()) LoadSettings(path, !asked.ConfigPath.empty() && !asked.WriteConfig, fromFile, settings, warnings);
   }
+  // The file's computer players sit out a network session or a replay, whose keys come from elsewhere.
+  if (asked.NetHost || !asked.JoinAddress.empty() || !asked.ReplayPath.empty())
+    for (ComputerLevel& level : fromFile.Computer) level = ComputerLevel::None;
   options = fromFile;
   return ParseOptions(argc, argv, options, error);
 }
