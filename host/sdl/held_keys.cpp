@@ -22,7 +22,7 @@ bool ReleaseAll(HeldKeys& held, KeyboardController& k) {
   bool sent = false;
   for (int slot = 0; slot < PcKeySlots; ++slot) {
     if (!held.Down[slot]) continue;
-    sent |= Send(k, PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0}, false);
+    sent |= Send(k, KeyOfSlot(slot), false);
     held.Down[slot] = false;
   }
   return sent;

@@ -1,16 +1,6 @@
 #pragma once
-#include <cstdint>
-
-// A key of the PC keyboard as scan code set 1 names it.
-struct PcKey {
-  uint8_t Make = 0;       // 0: no PC key sits at that position
-  bool Extended = false;  // sent after an E0 prefix
-};
+#include "host/pc_keys.h"
 
 // The PC key at the physical position of an SDL scancode, so the layout the
 // player has set up on the desktop does not move the keys around.
 PcKey PcKeyOf(int sdlScancode);
-
-// One slot per PC key: the make code, plus 80h for the E0 keys.
-constexpr int PcKeySlots = 256;
-constexpr int SlotOf(PcKey k) { return k.Make | (k.Extended ? 0x80 : 0); }

@@ -3,37 +3,17 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr int WantedRate = 48000;
 constexpr int WantedFrames = 512;  // 10.7 ms a callback: low latency, few wake-ups
-constexpr PitTime PauseAfter = PitFromMilliseconds(1000);  // past the synthesizer's fade-out
-// Safety beyond one block, for callbacks that come a little late or early.
-constexpr PitTime DelayMargin = PitFromMilliseconds(3);
-
-PitTime BlockTime(int frames, int rate) { return PitTime(frames) * PitHz / PitTime(rate); }
-
-// Keeps the synthesizer's sample clock a fixed delay behind the paced clock:
-// the sound card's clock drifts from it, and callbacks come in bursts.
-void FollowRealClock(SdlAudio& a) {
-  const PitTime now = PacedNow(*a.Clock);
-  const PitTime target = now > a.Delay ? now - a.Delay : 0;
-  const int64_t error = int64_t(target) - int64_t(SynthClock(a.Synth));
-  if (!a.Started || std::llabs(error) > int64_t(4 * a.Block)) {
-    SetSynthClock(a.Synth, target);
-    a.Started = true;
-  } else {
-    SetSynthClock(a.Synth, PitTime(int64_t(SynthClock(a.Synth)) + error / 8));
-  }
-}
 
 void Callback(void* context, Uint8* stream, int bytes) {
   SdlAudio& a = *static_cast<SdlAudio*>(context);
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   const int frames = bytes / int(sizeof(int16_t)) / a.Channels;
-  FollowRealClock(a);
+  FollowPacedClock(a.Pacing, a.Synth, PacedNow(*a.Clock));
   RenderSpeaker(a.Synth, *a.Schedule, a.Reader, out, frames, a.Channels);
   for (int f = 0; f < frames; ++f)
     for (int c = 1; c < a.Channels; ++c) out[f * a.Channels + c] = out[f * a.Channels];
@@ -72,27 +52,14 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
   // The callback does not run before the device is unpaused, so this is safe to set up now.
   a.Channels = have.channels > 0 ? have.channels : 1;
   InitSpeakerSynth(a.Synth, have.freq, options.Volume);
-  a.Block = BlockTime(have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
-  a.Delay = a.Block + DelayMargin;
+  SetAudioBlock(a.Pacing, have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
   SDL_PauseAudioDevice(a.Device, 0);
 }
 
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
   if (a.Device == 0) return;
-  const uint64_t written = SettingsMade(speaker);
-  if (written != a.SeenWritten || speaker.CurrentMilliHz != 0) {
-    a.SeenWritten = written;
-    a.QuietSince = now;
-    if (a.Paused) {
-      // The callback is not running: it picks up the real clock afresh when it starts.
-      a.Started = false;
-      a.Paused = false;
-      SDL_PauseAudioDevice(a.Device, 0);
-    }
-  } else if (!a.Paused && now - a.QuietSince > PauseAfter) {
-    SDL_PauseAudioDevice(a.Device, 1);
-    a.Paused = true;
-  }
+  const AudioChange change = KeepAudioAwake(a.Pacing, speaker, now);
+  if (change != AudioChange::None) SDL_PauseAudioDevice(a.Device, change == AudioChange::Pause ? 1 : 0);
 }
 
 void CloseSdlAudio(SdlAudio& a) {

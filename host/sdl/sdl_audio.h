@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/audio_pacing.h"
 #include "host/options.h"
 #include "host/sdl/real_clock.h"
 #include "platform/speaker.h"
@@ -13,23 +14,17 @@
 struct SdlAudio {
   uint32_t Device = 0;  // 0: no device, the game runs silently
   int Channels = 1;
-  PitTime Delay = 0;    // how far the rendered sound runs behind the real clock
-  PitTime Block = 0;    // one callback's worth of sound
-  bool Started = false;
+  AudioPacing Pacing;
   const SpeakerSchedule* Schedule = nullptr;
   const RealClock* Clock = nullptr;
   ScheduleReader Reader;
   SpeakerSynth Synth;
-  // While the speaker stays silent the device is paused, so the callback costs nothing.
-  bool Paused = false;
-  uint64_t SeenWritten = 0;
-  PitTime QuietSince = 0;
 };
 
 // Opens the default output device unless --mute; says once on stderr when there is none.
 void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& speaker, const RealClock& clock);
 // Called where the program waits: wakes the device for the speaker's next
-// setting and pauses it after a second of silence.
+// setting and pauses it after a second of silence, so the callback costs nothing.
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now);
 // Stops the callback; call before the PC goes away.
 void CloseSdlAudio(SdlAudio& a);

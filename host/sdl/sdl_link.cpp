@@ -19,15 +19,6 @@ constexpr PitTime LongestWait = PitFromMilliseconds(100);
 // lets the lost time go instead of racing through it.
 constexpr PitTime MostBehind = PitFromMilliseconds(250);
 
-// Blink and cursor phases change every 8 frames of the 70 Hz display: the
-// first PIT time at which PhaseAt of the milliseconds gives the next phase.
-PitTime NextPhaseChange(PitTime now) {
-  const uint64_t frame = MillisecondsFromPit(now) * 70 / 1000;
-  const uint64_t nextFrame = (frame / 8 + 1) * 8;
-  const uint64_t ms = (nextFrame * 1000 + 69) / 70;
-  return (ms * PitHz + 999) / 1000;
-}
-
 // Rounded up, so a wait never ends before its time.
 int TimeoutMilliseconds(PitTime span) {
   const uint64_t ms = (span * 1000 + PitHz - 1) / PitHz;
