@@ -4,6 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/ensure-packages.sh
+# The browser tests' tools; without them those tests say why they are skipped.
+sh tools/ensure-web.sh || echo "test: the web build's tools could not be installed; browser tests will be skipped"
 for preset in release debug; do
   cmake --preset "$preset" -DDREDMOLE_BUILD_TESTS=ON -DDREDMOLE_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"

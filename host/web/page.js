@@ -104,7 +104,7 @@ var DredmolePage = (function () {
   window.addEventListener('beforeunload', function (e) {
     if (!page.inMatch) return;
     e.preventDefault();
-    e.returnValue = '';
+    e.returnValue = 'A match is running.';
   });
 
   // Fullscreen, with the keyboard taken where the browser can (Keyboard Lock),
