@@ -11,7 +11,12 @@ sh tools/ensure-web.sh
 # Debian's emscripten runs its JavaScript optimizer on Node.js with Debian's
 # node modules (acorn), also when node itself comes from elsewhere.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DDREDMOLE_WEB_OUT="$PWD/build/web" >/dev/null
+mkdir -p build
+if ! emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DDREDMOLE_WEB_OUT="$PWD/build/web" \
+    >build/web-configure.log 2>&1; then
+  cat build/web-configure.log >&2
+  exit 1
+fi
 cmake --build build/web-build -j"$(nproc)"
 [ "${1:-}" = "--build" ] && exit 0
 PORT=${1:-8000}

@@ -148,7 +148,9 @@ var DredmolePage = (function () {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audioContext = new Context({ latencyHint: 'interactive' });
-    var frames = 512;
+    // 46 ms at 44.1 kHz: every callback is a wake-up of the page, and with
+    // smaller blocks those cost more than the game itself.
+    var frames = 2048;
     var node = audioContext.createScriptProcessor(frames, 0, 1);
     audio.open(audioContext.sampleRate, frames);
     node.onaudioprocess = function (e) {

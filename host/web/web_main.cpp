@@ -36,8 +36,8 @@ int Run(WebOptions& options) {
   OfferKeys();
   OfferWebAudio(host->Audio, pc->Speaker, host->Real, options.Host.Volume, options.Host.Mute);
   web_set_state("running");
-  ShowNow(*host, *pc);
-  // Emulated time starts now, with the page ready.
+  // Emulated time starts now, with the page ready; the first picture is the
+  // program's own, at its first wait.
   SetPacedNow(host->Real, host->Clock);
   return RunSession(*host, *pc);
 }

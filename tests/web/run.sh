@@ -13,7 +13,6 @@ CHROMIUM="$(command -v chromium || command -v chromium-browser || true)"
 timeout 30 "$CHROMIUM" --headless --no-sandbox --disable-gpu --dump-dom about:blank >/dev/null 2>&1 ||
   skip "chromium cannot start here"
 [ -d tests/web/node_modules/playwright-core ] || skip "no playwright-core (sh tools/ensure-web.sh runs npm ci)"
-mkdir -p build
 if ! sh tools/web.sh --build >build/web-build.log 2>&1; then
   echo "FAIL: the web build"; cat build/web-build.log; exit 1
 fi
