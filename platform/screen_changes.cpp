@@ -84,3 +84,12 @@ void CaptureInputs(ScreenInputs& s, const Pc& pc, DisplayPhase phase) {
   std::memcpy(s.Video, &pc.Video, sizeof s.Video);
   s.Phase = phase;
 }
+
+bool PictureFollowsPhase(const Pc& pc) { return BlinkCanShow(pc.Video, pc.Mem) || CursorCanShow(pc.Video, pc.Mem); }
+
+PitTime NextPhaseChange(PitTime now) {
+  const uint64_t frame = MillisecondsFromPit(now) * 70 / 1000;
+  const uint64_t nextFrame = (frame / 8 + 1) * 8;
+  const uint64_t ms = (nextFrame * 1000 + 69) / 70;
+  return (ms * PitHz + 999) / 1000;
+}

@@ -4,6 +4,7 @@
 #include "platform/memory.h"
 #include "platform/render.h"
 #include "platform/row_spans.h"
+#include "platform/time.h"
 #include "platform/video.h"
 
 struct Pc;
@@ -30,3 +31,10 @@ bool CursorCanShow(const VideoAdapter& v, const Memory& m);
 // that nothing shows counts as no change.
 void FindChangedRows(const ScreenInputs* shown, const Pc& pc, DisplayPhase phase, DirtyRows& out);
 void CaptureInputs(ScreenInputs& s, const Pc& pc, DisplayPhase phase);
+
+// Whether a blink or cursor phase change can alter the picture now, so that
+// the host need wake for it.
+bool PictureFollowsPhase(const Pc& pc);
+// Blink and cursor phases change every 8 frames of the 70 Hz display: the
+// first PIT time after `now` at which PhaseAt of the milliseconds gives the next phase.
+PitTime NextPhaseChange(PitTime now);

@@ -35,7 +35,7 @@ bool SendToPeerGate(SdlHost& host, PcKey key, bool down) {
 
 bool LetGoOfAll(SdlHost& host, Pc&) {
   for (int slot = 0; slot < PcKeySlots; ++slot)
-    if (host.Keys.Down[slot]) SendToPeerGate(host, PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0}, false);
+    if (host.Keys.Down[slot]) SendToPeerGate(host, KeyOfSlot(slot), false);
   return false;
 }
 

@@ -1,15 +1,15 @@
 #include "host/sdl/held_keys.h"
 
-namespace {
+#include "host/runner.h"
 
-PcKey KeyAt(int slot) { return PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0}; }
+namespace {
 
 bool Send(KeyboardController& k, PcKey key, bool down) { return QueueKey(k, key.Make, key.Extended, down); }
 
 bool Break(HeldKeys& held, KeyboardController& k, int slot) {
   held.Down[slot] = held.BreakWaits[slot] = held.NoRepeat[slot] = false;
   held.Holders[slot] = 0;
-  return Send(k, KeyAt(slot), false);
+  return Send(k, KeyOfSlot(slot), false);
 }
 
 }  // namespace
@@ -75,4 +75,11 @@ bool SendWaitingBreaks(HeldKeys& held, KeyboardController& k, PitTime now) {
 
 void StopRepeats(HeldKeys& held) {
   for (int slot = 0; slot < PcKeySlots; ++slot) held.NoRepeat[slot] = held.Down[slot];
+}
+
+bool TakeWaitingBreaks(HostRunner& runner, HeldKeys& held, KeyboardController& k, PitTime due, PitTime at) {
+  const PitTime next = NextWaitingBreak(held);
+  if (next > due || next > at) return false;
+  TakeHostInput(runner, at);
+  return SendWaitingBreaks(held, k, at);
 }

@@ -3,6 +3,8 @@
 #include "platform/keyboard.h"
 #include "platform/time.h"
 
+struct HostRunner;
+
 // The keys the program has been sent a make code for and no break code yet.
 // Several holders (keyboard keys, pad buttons) may hold one PC key: its break
 // goes out when the last lets go, so keyboard and pad mix cleanly, and every
@@ -36,5 +38,8 @@ bool IsDown(const HeldKeys& held, PcKey key);
 // When the next waiting break is due; PitNever for none.
 PitTime NextWaitingBreak(const HeldKeys& held);
 bool SendWaitingBreaks(HeldKeys& held, KeyboardController& k, PitTime now);
+// In a host's wait: the waiting breaks that the paced clock has reached (`due`)
+// go in as the host's input at `at`; true when any did.
+bool TakeWaitingBreaks(HostRunner& runner, HeldKeys& held, KeyboardController& k, PitTime due, PitTime at);
 // The keys held now send no more repeats until they are pressed anew.
 void StopRepeats(HeldKeys& held);

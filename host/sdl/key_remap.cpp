@@ -2,7 +2,7 @@
 
 void BuildKeyRemap(KeyRemap& b, const HostSettings& settings) {
   bool bound[PcKeySlots] = {};
-  for (int slot = 0; slot < PcKeySlots; ++slot) b.Sends[slot] = PcKey{uint8_t(slot & 0x7F), (slot & 0x80) != 0};
+  for (int slot = 0; slot < PcKeySlots; ++slot) b.Sends[slot] = KeyOfSlot(slot);
   for (int side = 0; side < 2; ++side)
     for (int action = 0; action < PlayerActions; ++action) {
       const int slot = SlotOf(settings.Keys[side][action]);

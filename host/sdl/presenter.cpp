@@ -128,5 +128,3 @@ void ClosePresenter(Presenter& p) {
   ForgetPicture(p);
   p.Renderer = nullptr;
 }
-
-bool PictureFollowsPhase(const Pc& pc) { return BlinkCanShow(pc.Video, pc.Mem) || CursorCanShow(pc.Video, pc.Mem); }

@@ -36,6 +36,3 @@ void Redraw(Presenter& p, SDL_Window* window);
 // The texture was lost with the render device; render afresh next time.
 void ForgetPicture(Presenter& p);
 void ClosePresenter(Presenter& p);
-// Whether a blink or cursor phase change can alter the picture now, so that
-// the host need wake for it.
-bool PictureFollowsPhase(const Pc& pc);

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/local_time.h"
 #include "platform/clock.h"
 #include "platform/time.h"
 
@@ -25,6 +26,3 @@ PitTime PacedNow(const RealClock& c);
 void SetPacedNow(RealClock& c, PitTime paced);
 void PauseClock(RealClock& c, bool paused);
 void SetClockSpeed(RealClock& c, uint32_t quarters);
-
-// The local date and time now, for a PC whose clock should be set like a real one.
-DateTime LocalDateTime();

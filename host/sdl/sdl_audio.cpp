@@ -13,31 +13,11 @@ namespace {
 
 constexpr int WantedRate = 48000;
 constexpr int WantedFrames = 512;  // 10.7 ms a callback: low latency, few wake-ups
-constexpr PitTime PauseAfter = PitFromMilliseconds(1000);  // past the synthesizer's fade-out
-// Safety beyond one block, for callbacks that come a little late or early.
-constexpr PitTime DelayMargin = PitFromMilliseconds(3);
-
-PitTime BlockTime(int frames, int rate) { return PitTime(frames) * PitHz / PitTime(rate); }
-
-// Keeps the synthesizer's sample clock a fixed delay behind the paced clock:
-// the sound card's clock drifts from it, and callbacks come in bursts.
-void FollowRealClock(SdlAudio& a) {
-  const PitTime now = PacedNow(*a.Clock);
-  const PitTime target = now > a.Delay ? now - a.Delay : 0;
-  const int64_t error = int64_t(target) - int64_t(SynthClock(a.Synth));
-  if (!a.Started || std::llabs(error) > int64_t(4 * a.Block)) {
-    SetSynthClock(a.Synth, target);
-    a.Started = true;
-  } else {
-    SetSynthClock(a.Synth, PitTime(int64_t(SynthClock(a.Synth)) + error / 8));
-  }
-}
-
 void Callback(void* context, Uint8* stream, int bytes) {
   SdlAudio& a = *static_cast<SdlAudio*>(context);
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   const int frames = bytes / int(sizeof(int16_t)) / a.Channels;
-  FollowRealClock(a);
+  FollowPacedClock(a.Pacing, a.Synth, PacedNow(*a.Clock));
   RenderSpeaker(a.Synth, *a.Schedule, a.Reader, out, frames, a.Channels);
   for (int f = 0; f < frames; ++f)
     for (int c = 1; c < a.Channels; ++c) out[f * a.Channels + c] = out[f * a.Channels];
@@ -80,10 +60,9 @@ bool OpenDevice(SdlAudio& a) {
   InitSpeakerSynth(a.Synth, have.freq, 100);
   a.FullGain = a.Synth.Gain;
   a.Synth.Gain = a.FullGain * float(a.VolumePercent) / 100;
-  a.Block = BlockTime(have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
-  a.Delay = a.Block + DelayMargin;
+  SetAudioBlock(a.Pacing, have.samples > 0 ? have.samples : WantedFrames, a.Synth.SampleRate);
   // It picks up the paced clock afresh.
-  a.Started = false;
+  a.Pacing.Started = false;
   if (!a.Held) SDL_PauseAudioDevice(a.Device, 0);
   return true;
 }
@@ -117,14 +96,13 @@ void OpenSdlAudio(SdlAudio& a, const HostOptions& options, const PcSpeaker& spea
 
 void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now) {
   if (!a.Enabled || a.Held) return;
-  const uint64_t written = SettingsMade(speaker);
-  if (written != a.SeenWritten || speaker.CurrentMilliHz != 0) {
-    a.SeenWritten = written;
-    a.QuietSince = now;
+  switch (KeepAudioAwake(a.Pacing, speaker, now)) {
+    case AudioChange::Pause: CloseDevice(a); break;
     // A device that will not open again leaves the game silent, as none at all would.
-    if (a.Device == 0 && !OpenDevice(a)) a.Enabled = false;
-  } else if (a.Device != 0 && now - a.QuietSince > PauseAfter) {
-    CloseDevice(a);
+    case AudioChange::Resume:
+      if (!OpenDevice(a)) a.Enabled = false;
+      break;
+    case AudioChange::None: break;
   }
 }
 
@@ -133,7 +111,7 @@ void HoldAudio(SdlAudio& a, bool held) {
   a.Held = held;
   if (a.Device == 0) return;  // silent anyway; KeepAudioAwake opens it when a tone comes
   // Started afresh on the paced clock, which stood still meanwhile.
-  if (!held) a.Started = false;
+  if (!held) a.Pacing.Started = false;
   SDL_PauseAudioDevice(a.Device, held ? 1 : 0);
 }
 

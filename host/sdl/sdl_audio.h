@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/audio_pacing.h"
 #include "host/options.h"
 #include "host/sdl/real_clock.h"
 #include "platform/speaker.h"
@@ -14,17 +15,13 @@ struct SdlAudio {
   bool Enabled = false;  // a device could be opened; false: the game runs silently
   uint32_t Device = 0;   // 0: closed (silent a while, or no device at all)
   int Channels = 1;
-  PitTime Delay = 0;    // how far the rendered sound runs behind the real clock
-  PitTime Block = 0;    // one callback's worth of sound
-  bool Started = false;
+  AudioPacing Pacing;
   const SpeakerSchedule* Schedule = nullptr;
   const RealClock* Clock = nullptr;
   ScheduleReader Reader;
   SpeakerSynth Synth;
   // While the speaker stays silent the device is closed: a paused SDL device
   // still wakes its thread for every block.
-  uint64_t SeenWritten = 0;
-  PitTime QuietSince = 0;
   bool Held = false;      // paused with the game: silent whatever the speaker does
   float FullGain = 0;     // the synthesizer's gain at 100 percent
   int VolumePercent = 100;

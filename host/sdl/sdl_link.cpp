@@ -23,15 +23,6 @@ constexpr PitTime MostBehind = PitFromMilliseconds(250);
 // How often the window's events are looked at while the peer is awaited.
 constexpr int PeerPollMilliseconds = 2;
 
-// Blink and cursor phases change every 8 frames of the 70 Hz display: the
-// first PIT time at which PhaseAt of the milliseconds gives the next phase.
-PitTime NextPhaseChange(PitTime now) {
-  const uint64_t frame = MillisecondsFromPit(now) * 70 / 1000;
-  const uint64_t nextFrame = (frame / 8 + 1) * 8;
-  const uint64_t ms = (nextFrame * 1000 + 69) / 70;
-  return (ms * PitHz + 999) / 1000;
-}
-
 // Rounded up, so a wait never ends before its time.
 int TimeoutMilliseconds(PitTime span) {
   const uint64_t ms = (span * 1000 + PitHz - 1) / PitHz;
@@ -84,11 +75,7 @@ bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
 
 // A tap's break that waited for the program to read the key goes in once its time has come.
 bool TakeWaitingBreaks(SdlHost& host, Pc& pc, PitTime from, PitTime until) {
-  if (NextWaitingBreak(host.Keys) > PacedNow(host.Real)) return false;
-  const PitTime at = InputTime(host, from, until);
-  if (NextWaitingBreak(host.Keys) > at) return false;
-  TakeHostInput(host, at);
-  return SendWaitingBreaks(host.Keys, pc.Keyboard, at);
+  return TakeWaitingBreaks(host, host.Keys, pc.Keyboard, PacedNow(host.Real), InputTime(host, from, until));
 }
 
 // Emulated time may lag the real clock by MostBehind at most.
@@ -130,7 +117,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
     const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
     SDL_Event e;
-    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake - due))) {
+    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake > due ? wake - due : 0))) {
       // The wait has just taken in everything the display had sent.
       const PitTime at = InputTime(*this, from, until);
       bool input = TakeEvent(*this, pc, e, at);

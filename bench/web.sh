@@ -1,0 +1,22 @@
+#!/bin/sh
+# The web page's figures beside their targets: the size of the .wasm and .js,
+# the time to the first picture, and the CPU of headless chromium's renderer
+# process in the menu and in a match (bench/web_measure.js). Builds the page first.
+#
+#   sh bench/web.sh [SECONDS]       (the measuring span, default 10)
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/web.sh --build >/dev/null
+CHROMIUM="$(command -v chromium || command -v chromium-browser)"
+bytes=$(($(stat -c %s build/web/dredmole.wasm) + $(stat -c %s build/web/dredmole.js)))
+echo "web page (headless chromium, software rendering):"
+awk -v b="$bytes" 'BEGIN { printf "  %-28s %d KB  target <= 1024 KB  %s\n", ".wasm + .js", b / 1024, b <= 1048576 ? "ok" : "OVER" }'
+PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
+SERVER=$!
+trap 'kill $SERVER 2>/dev/null' EXIT
+sleep 0.5
+echo " muted:"
+node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?mute=1" "$CHROMIUM" "${1:-10}"
+echo " with sound (Web Audio starts at the first key):"
+node bench/web_measure.js "http://127.0.0.1:$PORT/index.html" "$CHROMIUM" "${1:-10}"

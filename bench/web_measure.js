@@ -1,0 +1,84 @@
+// The web page in headless chromium as a player meets it: the time from
+// navigation to the first picture on the canvas, and the CPU of the page's
+// renderer process (and, beside it, of the GPU and browser processes) in the
+// idle menu and during a match with keys held, from /proc/PID/stat.
+// Usage: node bench/web_measure.js URL CHROMIUM [SECONDS]
+'use strict';
+const path = require('path');
+const fs = require('fs');
+const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
+
+const [url, executablePath, secondsArg] = process.argv.slice(2);
+const seconds = Number(secondsArg || 10);
+const ticksPerSecond = 100;  // USER_HZ on Linux
+
+function parentOf(pid) {
+  const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+}
+
+// The browser's descendants by their --type= (renderer, gpu-process, utility...).
+function processes(browserPid) {
+  const found = { browser: [browserPid] };
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    const pid = Number(name);
+    try {
+      let p = pid;
+      while (p > 1 && p !== browserPid) p = parentOf(p);
+      if (p !== browserPid || pid === browserPid) continue;
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+      const type = (cmd.find(a => a.startsWith('--type=')) || '--type=other').slice(7);
+      (found[type] = found[type] || []).push(pid);
+    } catch (e) { /* gone */ }
+  }
+  return found;
+}
+
+function cpuTicks(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').slice(0).split(') ')[1].split(' ');
+      total += Number(f[11]) + Number(f[12]);
+    } catch (e) { /* gone */ }
+  }
+  return total;
+}
+
+async function measure(browserPid, what) {
+  const groups = processes(browserPid);
+  const before = {};
+  for (const k in groups) before[k] = cpuTicks(groups[k]);
+  const start = Date.now();
+  await new Promise(r => setTimeout(r, seconds * 1000));
+  const wall = (Date.now() - start) / 1000;
+  const figures = {};
+  for (const k in groups) figures[k] = (100 * (cpuTicks(groups[k]) - before[k]) / ticksPerSecond / wall);
+  const target = 5;
+  const renderer = figures.renderer || 0;
+  const others = Object.keys(figures).filter(k => k !== 'renderer').map(k => `${k} ${figures[k].toFixed(1)} %`);
+  console.log(`  ${what.padEnd(28)} renderers ${renderer.toFixed(2)} % of a core  target <= ${target} %  ` +
+              `${renderer <= target ? 'ok' : 'OVER'}   (${others.join(', ')})`);
+}
+
+(async () => {
+  const server = await chromium.launchServer({ executablePath, args: ['--no-sandbox'] });
+  const pid = server.process().pid;
+  const browser = await chromium.connect(server.wsEndpoint());
+  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  const first = await page.evaluate(() => window.dredmole.firstPictureMs);
+  console.log(`  ${'first picture'.padEnd(28)} ${first.toFixed(0)} ms after navigation  target <= 1000 ms  ${first <= 1000 ? 'ok' : 'OVER'}`);
+  await page.waitForTimeout(2500);
+  await measure(pid, 'idle menu');
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  await page.waitForTimeout(4000);
+  await page.keyboard.down('KeyD');
+  await page.keyboard.down('ArrowLeft');
+  await measure(pid, 'match, both tanks driving');
+  await browser.close();
+  await server.close();
+})();

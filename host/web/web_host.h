@@ -1,0 +1,29 @@
+#pragma once
+#include <string_view>
+
+#include "host/runner.h"
+#include "host/sdl/held_keys.h"
+#include "host/web/web_audio.h"
+#include "host/web/web_clock.h"
+#include "host/web/web_screen.h"
+
+// The runner in a web page: emulated time paced to the page's clock, the
+// program's waits handed to the browser's event loop (Asyncify), keys from the
+// page, the picture on its canvas.
+struct WebHost : HostRunner {
+  WebClock Real;
+  WebScreen Screen;
+  HeldKeys Keys;
+  WebAudio Audio;
+
+  void Pace(Pc& pc, PitTime until) override;
+  void WriteError(std::string_view utf8) override;
+};
+
+// The picture as it should look now, on the canvas if it changed.
+void ShowNow(WebHost& host, const Pc& pc);
+// Tells the page which key positions are the PC's, so it keeps them from the browser.
+void OfferKeys();
+// Takes every event the page has queued, as input at emulated time `at`;
+// true when one of them was input for the program.
+bool TakePageEvents(WebHost& host, Pc& pc, PitTime at);

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/script.h"
+
+// The page's URL parameters (?adapter=ega&clock=...&mute=1), checked as the
+// command line's options are, with two for tests: script=TEXT plays a script
+// of the headless host's syntax, after which the page holds the picture of
+// that moment; keylog=1 lists every key byte the keyboard controller takes.
+struct WebOptions {
+  HostOptions Host;
+  std::vector<ScriptAction> Script;
+  bool HoldAtScriptEnd = false;
+  bool KeyLog = false;
+};
+
+// Parameters come as name, value, name, value...; on a bad one returns false
+// with a message for the page.
+bool ParseWebParameters(int count, const char* const* nameValues, WebOptions& out, std::string& error);

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds the game for web browsers into build/web (index.html, page.js,
+# page.css, dredmole.js, dredmole.wasm: static files for any web server) and
+# serves it on 127.0.0.1. Installs what is missing first.
+#
+#   sh tools/web.sh [PORT]       build, then serve (default port 8000)
+#   sh tools/web.sh --build      build only
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/ensure-web.sh
+# Debian's emscripten runs its JavaScript optimizer on Node.js with Debian's
+# node modules (acorn), also when node itself comes from elsewhere.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+mkdir -p build
+if ! emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DDREDMOLE_WEB_OUT="$PWD/build/web" \
+    >build/web-configure.log 2>&1; then
+  cat build/web-configure.log >&2
+  exit 1
+fi
+cmake --build build/web-build -j"$(nproc)"
+[ "${1:-}" = "--build" ] && exit 0
+PORT=${1:-8000}
+echo "DREDMOLE in a browser: http://127.0.0.1:$PORT/   (Ctrl+C stops the server)"
+exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build/web
