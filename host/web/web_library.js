@@ -30,6 +30,10 @@ mergeInto(LibraryManager.library, {
     DredmolePage.setState(UTF8ToString(state));
   },
 
+  web_set_title: function (title) {
+    document.title = UTF8ToString(title);
+  },
+
   web_set_in_match: function (inMatch) {
     DredmolePage.setInMatch(inMatch !== 0);
   },

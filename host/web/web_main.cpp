@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "host/computer/computer_player.h"
 #include "host/local_time.h"
 #include "host/web/web_host.h"
 #include "host/web/web_options.h"
@@ -31,6 +32,8 @@ int Run(WebOptions& options) {
   AddWatcher(*host, match);
   KeyLogWatcher keyLog;
   if (options.KeyLog) AddWatcher(*host, keyLog);
+  const auto computers = AddComputerPlayers(*host, options.Host);
+  web_set_title(ComputerWindowTitle(options.Host).c_str());
 
   auto pc = std::make_unique<Pc>(*host, config);
   OfferKeys();

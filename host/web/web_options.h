@@ -5,7 +5,7 @@
 #include "host/options.h"
 #include "host/script.h"
 
-// The page's URL parameters (?adapter=ega&clock=...&mute=1), checked as the
+// The page's URL parameters (?adapter=ega&clock=...&mute=1&computer=green:hard), checked as the
 // command line's options are, with two for tests: script=TEXT plays a script
 // of the headless host's syntax, after which the page holds the picture of
 // that moment; keylog=1 lists every key byte the keyboard controller takes.

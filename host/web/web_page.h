@@ -14,6 +14,8 @@ void web_wait(int milliseconds);
 int web_take_event(int32_t* out);
 // "running", "held", "ended" or "error", for the page and its tests.
 void web_set_state(const char* state);
+// The page's title: "DREDMOLE", and who the computer drives.
+void web_set_title(const char* title);
 void web_set_in_match(int inMatch);
 // A line for the page to show the player (a bad parameter, the program's end).
 void web_show_message(const char* utf8);

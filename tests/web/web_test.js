@@ -156,6 +156,7 @@ async function badParameters(browser, base) {
     [{ volume: '200' }, 'volume takes a percentage from 0 to 100'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
+    [{ computer: 'red' }, 'computer takes blue or green'],
     [{ script: 'wait 10 ms\njump 3' }, "script:2: unknown command 'jump'"],
   ];
   for (const [params, text] of cases) {
