@@ -11,7 +11,7 @@
 #include "host/options.h"
 #include "host/replay/replay_session.h"
 #include "host/sdl/real_clock.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/run_sdl.h"
 #include "host/settings/settings_options.h"
 
 int main(int argc, char** argv) {

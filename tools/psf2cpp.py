@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Builds platform/font_data.cpp: the 256 code page 437 glyphs in 8x16, 8x14
+"""Builds platform/font.cpp: the 256 code page 437 glyphs in 8x16, 8x14
 and 8x8 from Debian's console-setup PSF fonts (public domain).
 
-    python3 tools/psf2cpp.py [--fonts DIR] [--out platform/font_data.cpp]
+    python3 tools/psf2cpp.py [--fonts DIR] [--out platform/font.cpp]
     python3 tools/psf2cpp.py --report     # coverage of the candidate fonts
 
 Each code is looked up by its Unicode code point in the fonts' Unicode tables,
@@ -285,7 +285,7 @@ def emit(tables, fonts_used, notes):
     out.append("// Glyphs not from the first font of their size:")
     for line in note_lines(notes):
         out.append(f"//   {line}")
-    out.append("// Do not edit; re-run  python3 tools/psf2cpp.py --out platform/font_data.cpp")
+    out.append("// Do not edit; re-run  python3 tools/psf2cpp.py --out platform/font.cpp")
     out.append("#include \"platform/font.h\"")
     out.append("")
     for height in (16, 14, 8):
@@ -313,7 +313,7 @@ def report(font_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
-    parser.add_argument("--out", default="platform/font_data.cpp")
+    parser.add_argument("--out", default="platform/font.cpp")
     parser.add_argument("--report", action="store_true")
     args = parser.parse_args()
     if args.report:

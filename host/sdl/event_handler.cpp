@@ -8,7 +8,7 @@
 #include "host/sdl/key_map.h"
 #include "host/sdl/pause.h"
 #include "host/sdl/replay_controls.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_keys.h"
 

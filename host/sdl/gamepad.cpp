@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/sdl/pause.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "host/sdl/key_map.h"
 #include "host/sdl/pause.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 #include "state/program.h"
 #include "state/round_state.h"
 

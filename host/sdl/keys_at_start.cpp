@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "host/sdl/event_handler.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 #include "host/sdl/stop_signals.h"
 
 // Last: Xlib's macros (None, CursorShape) would clash with our own names.

@@ -1,7 +1,7 @@
 #include "host/sdl/pause.h"
 
 #include "host/sdl/sdl_audio.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

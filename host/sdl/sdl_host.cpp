@@ -4,129 +4,137 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <string_view>
-#include <utility>
 
-#include "host/sdl/keys_at_start.h"
 #include "host/peer_gate.h"
-#include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
-#include "host/sdl/gamepad.h"
-#include "host/sdl/rumble.h"
-#include "host/replay/replay_session.h"
-#include "host/sdl/replay_controls.h"
+#include "host/sdl/event_wait.h"
+#include "host/sdl/key_input.h"
 #include "host/sdl/sdl_audio.h"
-#include "host/sdl/sdl_link.h"
-#include "host/wav_recorder.h"
 #include "host/sdl/stop_signals.h"
-#include "shell/startup.h"
 
 namespace {
 
-int NoWindow() {
-  RestoreStopSignals();
-  std::fputs("dredmole: cannot open a window (no display?); use --headless --script FILE to run without one\n",
-             stderr);
-  return 1;
+// A stop signal need not interrupt the wait (another thread may take it), so
+// no single wait is longer; longer than a tick, so that a tick is one wait.
+constexpr PitTime LongestWait = PitFromMilliseconds(100);
+// A host that fell further behind than this (a stalled machine, a debugger)
+// lets the lost time go instead of racing through it.
+constexpr PitTime MostBehind = PitFromMilliseconds(250);
+// How often the window's events are looked at while the peer is awaited.
+constexpr int PeerPollMilliseconds = 2;
+
+// Rounded up, so a wait never ends before its time.
+int TimeoutMilliseconds(PitTime span) {
+  const uint64_t ms = (span * 1000 + PitHz - 1) / PitHz;
+  return int(std::clamp<uint64_t>(ms, 1, MillisecondsFromPit(LongestWait)));
 }
 
-// SDL falls back to drivers that draw nowhere; they count only when asked for by name.
-bool ShowsNothing(const char* driver) {
-  if (!driver) return true;
-  const std::string_view name = driver;
-  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  return !asked || name != asked;
+// Input arrives inside the wait that began at `from`: after its start, and
+// not beyond its end, so a replay can put it at the same wait.
+PitTime InputTime(const SdlHost& host, PitTime from, PitTime until) {
+  return std::clamp(PacedNow(host.Real), from + 1, until);
 }
 
-// Without a runtime directory the Wayland library can only print an error
-// of its own before it fails, so it is not tried at all then.
-void LeaveOutHopelessDrivers() {
-  if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+bool TakeEvent(SdlHost& host, Pc& pc, const SDL_Event& e, PitTime at) {
+  TakeHostInput(host, at);
+  return HandleEvent(host, pc, e);
+}
+
+// Events SDL has queued already; SDL_PollEvent would look at the display
+// connection again for every one of them.
+bool TakeQueuedEvents(SdlHost& host, Pc& pc, PitTime at) {
+  bool input = false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= TakeEvent(host, pc, e, at);
+  return input;
+}
+
+// A stop signal is the host's input too: it ends the wait at `at`.
+bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
+  if (!StopSignalled() || pc.QuitRequested) return false;
+  TakeHostInput(host, at);
+  pc.QuitRequested = true;
+  return true;
+}
+
+// Network play: the clock reaches `until` only once the peer's keys up to it
+// are known. Meanwhile the window's events are taken every few milliseconds;
+// after a wait the paced clock starts again from here, so that the game does
+// not race to make up for it. False when the stop request came meanwhile.
+bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
+  if (host.Gate->MayReach(host, pc, until, 0)) return true;
+  PresentNow(host, pc);
+  while (!host.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
+    TakeStopSignal(host, pc, host.Clock);
+    TakePendingEvents(host, pc, host.Clock);
+    if (pc.QuitRequested) return false;
+  }
+  SetPacedNow(host.Real, host.Clock);
+  return true;
+}
+
+// A tap's break that waited for the program to read the key goes in once its time has come.
+bool TakeWaitingBreaks(SdlHost& host, Pc& pc, PitTime from, PitTime until) {
+  return TakeWaitingBreaks(host, host.Keys, pc.Keyboard, PacedNow(host.Real), InputTime(host, from, until));
+}
+
+// Emulated time may lag the real clock by MostBehind at most.
+void LetLostTimeGo(SdlHost& host, PitTime until) {
+  const PitTime due = PacedNow(host.Real);
+  if (due > until + MostBehind) SetPacedNow(host.Real, until + MostBehind);
 }
 
 }  // namespace
 
-void SdlHost::BeforeStart(Pc& pc) {
-  TakeKeysHeldAtStart(*this, pc);
-  // Emulated time starts now, after the window, the sound and the held keys.
-  SetPacedNow(Real, Clock);
+void PresentNow(SdlHost& host, const Pc& pc) {
+  PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
 }
 
-int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
-           WavRecorder* wav, PeerGate* gate, ReplayParts* replay) {
-  // Our own handlers make SIGINT and SIGTERM a normal end of the program,
-  // from the start: a signal during start-up ends it as soon as it runs.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  InstallStopSignals();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  LeaveOutHopelessDrivers();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow();
-  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-    SDL_Quit();
-    return NoWindow();
+bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
+  SDL_PumpEvents();
+  return TakeQueuedEvents(host, pc, at);
+}
+
+void SdlHost::Pace(Pc& pc, PitTime until) {
+  if (Gate && !WaitForPeer(*this, pc, until)) return;
+  const PitTime from = Clock;
+  // The program waits because its frame is done: show it now.
+  PresentNow(*this, pc);
+  if (Audio) KeepAudioAwake(*Audio, pc.Speaker, Clock);
+  WatchMatchEnd(*this);
+  if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
+  if (TakeWaitingBreaks(*this, pc, from, until)) return;
+  // Input that came while the program worked belongs to this wait.
+  if (TakePendingEvents(*this, pc, InputTime(*this, from, until))) return;
+  for (;;) {
+    LetLostTimeGo(*this, until);
+    const PitTime due = PacedNow(Real);
+    if (due >= until) {
+      Clock = until;
+      return;
+    }
+    // Only a blink or cursor that can be seen needs a wake-up of its own.
+    const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
+    const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
+    SDL_Event e;
+    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake > due ? wake - due : 0))) {
+      // The wait has just taken in everything the display had sent.
+      const PitTime at = InputTime(*this, from, until);
+      bool input = TakeEvent(*this, pc, e, at);
+      input |= TakeQueuedEvents(*this, pc, at);
+      if (input) return;
+    }
+    if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
+    if (TakeWaitingBreaks(*this, pc, from, until)) return;
+    RefreshTitle(Title, Window.Window, PitSinceStart(Real));
+    if (PacedNow(Real) >= phaseChange) {
+      TakeHostInput(*this, std::min(PacedNow(Real), until));
+      PresentNow(*this, pc);
+    }
   }
+}
 
-  auto host = std::make_unique<SdlHost>();
-  if (!OpenWindow(host->Window, options, PictureSizeOf(config.Adapter))) {
-    SDL_Quit();
-    return NoWindow();
-  }
-  host->Screen.Renderer = host->Window.Renderer;
-  host->Screen.Aspect = options.Aspect;
-  // Keys are keys here, not text: no input method in the way.
-  SDL_StopTextInput();
-  // Mouse motion would only wake the host for nothing.
-  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-
-  // Without --clock the PC's clock is the real one, so every run is seeded anew.
-  config.Clock = options.ClockGiven ? options.Clock : LocalDateTime();
-  host->Player.Actions = std::move(script);
-  host->Player.OutDir = options.OutDir;
-  host->QuitWhenScriptEnds = !options.ScriptPath.empty();
-  host->Wav = wav;
-  host->Settings = settings;
-  BuildKeyRemap(host->Remap, settings);
-  host->Volume = options.Volume;
-  OpenGamepads(host->Pads);
-  RumbleWatcher rumble(host->Pads);
-  if (settings.Rumble) AddWatcher(*host, rumble);
-  const auto computers = AddComputerPlayers(*host, options);
-  SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
-  if (gate) {
-    host->Gate = gate;
-    gate->Attach(*host);
-    SDL_SetWindowTitle(host->Window.Window, gate->Title());
-  }
-  ReplayControls controls;
-  if (replay) AttachReplayParts(*host, *replay);
-  if (replay && replay->Replaying) host->Replay = &controls;
-  StartClock(host->Real);
-
-  auto pc = std::make_unique<Pc>(*host, config);
-  // The picture first (it also shows while the window waits for the focus):
-  // opening a sound device can take a while.
-  PresentNow(*host, *pc);
-  SdlAudio audio;
-  OpenSdlAudio(audio, options, pc->Speaker, host->Real);
-  host->Audio = &audio;
-  const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
-
-  RestoreStopSignals();
-  // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
-  if ((status == 2 || status == 3) && options.ScriptPath.empty())
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "DREDMOLE",
-                             host->Errors.empty() ? "DREDMOLE cannot run on this machine." : host->Errors.c_str(),
-                             host->Window.Window);
-  host->Audio = nullptr;
-  CloseSdlAudio(audio);
-  CloseGamepads(host->Pads);
-  pc.reset();
-  ClosePresenter(host->Screen);
-  CloseWindow(host->Window);
-  SDL_Quit();
-  return status;
+void SdlHost::WriteError(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  if (Errors.size() < 4096) Errors += utf8;
 }

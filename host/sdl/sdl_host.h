@@ -1,18 +1,51 @@
 #pragma once
-#include <vector>
+#include <SDL_scancode.h>
 
-#include "host/options.h"
-#include "host/script.h"
+#include <string>
+#include <string_view>
+
+#include "host/runner.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/held_keys.h"
+#include "host/sdl/key_remap.h"
+#include "host/sdl/title_bar.h"
 #include "host/settings/settings.h"
-#include "platform/pc.h"
+#include "host/sdl/presenter.h"
+#include "host/sdl/real_clock.h"
+#include "host/sdl/window.h"
 
+struct SdlAudio;
 struct PeerGate;
-struct WavRecorder;
-struct ReplayParts;
+struct ReplayControls;
 
-// Runs the program in a window; returns the exit status (1 when no window can be opened).
-// With `wav` the speaker is also recorded to that file as the clock moves;
-// with `gate` the session is shared with another machine; `replay` records
-// the session or plays one back.
-int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
-           WavRecorder* wav, PeerGate* gate = nullptr, ReplayParts* replay = nullptr);
+// The runner in a real window: emulated time paced to the real clock, keys
+// from the keyboard, the picture on screen.
+struct SdlHost : HostRunner {
+  RealClock Real;
+  SdlWindow Window;
+  Presenter Screen;
+  HeldKeys Keys;
+  bool EnterSwallowed = false;  // the Enter of Alt+Enter went to the host, so its release does too
+  SdlAudio* Audio = nullptr;    // the sound card, when one is open
+  PeerGate* Gate = nullptr;     // network play: keys go to the session, the clock waits for the peer
+  HostSettings Settings;
+  KeyRemap Remap;
+  PcKey KeyboardHolds[SDL_NUM_SCANCODES] = {};  // what each physical key holds down
+  TitleBar Title;
+  Gamepads Pads;
+  bool PausedByKey = false, PausedByFocus = false;
+  bool MatchEndSeen = false;  // the match-end map is up (or about to be)
+  int Volume = 40;
+  std::string Errors;  // what went to stderr, for a message box at a fatal start
+  ReplayControls* Replay = nullptr;  // playing a replay: the keyboard controls it, not the PC
+
+  void Pace(Pc& pc, PitTime until) override;
+  void BeforeStart(Pc& pc) override;
+  void WriteError(std::string_view utf8) override;
+};
+
+// The picture as it should look now, on screen if it changed.
+void PresentNow(SdlHost& host, const Pc& pc);
+// Takes every event that is already there, as input at emulated time `at`;
+// true when one of them was input for the program.
+bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at);

@@ -6,7 +6,7 @@
 #include "host/sdl/pause.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/sdl/key_input.h"
 #include "host/sdl/pause.h"
 #include "host/sdl/rumble.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 #include "host/sdl/window.h"
 #include "host/snapshot.h"
 #include "state/program.h"

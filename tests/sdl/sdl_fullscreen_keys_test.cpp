@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/sdl/event_handler.h"
-#include "host/sdl/sdl_link.h"
+#include "host/sdl/sdl_host.h"
 #include "input/keyboard.h"
 #include "state/program.h"
 #include "support/harness.h"

@@ -17,7 +17,7 @@
 //   8x8 FullGreek-VGA8: 18 19 1E 1F B3 B4 B5 B6 B7 B8 B9 BA BB BC BD BE BF C0 C1 C2 C3 C4
 //        C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D7 D8 D9 DA
 //   8x8 drawn by hand: 9E A9 E0 E2 E3 E4 E5 E7 E8 E9 EA EB EC ED EE EF F0
-// Do not edit; re-run  python3 tools/psf2cpp.py --out platform/font_data.cpp
+// Do not edit; re-run  python3 tools/psf2cpp.py --out platform/font.cpp
 #include "platform/font.h"
 
 const uint8_t Font8x16[256][16] = {

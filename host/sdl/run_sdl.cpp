@@ -1,0 +1,132 @@
+#include "host/sdl/run_sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "host/sdl/keys_at_start.h"
+#include "host/peer_gate.h"
+#include "host/computer/computer_player.h"
+#include "host/sdl/event_handler.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/rumble.h"
+#include "host/replay/replay_session.h"
+#include "host/sdl/replay_controls.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_host.h"
+#include "host/wav_recorder.h"
+#include "host/sdl/stop_signals.h"
+#include "shell/startup.h"
+
+namespace {
+
+int NoWindow() {
+  RestoreStopSignals();
+  std::fputs("dredmole: cannot open a window (no display?); use --headless --script FILE to run without one\n",
+             stderr);
+  return 1;
+}
+
+// SDL falls back to drivers that draw nowhere; they count only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || name != asked;
+}
+
+// Without a runtime directory the Wayland library can only print an error
+// of its own before it fails, so it is not tried at all then.
+void LeaveOutHopelessDrivers() {
+  if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+}
+
+}  // namespace
+
+void SdlHost::BeforeStart(Pc& pc) {
+  TakeKeysHeldAtStart(*this, pc);
+  // Emulated time starts now, after the window, the sound and the held keys.
+  SetPacedNow(Real, Clock);
+}
+
+int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
+           WavRecorder* wav, PeerGate* gate, ReplayParts* replay) {
+  // Our own handlers make SIGINT and SIGTERM a normal end of the program,
+  // from the start: a signal during start-up ends it as soon as it runs.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallStopSignals();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  LeaveOutHopelessDrivers();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow();
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    return NoWindow();
+  }
+
+  auto host = std::make_unique<SdlHost>();
+  if (!OpenWindow(host->Window, options, PictureSizeOf(config.Adapter))) {
+    SDL_Quit();
+    return NoWindow();
+  }
+  host->Screen.Renderer = host->Window.Renderer;
+  host->Screen.Aspect = options.Aspect;
+  // Keys are keys here, not text: no input method in the way.
+  SDL_StopTextInput();
+  // Mouse motion would only wake the host for nothing.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+
+  // Without --clock the PC's clock is the real one, so every run is seeded anew.
+  config.Clock = options.ClockGiven ? options.Clock : LocalDateTime();
+  host->Player.Actions = std::move(script);
+  host->Player.OutDir = options.OutDir;
+  host->QuitWhenScriptEnds = !options.ScriptPath.empty();
+  host->Wav = wav;
+  host->Settings = settings;
+  BuildKeyRemap(host->Remap, settings);
+  host->Volume = options.Volume;
+  OpenGamepads(host->Pads);
+  RumbleWatcher rumble(host->Pads);
+  if (settings.Rumble) AddWatcher(*host, rumble);
+  const auto computers = AddComputerPlayers(*host, options);
+  SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
+  if (gate) {
+    host->Gate = gate;
+    gate->Attach(*host);
+    SDL_SetWindowTitle(host->Window.Window, gate->Title());
+  }
+  ReplayControls controls;
+  if (replay) AttachReplayParts(*host, *replay);
+  if (replay && replay->Replaying) host->Replay = &controls;
+  StartClock(host->Real);
+
+  auto pc = std::make_unique<Pc>(*host, config);
+  // The picture first (it also shows while the window waits for the focus):
+  // opening a sound device can take a while.
+  PresentNow(*host, *pc);
+  SdlAudio audio;
+  OpenSdlAudio(audio, options, pc->Speaker, host->Real);
+  host->Audio = &audio;
+  const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
+
+  RestoreStopSignals();
+  // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
+  if ((status == 2 || status == 3) && options.ScriptPath.empty())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "DREDMOLE",
+                             host->Errors.empty() ? "DREDMOLE cannot run on this machine." : host->Errors.c_str(),
+                             host->Window.Window);
+  host->Audio = nullptr;
+  CloseSdlAudio(audio);
+  CloseGamepads(host->Pads);
+  pc.reset();
+  ClosePresenter(host->Screen);
+  CloseWindow(host->Window);
+  SDL_Quit();
+  return status;
+}
