@@ -6,7 +6,7 @@
 
 #include "host/runner.h"
 #include "host/sdl/gamepad.h"
-#include "host/sdl/held_keys.h"
+#include "host/held_keys.h"
 #include "host/sdl/key_remap.h"
 #include "host/sdl/title_bar.h"
 #include "host/settings/settings.h"

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "host/runner.h"
-#include "host/sdl/held_keys.h"
+#include "host/held_keys.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_clock.h"
 #include "host/web/web_screen.h"

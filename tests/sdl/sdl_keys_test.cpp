@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "input/keyboard.h"
-#include "host/sdl/held_keys.h"
+#include "host/held_keys.h"
 #include "host/sdl/key_map.h"
 #include "round/play_match.h"
 #include "state/round_state.h"

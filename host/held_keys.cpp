@@ -1,4 +1,4 @@
-#include "host/sdl/held_keys.h"
+#include "host/held_keys.h"
 
 #include "host/runner.h"
 
