@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real window binary on an X server of its own (Xvfb, no window manager):
-# Ctrl and Alt held at start call up the diagnostic, and a missing sound device
-# costs one line on stderr. Skipped where Xvfb or xdotool is not installed.
+# Ctrl and Alt held at start call up the diagnostic, a missing sound device
+# costs one line on stderr, and --wav records the speaker. Skipped where Xvfb or xdotool is not installed.
 # Usage: window_test.sh PATH/TO/dredmole
 set -u
 BIN="$1"
@@ -43,6 +43,15 @@ SDL_AUDIODRIVER=alsa AUDIODEV=hw:NoSuchCard timeout 20 "$BIN" --script "$WORK/lo
 status=$?
 if [ "$status" != 0 ] || [ "$(wc -l <"$WORK/err")" != 1 ] || ! grep -q "^dredmole: no sound" "$WORK/err"; then
   echo "FAIL: no sound device -> status $status, stderr:"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+
+# --wav with the window records the speaker too: a match's first tones, as headless.
+printf 'wait 500 ms\ntap F1\nwait 4000 ms\npress LCtrl\nwait 1000 ms\nrelease LCtrl\nwait 500 ms\nquit\n' >"$WORK/fire.script"
+timeout 30 "$BIN" --mute --script "$WORK/fire.script" --out "$WORK" --wav "$WORK/w.wav" >/dev/null 2>"$WORK/err" </dev/null
+status=$?
+size=$(wc -c <"$WORK/w.wav" 2>/dev/null || echo 0)
+if [ "$status" != 0 ] || [ "$size" -lt 100000 ] || [ "$(head -c 4 "$WORK/w.wav")" != RIFF ]; then
+  echo "FAIL: --wav with the window -> status $status, $size bytes"; cat "$WORK/err"; failures=$((failures + 1))
 fi
 
 [ "$failures" = 0 ] && echo "all window checks passed"
