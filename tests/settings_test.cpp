@@ -43,6 +43,7 @@ TEST(SettingsFile, BadLinesWarnOnceAndKeepTheValueInEffect) {
       {"\n\n[sound]\njust words\n", "my.conf:4: not a 'key = value' line; ignored\n"},
       {"[sound\nvolume = 50\n",
        "my.conf:1: a section needs a closing ']'; ignored\nmy.conf:2: unknown key 'volume'; ignored\n"},
+      {"[pads]\nblue =;pad\n", "my.conf:2: blue ';pad' holds ';' or '#', which start comments; using none\n"},
       {"[players]\ngreen = robot\n",
        "my.conf:2: green 'robot' is not person, computer, computer:easy, computer:normal or computer:hard; using "
        "person\n"},

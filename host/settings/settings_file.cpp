@@ -85,7 +85,12 @@ std::string ShowOptionInt(const Target& t) {
   return std::to_string(t.Options.*Member);
 }
 template <int Side>
-bool ParsePin(Target& t, std::string_view v, std::string&) {
+bool ParsePin(Target& t, std::string_view v, std::string& why) {
+  // A name the file could not hold again: after a blank these start a comment.
+  if (v.find_first_of(";#") != std::string_view::npos) {
+    why = "holds ';' or '#', which start comments";
+    return false;
+  }
   t.Settings.PinnedPad[Side] = std::string(v);
   return true;
 }
@@ -281,7 +286,8 @@ int TakeValue(void* user, const char* section, const char* name, const char* val
   }
   std::string why;
   if (!f->Parse(r.To, value, why)) {
-    Warn(r, r.Line, std::string(f->Key) + " " + Quote(value) + " " + why + "; using " + f->Show(r.To));
+    const std::string kept = f->Show(r.To);
+    Warn(r, r.Line, std::string(f->Key) + " " + Quote(value) + " " + why + "; using " + (kept.empty() ? "none" : kept));
     return 1;
   }
   for (int side = 0; side < 2; ++side)
