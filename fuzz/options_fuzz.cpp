@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
         options.Scale > 16)
       std::abort();
-    if (options.Headless && options.ScriptPath.empty()) std::abort();
+    if (options.Headless && options.ScriptPath.empty() && options.ReplayPath.empty()) std::abort();
   }
   return 0;
 }
