@@ -121,6 +121,12 @@ void DrawLine(const CellLook* cells, int s, int glyphLines, int underlineLine, i
   else DrawLineOf<8, false>(cells, s, glyphLines, underlineLine, p);
 }
 
+bool Touches(const DirtyRows& lines, RowSpan rowLines) {
+  for (int i = 0; i < lines.Count; ++i)
+    if (lines.Spans[i].First < rowLines.End && rowLines.First < lines.Spans[i].End) return true;
+  return false;
+}
+
 }  // namespace
 
 PictureSize PictureSizeOf(AdapterCode code) {
@@ -176,9 +182,16 @@ CursorPlace CursorPlaceOf(const VideoAdapter& v, const Memory& m) {
 }
 
 void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, Picture& out) {
+  DirtyRows all;
+  all.Add(RowSpan{0, Picture::MaxHeight});
+  RenderRows(v, m, phase, all, out);
+}
+
+void RenderRows(const VideoAdapter& v, const Memory& m, DisplayPhase phase, const DirtyRows& lines, Picture& out) {
   const AdapterTraits t = TraitsOf(v.Code);
   const PictureSize size = PictureSizeOf(v.Code);
   if (!ShowsText(v)) return FillBlack(out, size);
+  const bool whole = out.Width != size.Width || out.Height != size.Height;
   out.Width = size.Width;
   out.Height = size.Height;
 
@@ -205,6 +218,7 @@ void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, P
   CellLook cells[Columns];
   for (int row = 0; row < layout.Rows; ++row) {
     const RowSpan rowLines = LinesOfRows(layout, row, row + 1);
+    if (!whole && !Touches(lines, rowLines)) continue;
     const int lines = rowLines.End - rowLines.First;
     const int glyphLines = std::min(lines, glyphHeight);
     for (int col = 0; col < Columns; ++col) {

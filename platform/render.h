@@ -60,3 +60,6 @@ DisplayPhase PhaseAt(uint64_t milliseconds);
 
 // Pure function of screen memory, registers and phase.
 void RenderPicture(const VideoAdapter& v, const Memory& m, DisplayPhase phase, Picture& out);
+// The same for the text rows that touch `lines` (picture lines) only, the
+// rest of `out` kept: a picture of another size is rendered whole.
+void RenderRows(const VideoAdapter& v, const Memory& m, DisplayPhase phase, const DirtyRows& lines, Picture& out);

@@ -99,8 +99,8 @@ void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPha
   if (rows.Empty() && !NeedsFullDraw(p)) return;
   CaptureInputs(*p.Shown, pc, phase);
   p.HaveShown = true;
-  // The whole picture is rendered; only the rows that can differ are shown.
-  RenderPicture(pc.Video, pc.Mem, phase, *p.Frame);
+  // Only the rows that can differ are rendered and shown; the rest of the frame still holds them.
+  RenderRows(pc.Video, pc.Mem, phase, rows, *p.Frame);
   if (!Draw(p, window, rows) || p.FirstPictureShown) return;
   p.FirstPictureShown = true;
   ReportFirstPicture();

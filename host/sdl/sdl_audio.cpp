@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int WantedRate = 48000;
-constexpr int WantedFrames = 512;  // 10.7 ms a callback: low latency, few wake-ups
+constexpr int WantedFrames = 1024;  // 21.3 ms a callback: well under a tick, half the wake-ups of 512
 void Callback(void* context, Uint8* stream, int bytes) {
   SdlAudio& a = *static_cast<SdlAudio*>(context);
   int16_t* out = reinterpret_cast<int16_t*>(stream);

@@ -29,7 +29,7 @@ void ShowIfChanged(WebScreen& s, const Pc& pc, DisplayPhase phase) {
   if (rows.Empty()) return;
   CaptureInputs(*s.Shown, pc, phase);
   s.HaveShown = true;
-  RenderPicture(pc.Video, pc.Mem, phase, *s.Frame);
+  RenderRows(pc.Video, pc.Mem, phase, rows, *s.Frame);
   // A picture of another size is a new canvas, drawn whole.
   if (s.Frame->Width != width || s.Frame->Height != height) {
     rows.Count = 0;

@@ -78,15 +78,18 @@ class ChangedRowsTest : public testing::TestWithParam<ScreenCase> {
 
 // What the presenter does, over many random changes: every picture row that
 // rendering changes lies in a reported span, so the window never keeps a
-// stale row; and a change that cannot show is reported as no change at all.
+// stale row, and rendering only those rows into the kept frame gives the
+// whole picture; a change that cannot show is reported as no change at all.
 TEST_P(ChangedRowsTest, EveryRowThatChangesIsReported) {
   Pc& pc = m->pc();
   auto shown = std::make_unique<ScreenInputs>();
   auto onScreen = std::make_unique<Picture>();
   auto now = std::make_unique<Picture>();
+  auto kept = std::make_unique<Picture>();
   DisplayPhase phase{true, true};
   CaptureInputs(*shown, pc, phase);
   RenderPicture(pc.Video, pc.Mem, phase, *onScreen);
+  RenderRows(pc.Video, pc.Mem, phase, DirtyRows{}, *kept);  // a picture of a new size: whole
   std::mt19937 rng(GetParam().Adapter == AdapterCode::Vga ? 11 : 12);
   int reported = 0, changed = 0;
   for (int step = 0; step < 400; ++step) {
@@ -109,6 +112,9 @@ TEST_P(ChangedRowsTest, EveryRowThatChangesIsReported) {
       changed += differs;
       ASSERT_TRUE(!differs || InSpans(dirty, row)) << "step " << step << " row " << row;
     }
+    RenderRows(pc.Video, pc.Mem, phase, dirty, *kept);
+    for (int row = 0; row < now->Height; ++row)
+      ASSERT_TRUE(SameRowPixels(*now, *kept, row)) << "step " << step << " row " << row << " not rendered";
     if (dirty.Empty()) continue;
     ++reported;
     CaptureInputs(*shown, pc, phase);
