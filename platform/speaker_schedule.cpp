@@ -50,6 +50,14 @@ bool TakeDueTone(const SpeakerSchedule& s, ScheduleReader& r, PitTime now, Sched
   }
 }
 
+bool NextToneTime(const SpeakerSchedule& s, const ScheduleReader& r, PitTime& at) {
+  const uint64_t written = s.Written.load(std::memory_order_acquire);
+  if (r.Next >= written) return false;
+  at = written - r.Next >= SpeakerSchedule::Size ? 0
+                                                 : s.Slots[r.Next % SpeakerSchedule::Size].At.load(std::memory_order_relaxed);
+  return true;
+}
+
 uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now) {
   ScheduledTone tone;
   while (TakeDueTone(s, r, now, tone)) {

@@ -47,6 +47,9 @@ struct ScheduleReader {
 
 // Takes the next entry if it is due by `now`; false when there is none yet.
 bool TakeDueTone(const SpeakerSchedule& s, ScheduleReader& r, PitTime now, ScheduledTone& out);
+// When the next entry this reader has not taken is heard; false while none is
+// written. A reader a whole ring behind gets 0: the next ToneAt sorts it out.
+bool NextToneTime(const SpeakerSchedule& s, const ScheduleReader& r, PitTime& at);
 // The tone this reader hears at `now`, after every entry due by then.
 uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now);
 // When the last entry written so far is heard (0 before any); on the writer's thread only.

@@ -62,9 +62,23 @@ float NextWave(SpeakerSynth& s) {
   return x;
 }
 
+// Rounds half away from zero, as std::round does, without a library call per
+// sample: in double, adding one half is exact, and the cast truncates.
 int16_t ToSample(float x) {
-  const float scaled = std::round(x * 32767.0f);
-  return int16_t(std::clamp(scaled, -32768.0f, 32767.0f));
+  const double scaled = std::clamp(double(x * 32767.0f), -32768.0, 32767.0);
+  return int16_t(scaled >= 0 ? int32_t(scaled + 0.5) : -int32_t(0.5 - scaled));
+}
+
+// Samples from now, at most `most`, before the one whose clock reaches the
+// reader's next entry: the first sample x with Origin + x * PitHz / rate >= at.
+int SamplesBeforeNextTone(const SpeakerSynth& s, const SpeakerSchedule& schedule, const ScheduleReader& reader,
+                          int most) {
+  PitTime at = 0;
+  if (!NextToneTime(schedule, reader, at)) return most;
+  if (at <= s.Origin) return 1;
+  const uint64_t first = ((at - s.Origin) * uint64_t(s.SampleRate) + PitHz - 1) / PitHz;
+  if (first <= s.Sample) return 1;
+  return int(std::min<uint64_t>(first - s.Sample, uint64_t(most)));
 }
 
 }  // namespace
@@ -93,16 +107,20 @@ void SetSynthClock(SpeakerSynth& s, PitTime next) {
 
 void RenderSpeaker(SpeakerSynth& s, const SpeakerSchedule& schedule, ScheduleReader& reader, int16_t* out,
                    int count, int stride) {
-  for (int i = 0; i < count; ++i) {
+  // In runs between tone changes: the schedule is read once a run, not once a sample.
+  for (int i = 0; i < count;) {
     const uint32_t tone = ToneAt(schedule, reader, SynthClock(s));
     if (tone != s.MilliHz) SetTone(s, tone);
-    const float wave = NextWave(s);
-    s.Cone += s.ConeCoef * (wave - s.Cone);
-    s.DcOut = s.Cone - s.DcIn + s.DcCoef * s.DcOut;
-    s.DcIn = s.Cone;
-    // What is left after a tone dies away would end in denormals, slow on most processors.
-    if (s.Table == nullptr && std::fabs(s.DcOut) < 1e-9f && std::fabs(s.Cone) < 1e-9f) s.Cone = s.DcIn = s.DcOut = 0;
-    out[size_t(i) * size_t(stride)] = ToSample(s.DcOut * s.Gain);
-    ++s.Sample;
+    const int end = i + SamplesBeforeNextTone(s, schedule, reader, count - i);
+    for (; i < end; ++i) {
+      const float wave = NextWave(s);
+      s.Cone += s.ConeCoef * (wave - s.Cone);
+      s.DcOut = s.Cone - s.DcIn + s.DcCoef * s.DcOut;
+      s.DcIn = s.Cone;
+      // What is left after a tone dies away would end in denormals, slow on most processors.
+      if (s.Table == nullptr && std::fabs(s.DcOut) < 1e-9f && std::fabs(s.Cone) < 1e-9f) s.Cone = s.DcIn = s.DcOut = 0;
+      out[size_t(i) * size_t(stride)] = ToSample(s.DcOut * s.Gain);
+      ++s.Sample;
+    }
   }
 }

@@ -150,4 +150,22 @@ TEST(SpeakerSynth, VolumeScalesAndNeverClips) {
   EXPECT_LT(peaks[2], 32767);
 }
 
+// Rendering a block in one call gives the samples of rendering it one sample
+// a call, where every sample looks up its own tone: tone changes fall on the
+// sample whose clock first reaches them, wherever they fall in the block.
+TEST(SpeakerSynth, ABlockSoundsAsItsSamplesOneByOne) {
+  SpeakerSchedule s;
+  const uint32_t tones[] = {5013000, 40000, 0, 70000, 1000000, 0, 110000};
+  PitTime at = 17;
+  for (uint32_t i = 0; i < 40; ++i) at = ScheduleTone(s, at + 1 + (i * 7919) % 30000, tones[i % 7]);
+  SpeakerSynth whole, single;
+  InitSpeakerSynth(whole, Rate, 100);
+  InitSpeakerSynth(single, Rate, 100);
+  ScheduleReader wholeReader, singleReader;
+  std::vector<int16_t> a((size_t(at * Rate / PitHz) / 1000 + 2) * 1000), b(a.size());
+  for (size_t i = 0; i < a.size(); i += 1000) RenderSpeaker(whole, s, wholeReader, &a[i], 1000);
+  for (size_t i = 0; i < b.size(); ++i) RenderSpeaker(single, s, singleReader, &b[i], 1);
+  EXPECT_EQ(a, b);
+}
+
 }  // namespace
