@@ -84,7 +84,8 @@ report() {
   printf '  %-32s %8s %-3s %-18s %-5s %s\n' "$1" "$2" "$3" "$target" "$verdict" "${5:-}"
 }
 
-# One run of the game: LABEL, TARGETS (yes: show verdicts), then its options.
+# One run of the game: LABEL, TARGETS (yes: the window's targets; sound: those
+# with a sound device that plays; no: none), then its options.
 run_game() {
   label=$1
   targets=$2
@@ -113,7 +114,11 @@ run_game() {
   GAME_PID=""
 
   echo "$label (${GAME_ENV:+$GAME_ENV }$*; window $size):"
-  if [ "$targets" = yes ]; then t_first=200 t_idle=1 t_match=1.5 t_peak=36; else t_first=- t_idle=- t_match=- t_peak=-; fi
+  case "$targets" in
+    yes) t_first=200 t_idle=1 t_match=1.5 t_peak=36 ;;
+    sound) t_first=200 t_idle=0.3 t_match=1 t_peak=36 ;;  # with a sound device that plays
+    *) t_first=- t_idle=- t_match=- t_peak=- ;;
+  esac
   report "start to first picture" "$first" ms "$t_first"
   report "idle menu, CPU of one core" "$idle" % "$t_idle" "(Xvfb $idle_x %)"
   report "match, CPU of one core" "$match" % "$t_match" "(Xvfb $match_x %)"
@@ -128,5 +133,5 @@ run_game() {
 start_xvfb
 run_game "muted" yes --scale 1 --no-aspect --mute
 run_game "with sound" yes --scale 1 --no-aspect
-GAME_ENV=SDL_AUDIODRIVER=dummy run_game "with sound, dummy audio device" yes --scale 1 --no-aspect
+GAME_ENV=SDL_AUDIODRIVER=dummy run_game "with sound, dummy audio device" sound --scale 1 --no-aspect
 run_game "default window size, muted (no targets)" no --mute
