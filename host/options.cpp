@@ -200,7 +200,7 @@ const char* UsageText() {
          "  --memory BYTES       free conventional memory (default 573440, at most 589824)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS.hh\"  date and time at start\n"
          "  --fullscreen         start fullscreen (F11 toggles, and Alt+Enter outside a match)\n"
-         "  --scale N            window N times the picture at 4:3 (720 x 540 on VGA; the picture itself with --no-aspect), 1-16; default 2 if that fits, else 1\n"
+         "  --scale N            window N times the picture (720 x 540 on VGA at 4:3), 1-16; default: the largest that fits\n"
          "  --no-aspect          show square pixels instead of a 4:3 picture\n"
          "  --computer WHO[:LEVEL]  the computer drives a tank: WHO blue|green, LEVEL\n"
          "                       easy|normal|hard (default normal); once for each tank\n"
