@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -215,9 +216,10 @@ bool ReadReplay(std::string_view bytes, std::string_view fileName, ReplayFile& o
 }
 
 bool LoadReplay(const std::string& path, ReplayFile& out, std::string& error) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot be read";
+    error = path + ": cannot be read" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
     return false;
   }
   std::stringstream bytes;
