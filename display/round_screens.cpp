@@ -62,6 +62,7 @@ void DrawBanner(Program& p) {
 
 void RoundIntro(Program& p) {
   Pc& pc = p.pc;
+  p.Phase = ProgramPhase::RoundIntro;
   SetWindow(pc, 1, 1, 80, 25);
   ClearWindow(p);
   TextColor(pc, 5);
@@ -88,6 +89,7 @@ void RoundIntro(Program& p) {
 
 void MatchEndMap(Program& p, RoundState& r) {
   Pc& pc = p.pc;
+  p.Phase = ProgramPhase::MatchEndMap;
   EnterLowRes(p);
   FillCells(p, 0, 0, 79, 99, 176, 0, 1);
   FillCells(p, 4, 5, 75, 77, 221, 0, 0);

@@ -254,10 +254,13 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     error = "--host and --join cannot be used together";
     return ParseOutcome::Error;
   }
-  // A computer player's keys would reach only this machine's PC and part the two.
-  if ((out.NetHost || !out.JoinAddress.empty()) &&
-      (out.Computer[1] != ComputerLevel::None || out.Computer[2] != ComputerLevel::None)) {
-    error = "--computer cannot be used with --host or --join";
+  // In a network session a computer may hold this machine's seat, not the other's.
+  if (out.NetHost && out.Computer[2] != ComputerLevel::None) {
+    error = "with --host this machine drives BLUE: --computer green is the other machine's to give";
+    return ParseOutcome::Error;
+  }
+  if (!out.JoinAddress.empty() && out.Computer[1] != ComputerLevel::None) {
+    error = "with --join this machine drives GREEN: --computer blue is the other machine's to give";
     return ParseOutcome::Error;
   }
   if (out.Headless && out.ScriptPath.empty() && out.ReplayPath.empty()) {

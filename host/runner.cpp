@@ -10,7 +10,7 @@ namespace {
 
 PitTime NextInputTime(const HostRunner& r) {
   PitTime next = r.Player.NextTime();
-  for (int i = 0; i < r.InputCount; ++i) next = std::min(next, r.Inputs[i]->NextTime());
+  for (const TimedInput* input : r.Inputs) next = std::min(next, input->NextTime());
   return next;
 }
 
@@ -18,27 +18,30 @@ PitTime NextInputTime(const HostRunner& r) {
 // replay gives the shutdown the bytes its recording gave it.
 void ApplyDueInputs(HostRunner& r, Pc& pc) {
   r.Player.ApplyDue(pc, r.Clock);
-  for (int i = 0; i < r.InputCount; ++i) r.Inputs[i]->ApplyDue(r, pc, r.Clock);
+  for (TimedInput* input : r.Inputs) input->ApplyDue(r, pc, r.Clock);
 }
 
 void NoteQuit(HostRunner& r) {
-  for (int i = 0; i < r.WatcherCount; ++i) r.Watchers[i]->QuitAt(r);
+  for (SessionWatcher* w : r.Watchers) w->QuitAt(r);
+}
+
+void NotePhase(HostRunner& r) {
+  if (!r.Game || r.Game->Phase == r.SeenPhase) return;
+  const ProgramPhase from = r.SeenPhase;
+  r.SeenPhase = r.Game->Phase;
+  for (SessionWatcher* w : r.Watchers) w->PhaseChanged(r, from, r.SeenPhase);
 }
 
 }  // namespace
 
 void TakeHostInput(HostRunner& runner, PitTime at) { runner.Clock = std::max(runner.Clock, at); }
 
-void AddInput(HostRunner& runner, TimedInput& input) {
-  if (runner.InputCount < HostRunner::MaxInputs) runner.Inputs[runner.InputCount++] = &input;
-}
+void AddInput(HostRunner& runner, TimedInput& input) { runner.Inputs.push_back(&input); }
 
-void AddWatcher(HostRunner& runner, SessionWatcher& watcher) {
-  if (runner.WatcherCount < HostRunner::MaxWatchers) runner.Watchers[runner.WatcherCount++] = &watcher;
-}
+void AddWatcher(HostRunner& runner, SessionWatcher& watcher) { runner.Watchers.push_back(&watcher); }
 
 void HostRunner::KeyQueued(uint8_t byte) {
-  for (int i = 0; i < WatcherCount; ++i) Watchers[i]->KeyByte(*this, byte);
+  for (SessionWatcher* w : Watchers) w->KeyByte(*this, byte);
 }
 
 void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
@@ -46,7 +49,8 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   // During the shutdown handler the stop request stays set and the program
   // still waits: only a request made in this call ends the wait early.
   const bool quitBefore = pc.QuitRequested;
-  for (int i = 0; i < WatcherCount; ++i) Watchers[i]->Waited(*this, pc);
+  NotePhase(*this);
+  for (SessionWatcher* w : Watchers) w->Waited(*this, pc);
   if (Wav != nullptr) RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
   ApplyDueInputs(*this, pc);
   // The script has run out: end as a closed window would.
@@ -63,7 +67,7 @@ int RunSession(HostRunner& runner, Pc& pc, Program& game) {
   pc.Keyboard.Watch = &runner;
   runner.BeforeStart(pc);
   runner.Player.ApplyBeforeStart(pc);
-  for (int i = 0; i < runner.InputCount; ++i) runner.Inputs[i]->ApplyBeforeStart(runner, pc);
+  for (TimedInput* input : runner.Inputs) input->ApplyBeforeStart(runner, pc);
   // A stop requested before the start is seen at the program's first wait.
   if (pc.QuitRequested) NoteQuit(runner);
   // Keys held before the program starts have reached the BIOS by the time it looks.
@@ -75,7 +79,7 @@ int RunSession(HostRunner& runner, Pc& pc, Program& game) {
   runner.Game = &game;
   runner.Player.World = &game.World;
   int status = RunProgramWith(game);
-  for (int i = 0; i < runner.WatcherCount; ++i) runner.Watchers[i]->Ended(runner, pc, status);
+  for (SessionWatcher* w : runner.Watchers) w->Ended(runner, pc, status);
   runner.Game = nullptr;
   pc.Keyboard.Watch = nullptr;
   runner.Problems += runner.Player.Problems;

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/input_route.h"
 #include "host/script.h"
 #include "platform/pc.h"
 
@@ -30,6 +32,8 @@ struct SessionWatcher {
   virtual void KeyByte(HostRunner&, uint8_t) {}
   // The stop request arrived (window closed, signal, script ran out).
   virtual void QuitAt(HostRunner&) {}
+  // The program's phase changed since the last wait (told before Waited).
+  virtual void PhaseChanged(HostRunner&, ProgramPhase /*from*/, ProgramPhase /*to*/) {}
   // After the program and its shutdown handlers have run (runner.Game still set).
   virtual void Ended(HostRunner&, const Pc&, int) {}
 };
@@ -48,12 +52,12 @@ struct HostRunner : HostLink, KeyWatch {
   const Program* Game = nullptr;    // while the program runs
   std::string Problems;             // files that could not be written
 
-  static constexpr int MaxInputs = 4;
-  TimedInput* Inputs[MaxInputs] = {};
-  int InputCount = 0;
-  static constexpr int MaxWatchers = 4;
-  SessionWatcher* Watchers[MaxWatchers] = {};
-  int WatcherCount = 0;
+  InputRoute Route;                 // how live keys reach the program, by seat
+  // What the session is made of; joined before the program starts, so nothing
+  // grows while it runs.
+  std::vector<TimedInput*> Inputs;
+  std::vector<SessionWatcher*> Watchers;
+  ProgramPhase SeenPhase = ProgramPhase::Starting;
 
   PitTime Now() final { return Clock; }
   void ReleaseTimeSlice(Pc& pc, PitTime wakeAt) final;

@@ -179,6 +179,7 @@ void PlayFrame(Program& p, RoundState& r, FrameTrace* trace) {
 }
 
 void FinishRound(Program& p, RoundState& r) {
+  p.Phase = ProgramPhase::AfterImage;
   ShowAfterImage(p, r);
   ScoreRound(p, r);
 }
@@ -191,6 +192,7 @@ void PlayRound(Program& p, RoundState& r, FrameTrace* trace) {
   EnterLowRes(p);
   DrawBases(p, r);
   DrawPanel(p);
+  p.Phase = ProgramPhase::RoundFrame;
   do PlayFrame(p, r, trace);
   while (!r.RoundOver);
   FinishRound(p, r);
@@ -204,6 +206,7 @@ void PlayMatch(Program& p) {
     ~Watch() { p.ActiveRound = nullptr; }
   } watch{p};
   p.ActiveRound = &r;
+  p.Phase = ProgramPhase::MatchSetup;
   PrepareMatch(p, r);
   InstallKeyboard(p);
   r.MatchOver = false;

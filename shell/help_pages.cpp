@@ -129,6 +129,7 @@ void ShowEscPrompt(Program& p) {
 // ends on row 24, so nothing scrolls.
 void ShowInstructions(Program& p) {
   Pc& pc = p.pc;
+  p.Phase = ProgramPhase::Page;
   GotoXY(pc, InstructionsTitleColumn, 1);
   TextColor(pc, 14);
   WriteLine(pc, InstructionsTitle);
@@ -145,6 +146,7 @@ void ShowInstructions(Program& p) {
 }
 
 void ShowInformation(Program& p) {
+  p.Phase = ProgramPhase::Page;
   DrawInformationStage1(p);
   WaitForKey(p.pc);
   DrawInformationStage2(p);

@@ -77,6 +77,7 @@ void ProgramMain(Program& p) {
 
 void ExitHandler(Pc& pc, void* program) {
   Program& p = *static_cast<Program*>(program);
+  p.Phase = ProgramPhase::Ending;
   SetTextMode(pc, p.Shell.StartupVideoMode);
   // MENDED: the window may close right after this, so the lines also go to stderr.
   pc.Console.MirrorToErrorStream = true;

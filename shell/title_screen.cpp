@@ -84,6 +84,7 @@ void DrawStatistics(Program& p) {
 void DrawTitleScreen(Program& p) {
   Pc& pc = p.pc;
   const int s = p.Shell.TitleShift;
+  p.Phase = s != 0 ? ProgramPhase::Statistics : ProgramPhase::Menu;
   SetWindow(pc, 1, 1, 80, 24);
   ClearWindow(p);
   TextColor(pc, 12);

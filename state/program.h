@@ -5,6 +5,7 @@
 #include "platform/pc.h"
 #include "platform/random.h"
 #include "state/match_record.h"
+#include "state/program_phase.h"
 #include "state/sprites.h"
 #include "state/shell_state.h"
 #include "state/world_gen_state.h"
@@ -26,6 +27,7 @@ struct Program {
   KeyboardState Keyboard;
   MatchRecord Match;
   TankSpriteSet Tanks;
+  ProgramPhase Phase = ProgramPhase::Starting;
   // The round state of the match being played, for tools that watch a whole run.
   const struct RoundState* ActiveRound = nullptr;
 };

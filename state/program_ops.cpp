@@ -2,6 +2,22 @@
 
 #include "state/program.h"
 
+const char* PhaseName(ProgramPhase p) {
+  switch (p) {
+    case ProgramPhase::Starting: return "start-up";
+    case ProgramPhase::Menu: return "menu";
+    case ProgramPhase::Statistics: return "statistics";
+    case ProgramPhase::Page: return "page";
+    case ProgramPhase::MatchSetup: return "match set-up";
+    case ProgramPhase::RoundIntro: return "round intro";
+    case ProgramPhase::RoundFrame: return "round";
+    case ProgramPhase::AfterImage: return "after-image";
+    case ProgramPhase::MatchEndMap: return "match-end map";
+    case ProgramPhase::Ending: return "ending";
+  }
+  return "?";
+}
+
 KeyPress PollKey(Program& p) {
   Registers r;
   r.SetAH(0x01);

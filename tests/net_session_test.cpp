@@ -7,7 +7,6 @@
 
 #include "host/net/lockstep.h"
 #include "host/net/packet.h"
-#include "host/net/seat_keys.h"
 
 namespace {
 
@@ -143,11 +142,11 @@ TEST(Lockstep, AKeyTakesEffectDelayTicksAfterItsTickEnds) {
     pair.RunTo(StartOfTick(10));
     // Taken halfway through tick 10: tick 11 starts without it, tick 11 + delay with it.
     AddLocalKey(pair.Host, StartOfTick(10) + PitUnitsPerTick / 2, KeyEvent{0x11, false, true});
-    AddLocalKey(pair.Joiner, StartOfTick(10) + 1, KeyEvent{0x48, false, true});
+    AddLocalKey(pair.Joiner, StartOfTick(10) + 1, KeyEvent{0x48, true, true});
     EXPECT_TRUE(pair.RunTo(StartOfTick(10 + delay)).empty());
     const std::vector<KeyEvent> keys = pair.RunTo(StartOfTick(11 + delay));
     ASSERT_EQ(keys.size(), 2u);
-    // The host's first; the joiner's keypad 8 is GREEN's up.
+    // The host's first.
     EXPECT_EQ(keys[0].Make, 0x11);
     EXPECT_EQ(keys[1].Make, 0x48);
     EXPECT_TRUE(keys[1].Extended);
@@ -227,34 +226,6 @@ TEST(Lockstep, FingerprintsCompareWhicheverArrivesFirst) {
   EXPECT_FALSE(AcceptHash(s, remote, differs));
   remote.Tick = 8 * 1000;  // far ahead of this side
   EXPECT_FALSE(AcceptHash(s, remote, differs));
-}
-
-TEST(SeatKeys, EitherKeySetDrivesTheSeatsOwnTank) {
-  struct Case {
-    KeyEvent Local;
-    KeyEvent Blue, Green;
-  };
-  const Case cases[] = {
-      {{0x11, false, true}, {0x11, false, true}, {0x48, true, true}},      // W: up
-      {{0x48, true, false}, {0x11, false, false}, {0x48, true, false}},    // cursor up
-      {{0x48, false, true}, {0x11, false, true}, {0x48, true, true}},      // keypad 8
-      {{0x2D, false, true}, {0x2D, false, true}, {0x50, true, true}},      // X: down
-      {{0x4B, true, true}, {0x1E, false, true}, {0x4B, true, true}},       // left
-      {{0x20, false, true}, {0x20, false, true}, {0x4D, true, true}},      // D: right
-      {{0x1D, true, true}, {0x1D, false, true}, {0x1C, false, true}},      // right Ctrl: fire
-      {{0x1C, true, true}, {0x1D, false, true}, {0x1C, false, true}},      // keypad Enter: fire
-      {{0x3B, false, true}, {0x3B, false, true}, {0x3B, false, true}},     // F1: the menu's
-      {{0x01, false, true}, {0x01, false, true}, {0x01, false, true}},     // Esc
-      {{0x11, true, true}, {0x11, true, true}, {0x11, true, true}},        // no key of either set
-  };
-  for (const Case& c : cases) {
-    for (const auto& [seat, want] : {std::pair{Seat::Blue, c.Blue}, std::pair{Seat::Green, c.Green}}) {
-      const KeyEvent got = ForSeat(seat, c.Local);
-      EXPECT_EQ(got.Make, want.Make) << int(c.Local.Make);
-      EXPECT_EQ(got.Extended, want.Extended) << int(c.Local.Make);
-      EXPECT_EQ(got.Down, want.Down) << int(c.Local.Make);
-    }
-  }
 }
 
 }  // namespace

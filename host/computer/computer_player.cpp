@@ -74,10 +74,11 @@ ComputerPlayers::ComputerPlayers(ComputerLevel blue, ComputerLevel green) : Bloc
   }
 }
 
-void ComputerPlayers::ApplyDue(HostRunner&, Pc& pc, PitTime now) {
+void ComputerPlayers::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
   if (PendingCount == 0 || now < PendingAt) return;
   Sending = true;
-  for (int i = 0; i < PendingCount; ++i) PressKey(pc, Pending[i].Scan, Pending[i].Extended, Pending[i].Down);
+  for (int i = 0; i < PendingCount; ++i)
+    RouteKeyChange(runner, pc, PcKey{Pending[i].Scan, Pending[i].Extended}, Pending[i].Down);
   Sending = false;
   PendingCount = 0;
   PendingAt = PitNever;

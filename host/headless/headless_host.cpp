@@ -2,6 +2,15 @@
 
 #include <cstdio>
 
+#include "host/peer_gate.h"
+
+void HeadlessHost::Pace(Pc& pc, PitTime until) {
+  if (Route.Gate)
+    while (!Route.Gate->MayReach(*this, pc, until, 10)) {
+    }
+  Clock = until;
+}
+
 void HeadlessHost::WriteError(std::string_view utf8) {
   ErrorText.append(utf8);
   if (EchoErrors) std::fwrite(utf8.data(), 1, utf8.size(), stderr);

@@ -9,6 +9,9 @@ struct HeadlessHost : HostRunner {
   std::string ErrorText;     // everything written to the error stream
   bool EchoErrors = true;    // also pass it on to the real stderr
 
+  // The virtual clock jumps, but in a network session never past a tick whose
+  // keys from the other machine are not known.
+  void Pace(Pc& pc, PitTime until) override;
   void WriteError(std::string_view utf8) override;
 };
 

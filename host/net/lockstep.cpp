@@ -43,7 +43,7 @@ void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key) {
   uint32_t tick = std::max(TickOf(clock) + 1 + s.Delay, s.LocalSent);
   while (LocalSlot(s, tick).Count == TickKeys::Max && tick < s.Applied + Lockstep::Ring / 2) ++tick;
   TickKeys& keys = LocalSlot(s, tick);
-  if (keys.Count < TickKeys::Max) keys.Keys[keys.Count++] = ForSeat(s.Me, key);
+  if (keys.Count < TickKeys::Max) keys.Keys[keys.Count++] = key;
 }
 
 bool FinishLocalTicks(Lockstep& s, PitTime clock) {

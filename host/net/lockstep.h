@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "host/net/packet.h"
-#include "host/net/seat_keys.h"
+#include "host/seats.h"
 #include "platform/time.h"
 
 // Two machines run the same emulated PC and exchange only their players' keys,

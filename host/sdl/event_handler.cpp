@@ -24,21 +24,6 @@ bool RequestQuit(Pc& pc) {
 // and Alt lies beside BLUE's, so Enter with Alt held must still reach the program.
 bool ProgramTakesEveryKey(const Pc& pc) { return !(GetInterruptVector(pc, 9) == BiosKeyboardRoutine); }
 
-// Network play: the session stamps the key and the keyboard gets it at that
-// time, on both machines; the wait goes on meanwhile.
-bool SendToPeerGate(SdlHost& host, PcKey key, bool down) {
-  if (key.Make == 0 || (!down && !IsDown(host.Keys, key))) return false;
-  host.Keys.Down[SlotOf(key)] = down;
-  host.Gate->LocalKey(host, key.Make, key.Extended, down);
-  return false;
-}
-
-bool LetGoOfAll(SdlHost& host, Pc&) {
-  for (int slot = 0; slot < PcKeySlots; ++slot)
-    if (host.Keys.Down[slot]) SendToPeerGate(host, KeyOfSlot(slot), false);
-  return false;
-}
-
 bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
   const SDL_Scancode scancode = key.keysym.scancode;
@@ -60,8 +45,6 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
   }
   if (host.Replay) return HandleReplayKey(*host.Replay, host.Real, pc, key);
   if (TakeWindowKey(host, pc, key)) return false;
-  // Network play: either key set is this side's tank; the session does the rest.
-  if (host.Gate) return SendToPeerGate(host, PcKeyOf(scancode), down);
   return KeyboardKey(host, pc, scancode, down);
 }
 
@@ -72,7 +55,7 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
       PauseForFocus(host, true);
-      return host.Gate ? LetGoOfAll(host, pc) : LetGoOfEverything(host, pc);
+      return LetGoOfEverything(host, pc);
     case SDL_WINDOWEVENT_FOCUS_GAINED: PauseForFocus(host, false); return false;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(host.Screen, host.Window.Window); return false;

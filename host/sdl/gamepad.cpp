@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "host/sdl/pause.h"
 #include "host/sdl/sdl_host.h"
@@ -60,12 +61,13 @@ bool Update(SdlHost& host, Pc& pc, Pad& pad) {
   bool sent = false;
   for (int i = 0; i < PadControls; ++i) {
     if (pad.Holding[i] == want[i]) continue;
-    sent |= LetGo(host.Keys, pc.Keyboard, pad.Holding[i], host.Clock);
+    sent |= RouteLetGo(host, pc, pad.Holding[i]);
     pad.Holding[i] = PcKey{};
     // A paused game takes no new presses, as from the keyboard.
-    if (want[i].Make == 0 || IsPaused(host)) continue;
-    pad.Holding[i] = want[i];
-    sent |= Hold(host.Keys, pc.Keyboard, want[i], host.Clock);
+    const PcKey key = IsPaused(host) ? PcKey{} : RoutedKey(host, KeySource::Pad, want[i]);
+    if (key.Make == 0) continue;
+    pad.Holding[i] = key;
+    sent |= RouteHold(host, pc, key);
   }
   return sent;
 }
@@ -73,21 +75,26 @@ bool Update(SdlHost& host, Pc& pc, Pad& pad) {
 bool LetGoOfPad(SdlHost& host, Pc& pc, Pad& pad) {
   bool sent = false;
   for (PcKey& k : pad.Holding) {
-    sent |= LetGo(host.Keys, pc.Keyboard, k, host.Clock);
+    sent |= RouteLetGo(host, pc, k);
     k = PcKey{};
   }
   return sent;
 }
 
-// A new pad: its pinned side, else the first free one in order.
-int SideFor(const Gamepads& pads, const HostSettings& s, const char* name) {
-  for (int side : {Blue, Green})
-    if (Contains(name, s.PinnedPad[side]) && !SideTaken(pads, side)) return side;
-  const int first = s.SwapPads ? Green : Blue;
-  for (int side : {first, 1 - first})
-    if (!SideTaken(pads, side) && s.PinnedPad[side].empty()) return side;
-  for (int side : {first, 1 - first})
-    if (!SideTaken(pads, side)) return side;
+// A new pad: its pinned side, else the first free one in order, of the tanks
+// that people at this machine drive (not a computer's, not the other machine's).
+int SideFor(const Gamepads& pads, const HostSettings& s, const SessionSeats& seats, const char* name) {
+  Seat mine[TankSeats];
+  const int count = PersonSeats(seats, mine);
+  int order[TankSeats];
+  for (int i = 0; i < count; ++i) order[i] = int(mine[i]);
+  if (count == 2 && s.SwapPads) std::swap(order[0], order[1]);
+  for (int i = 0; i < count; ++i)
+    if (Contains(name, s.PinnedPad[order[i]]) && !SideTaken(pads, order[i])) return order[i];
+  for (int i = 0; i < count; ++i)
+    if (!SideTaken(pads, order[i]) && s.PinnedPad[order[i]].empty()) return order[i];
+  for (int i = 0; i < count; ++i)
+    if (!SideTaken(pads, order[i])) return order[i];
   return -1;
 }
 
@@ -100,7 +107,7 @@ bool Added(SdlHost& host, int deviceIndex) {
     p.Controller = SDL_GameControllerOpen(deviceIndex);
     if (!p.Controller) return false;
     p.Instance = instance;
-    p.Side = SideFor(pads, host.Settings, SDL_GameControllerName(p.Controller));
+    p.Side = SideFor(pads, host.Settings, host.Route.Seats, SDL_GameControllerName(p.Controller));
     return false;
   }
   return false;

@@ -6,9 +6,7 @@
 #include "state/program.h"
 #include "state/round_state.h"
 
-bool InMatch(const SdlHost& host) {
-  return host.Game && host.Game->ActiveRound && !host.Game->ActiveRound->MatchOver;
-}
+bool InMatch(const SdlHost& host) { return host.Game && TankKeysLive(host.Game->Phase); }
 
 bool KeyboardKey(SdlHost& host, Pc& pc, int scancode, bool down) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return false;
@@ -16,25 +14,26 @@ bool KeyboardKey(SdlHost& host, Pc& pc, int scancode, bool down) {
   if (!down) {
     const PcKey key = holds;
     holds = PcKey{};
-    return LetGo(host.Keys, pc.Keyboard, key, host.Clock);
+    return RouteLetGo(host, pc, key);
   }
   // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
-  if (holds.Make != 0) return Repeat(host.Keys, pc.Keyboard, holds);
+  if (holds.Make != 0) return RouteRepeat(host, pc, holds);
   if (IsPaused(host)) return false;
-  const PcKey key = GameKeyFor(host.Remap, PcKeyOf(scancode), InMatch(host));
+  const PcKey key = RoutedKey(host, KeySource::Keyboard, GameKeyFor(host.Remap, PcKeyOf(scancode), InMatch(host)));
   if (key.Make == 0) return false;
   holds = key;
-  return Hold(host.Keys, pc.Keyboard, key, host.Clock);
+  return RouteHold(host, pc, key);
 }
 
 bool LetGoOfEverything(SdlHost& host, Pc& pc) {
   for (PcKey& k : host.KeyboardHolds) k = PcKey{};
   LetGoOfPads(host.Pads);
-  return ReleaseAll(host.Keys, pc.Keyboard);
+  return RouteLetGoOfAll(host, pc);
 }
 
 void WatchMatchEnd(SdlHost& host) {
-  const bool over = host.Game && host.Game->ActiveRound && host.Game->ActiveRound->MatchOver;
-  if (over && !host.MatchEndSeen) StopRepeats(host.Keys);
+  const bool over = host.Game && host.Game->Phase == ProgramPhase::AfterImage && host.Game->ActiveRound &&
+                    host.Game->ActiveRound->MatchOver;
+  if (over && !host.MatchEndSeen) StopRepeats(host.Route.Held);
   host.MatchEndSeen = over;
 }

@@ -30,7 +30,7 @@ constexpr PitTime FocusWait = PitFromMilliseconds(200);
 
 bool SendHeld(SdlHost& host, Pc& pc, SDL_Scancode s) {
   const PcKey key = PcKeyOf(s);
-  return !IsDown(host.Keys, key) && KeyboardKey(host, pc, s, true);
+  return !IsDown(host.Route.Held, key) && KeyboardKey(host, pc, s, true);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -85,7 +85,7 @@ void SendHeldBySdl(SdlHost& host, Pc& pc) {
   // The modifier state can know of a held Ctrl or Alt that the key state missed.
   const SDL_Keymod mod = SDL_GetModState();
   const auto either = [&](SDL_Scancode a, SDL_Scancode b) {
-    return IsDown(host.Keys, PcKeyOf(a)) || IsDown(host.Keys, PcKeyOf(b));
+    return IsDown(host.Route.Held, PcKeyOf(a)) || IsDown(host.Route.Held, PcKeyOf(b));
   };
   if ((mod & KMOD_CTRL) && !either(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL)) SendHeld(host, pc, SDL_SCANCODE_LCTRL);
   if ((mod & KMOD_ALT) && !either(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT)) SendHeld(host, pc, SDL_SCANCODE_LALT);
@@ -96,7 +96,7 @@ void SendHeldBySdl(SdlHost& host, Pc& pc) {
 void TakeKeysHeldAtStart(SdlHost& host, Pc& pc) {
   // Both machines of a network session start alike, and a replay brings the
   // keys held at its start: keys held here stay out.
-  if (host.Gate || host.Replay) return;
+  if (host.Route.Gate || host.Replay) return;
   TakePendingEvents(host, pc, 0);
   if (!SendHeldByX(host, pc)) SendHeldBySdl(host, pc);
   if (StopSignalled()) pc.QuitRequested = true;

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "host/sdl/keys_at_start.h"
-#include "host/peer_gate.h"
+#include "host/session.h"
 #include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/gamepad.h"
@@ -55,8 +55,8 @@ void SdlHost::BeforeStart(Pc& pc) {
   SetPacedNow(Real, Clock);
 }
 
-int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
-           WavRecorder* wav, PeerGate* gate, ReplayParts* replay) {
+int RunSdl(Session& session, const HostSettings& settings) {
+  const HostOptions& options = session.Options;
   // Our own handlers make SIGINT and SIGTERM a normal end of the program,
   // from the start: a signal during start-up ends it as soon as it runs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -71,7 +71,7 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   }
 
   auto host = std::make_unique<SdlHost>();
-  if (!OpenWindow(host->Window, options, PictureSizeOf(config.Adapter))) {
+  if (!OpenWindow(host->Window, options, PictureSizeOf(session.Config.Adapter))) {
     SDL_Quit();
     return NoWindow();
   }
@@ -82,38 +82,28 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   // Mouse motion would only wake the host for nothing.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 
-  // Without --clock the PC's clock is the real one, so every run is seeded anew.
-  config.Clock = options.ClockGiven ? options.Clock : LocalDateTime();
-  host->Player.Actions = std::move(script);
-  host->Player.OutDir = options.OutDir;
   host->QuitWhenScriptEnds = !options.ScriptPath.empty();
-  host->Wav = wav;
   host->Settings = settings;
   BuildKeyRemap(host->Remap, settings);
   host->Volume = options.Volume;
   OpenGamepads(host->Pads);
   RumbleWatcher rumble(host->Pads);
   if (settings.Rumble) AddWatcher(*host, rumble);
-  const auto computers = AddComputerPlayers(*host, options);
-  SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
-  if (gate) {
-    host->Gate = gate;
-    gate->Attach(*host);
-    SDL_SetWindowTitle(host->Window.Window, gate->Title());
-  }
+  JoinSession(session, *host);
+  SDL_SetWindowTitle(host->Window.Window,
+                     session.Peer ? session.Peer->Title() : ComputerWindowTitle(options).c_str());
   ReplayControls controls;
-  if (replay) AttachReplayParts(*host, *replay);
-  if (replay && replay->Replaying) host->Replay = &controls;
+  if (session.Replay->Replaying) host->Replay = &controls;
   StartClock(host->Real);
 
-  auto pc = std::make_unique<Pc>(*host, config);
+  auto pc = std::make_unique<Pc>(*host, session.Config);
   // The picture first (it also shows while the window waits for the focus):
   // opening a sound device can take a while.
   PresentNow(*host, *pc);
   SdlAudio audio;
   OpenSdlAudio(audio, options, pc->Speaker, host->Real);
   host->Audio = &audio;
-  const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
+  const int status = FinishSession(session, *pc, *host, RunSession(*host, *pc));
 
   RestoreStopSignals();
   // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.

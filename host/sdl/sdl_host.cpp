@@ -62,9 +62,9 @@ bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
 // after a wait the paced clock starts again from here, so that the game does
 // not race to make up for it. False when the stop request came meanwhile.
 bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
-  if (host.Gate->MayReach(host, pc, until, 0)) return true;
+  if (host.Route.Gate->MayReach(host, pc, until, 0)) return true;
   PresentNow(host, pc);
-  while (!host.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
+  while (!host.Route.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
     TakeStopSignal(host, pc, host.Clock);
     TakePendingEvents(host, pc, host.Clock);
     if (pc.QuitRequested) return false;
@@ -75,7 +75,7 @@ bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
 
 // A tap's break that waited for the program to read the key goes in once its time has come.
 bool TakeWaitingBreaks(SdlHost& host, Pc& pc, PitTime from, PitTime until) {
-  return TakeWaitingBreaks(host, host.Keys, pc.Keyboard, PacedNow(host.Real), InputTime(host, from, until));
+  return TakeWaitingBreaks(host, host.Route.Held, pc.Keyboard, PacedNow(host.Real), InputTime(host, from, until));
 }
 
 // Emulated time may lag the real clock by MostBehind at most.
@@ -96,7 +96,7 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 }
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
-  if (Gate && !WaitForPeer(*this, pc, until)) return;
+  if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
   const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);
@@ -115,7 +115,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     }
     // Only a blink or cursor that can be seen needs a wake-up of its own.
     const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
-    const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
+    const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Route.Held))});
     SDL_Event e;
     if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake > due ? wake - due : 0))) {
       // The wait has just taken in everything the display had sent.

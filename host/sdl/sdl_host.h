@@ -24,10 +24,8 @@ struct SdlHost : HostRunner {
   RealClock Real;
   SdlWindow Window;
   Presenter Screen;
-  HeldKeys Keys;
   bool EnterSwallowed = false;  // the Enter of Alt+Enter went to the host, so its release does too
   SdlAudio* Audio = nullptr;    // the sound card, when one is open
-  PeerGate* Gate = nullptr;     // network play: keys go to the session, the clock waits for the peer
   HostSettings Settings;
   KeyRemap Remap;
   PcKey KeyboardHolds[SDL_NUM_SCANCODES] = {};  // what each physical key holds down

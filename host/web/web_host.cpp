@@ -42,13 +42,13 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
   for (int kind; (kind = web_take_event(event)) != WebEventNone;) {
     TakeHostInput(host, at);
     if (kind == WebEventReleaseAll) {
-      input |= ReleaseAll(host.Keys, pc.Keyboard);
+      input |= RouteLetGoOfAll(host, pc);
     } else if (kind == WebEventKey) {
       const PcKey key = KeyOfSlot(event[0]);
       // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
-      if (!event[1]) input |= LetGo(host.Keys, pc.Keyboard, key, at);
-      else if (IsDown(host.Keys, key)) input |= Repeat(host.Keys, pc.Keyboard, key);
-      else input |= Hold(host.Keys, pc.Keyboard, key, at);
+      if (!event[1]) input |= RouteLetGo(host, pc, key);
+      else if (IsDown(host.Route.Held, key)) input |= RouteRepeat(host, pc, key);
+      else input |= RouteHold(host, pc, RoutedKey(host, KeySource::Keyboard, key));
     }
   }
   return input;
@@ -62,7 +62,7 @@ void WebHost::Pace(Pc& pc, PitTime until) {
   // Input that came while the program worked belongs to this wait.
   if (TakePageEvents(*this, pc, InputTime(*this, from, until))) return;
   for (;;) {
-    if (TakeWaitingBreaks(*this, Keys, pc.Keyboard, PacedNow(Real), InputTime(*this, from, until))) return;
+    if (TakeWaitingBreaks(*this, Route.Held, pc.Keyboard, PacedNow(Real), InputTime(*this, from, until))) return;
     LetLostTimeGo(*this, until);
     const PitTime due = PacedNow(Real);
     if (due >= until) {
@@ -76,7 +76,7 @@ void WebHost::Pace(Pc& pc, PitTime until) {
       ShowNow(*this, pc);
       continue;
     }
-    web_wait(TimeoutMilliseconds(std::max(due, std::min({until, phaseChange, NextWaitingBreak(Keys)})) - due));
+    web_wait(TimeoutMilliseconds(std::max(due, std::min({until, phaseChange, NextWaitingBreak(Route.Held)})) - due));
     if (TakePageEvents(*this, pc, InputTime(*this, from, until))) return;
   }
 }

@@ -13,7 +13,6 @@
 struct WebHost : HostRunner {
   WebClock Real;
   WebScreen Screen;
-  HeldKeys Keys;
   WebAudio Audio;
 
   void Pace(Pc& pc, PitTime until) override;

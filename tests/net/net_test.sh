@@ -7,6 +7,7 @@
 #   version a joiner of another version is refused, both versions named
 #   third   a third machine is refused while a session runs
 #   desync  one side's state changed at tick 200: both stop naming tick 200
+#   computer a whole match, a computer in each machine's seat: the same snapshots on both sides
 set -u
 BIN="$1"; CASE="$2"; PORT="$3"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -66,6 +67,9 @@ snapshot after
 wait 3000 ms
 S
 printf 'wait 2000 ms\ntap f1\nwait 100000000 ms\n' >"$WORK/long.txt"
+# The host starts the match and dismisses the map; both look every 10 s for six minutes.
+{ printf 'wait 2000 ms\ntap f1\n'; i=0; while [ $i -lt 36 ]; do printf 'wait 10000 ms\ntap space\nsnapshot s%02d\n' $i; i=$((i + 1)); done; } >"$WORK/chost.txt"
+sed '/tap/d' "$WORK/chost.txt" >"$WORK/cjoin.txt"
 
 host() { "$BIN" --headless --host "$PORT" --script "$1" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
 join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
@@ -135,6 +139,15 @@ case "$CASE" in
     grep -q "out of step at tick 200 " "$WORK/host.err" || fail "host message"
     grep -q "out of step at tick 200 " "$WORK/join.err" || fail "joiner message"
     [ -s "$WORK/h/menu.txt" ] && [ ! -e "$WORK/h/later.txt" ] || fail "stopped at the wrong time" ;;
+  computer)
+    "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/chost.txt" --out "$WORK/h" \
+      2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+    "$BIN" --headless --join "127.0.0.1:$PORT" --computer green --script "$WORK/cjoin.txt" --out "$WORK/j" \
+      2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
+    await "$HOST" 40; h=$?; await "$JOIN" 5; j=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    for f in "$WORK"/h/s*.txt; do cmp -s "$f" "$WORK/j/$(basename "$f")" || fail "$(basename "$f") differs"; done
+    grep -q "The winner is" "$WORK/h/s35.txt" || fail "the match did not end" ;;
   *) fail "unknown case" ;;
 esac
 echo "network $CASE: passed"

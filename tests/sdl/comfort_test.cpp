@@ -76,7 +76,10 @@ struct WindowHost {
     TakePendingEvents(*Host, *Machine, at);
     return Log.Seen;
   }
-  void StartMatch() { Game->ActiveRound = &Round; }
+  void StartMatch() {
+    Game->ActiveRound = &Round;
+    Game->Phase = ProgramPhase::RoundFrame;
+  }
 };
 
 constexpr PitTime Later = 10 * TapHold;
@@ -115,7 +118,7 @@ TEST(WindowKeys, ATapIsHeldUntilTheNextFrameCouldReadIt) {
   w.Key(SDL_SCANCODE_LCTRL, true);
   w.Key(SDL_SCANCODE_LCTRL, false);
   EXPECT_EQ(w.Take(100), (Bytes{0x1D}));
-  EXPECT_EQ(NextWaitingBreak(w.Host->Keys), 100 + TapHold);
+  EXPECT_EQ(NextWaitingBreak(w.Host->Route.Held), 100 + TapHold);
   // A wait that ends before then leaves it held; the first wait past it sends the break.
   SetPacedNow(w.Host->Real, PitNever / 2);
   w.Host->Clock = 200;
@@ -125,7 +128,7 @@ TEST(WindowKeys, ATapIsHeldUntilTheNextFrameCouldReadIt) {
   w.Host->Pace(*w.Machine, 100 + 2 * TapHold);
   EXPECT_EQ(w.Log.Seen, (Bytes{0x9D}));
   EXPECT_EQ(w.Host->Clock, 100 + 2 * TapHold);  // stamped inside the wait that took it
-  EXPECT_EQ(NextWaitingBreak(w.Host->Keys), PitNever);
+  EXPECT_EQ(NextWaitingBreak(w.Host->Route.Held), PitNever);
 }
 
 TEST(WindowKeys, KeysHeldIntoTheMatchEndMapDoNotRepeatIntoIt) {
@@ -134,6 +137,7 @@ TEST(WindowKeys, KeysHeldIntoTheMatchEndMapDoNotRepeatIntoIt) {
   w.Key(SDL_SCANCODE_LCTRL, true);
   EXPECT_EQ(w.Take(1), (Bytes{0x1D}));
   w.Round.MatchOver = true;
+  w.Game->Phase = ProgramPhase::AfterImage;
   WatchMatchEnd(*w.Host);
   w.Key(SDL_SCANCODE_LCTRL, true, true);
   EXPECT_TRUE(w.Take(Later).empty());

@@ -1,0 +1,74 @@
+#include "host/session.h"
+
+#include "host/computer/computer_player.h"
+
+Session::Session() = default;
+Session::~Session() = default;
+
+namespace {
+
+bool Networked(const HostOptions& o) { return o.NetHost || !o.JoinAddress.empty(); }
+
+}  // namespace
+
+SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked) {
+  SessionSeats seats;
+  seats.Replaying = replaying;
+  seats.Networked = networked;
+  for (int seat = 0; seat < TankSeats; ++seat) {
+    if (replaying) seats.Tank[seat] = SeatHolder::Replay;
+    else if (options.Computer[seat + 1] != ComputerLevel::None) seats.Tank[seat] = SeatHolder::Computer;
+  }
+  // The host drives BLUE, the joiner GREEN; the other tank is the peer's.
+  if (networked) seats.Tank[options.NetHost ? 1 : 0] = SeatHolder::Peer;
+  return seats;
+}
+
+int OpenSession(Session& s, const HostOptions& options, const DateTime& ownClock, std::string& error) {
+  s.Options = options;
+  HostOptions& o = s.Options;
+  if (!o.ScriptPath.empty() && !LoadScript(o.ScriptPath, s.Script, error)) return HostStatus::BadInput;
+  // --replay brings its own settings; --record writes down the ones this run starts from.
+  if (!o.ReplayPath.empty() && !LoadReplayFor(o, s.Script, *s.Replay, error)) return HostStatus::BadInput;
+  if (!o.WavPath.empty()) {
+    s.Wav = std::make_unique<WavRecorder>();
+    if (!OpenWavRecorder(*s.Wav, o.WavPath, o.Volume, error)) {
+      error = "dredmole: " + error;
+      return HostStatus::BadInput;
+    }
+  }
+  // The two machines agree on the session before either PC starts.
+  if (Networked(o)) {
+    if (const int status = OpenPeerSession(s, ownClock, error)) return status;
+  }
+  // Without --clock a run starts at this machine's time, so every run is seeded anew.
+  if (!o.ClockGiven) {
+    o.Clock = ownClock;
+    o.ClockGiven = true;
+  }
+  s.Config.Adapter = o.Adapter;
+  s.Config.FreeMemory = o.FreeMemory;
+  s.Config.Clock = o.Clock;
+  if (!o.RecordPath.empty()) {
+    if (!OpenReplayRecorder(s.Replay->Recorder, o.RecordPath, s.Config, error)) return HostStatus::OutputFailed;
+    s.Replay->Recording = true;
+  }
+  return 0;
+}
+
+void JoinSession(Session& s, HostRunner& runner) {
+  const HostOptions& o = s.Options;
+  runner.Player.Actions = std::move(s.Script);
+  runner.Player.OutDir = o.OutDir;
+  runner.Wav = s.Wav.get();
+  runner.Route.Seats = SeatsOf(o, s.Replay->Replaying, s.Peer != nullptr);
+  if (s.Peer) s.Peer->Join(runner);
+  if (!s.Replay->Replaying) s.Computers = AddComputerPlayers(runner, o);
+  AttachReplayParts(runner, *s.Replay);
+}
+
+int FinishSession(Session& s, Pc& pc, HostRunner& runner, int status) {
+  if (s.Peer && s.Peer->Status() != 0) status = s.Peer->Status();
+  status = FinishWav(s.Wav.get(), pc, runner.Clock, status);
+  return FinishReplay(*s.Replay, status);
+}
