@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -67,103 +69,154 @@ bool ParseJoin(std::string_view text, HostOptions& out, std::string& error) {
   return !out.JoinAddress.empty();
 }
 
-// Options that take a file or directory name.
-struct PathOption {
-  const char* Name;
-  std::string HostOptions::*Field;
-};
-constexpr PathOption PathOptions[] = {
-    {"--script", &HostOptions::ScriptPath}, {"--out", &HostOptions::OutDir},
-    {"--wav", &HostOptions::WavPath},       {"--config", &HostOptions::ConfigPath},
-    {"--record", &HostOptions::RecordPath}, {"--replay", &HostOptions::ReplayPath},
-    {"--replay-info", &HostOptions::ReplayInfoPath},
+// Each option once: its name, the value it takes (none for a flag; in brackets
+// when it may be left out), its lines in the usage, and what it sets.
+using TakeFn = bool (*)(std::string_view value, HostOptions& out, std::string& error);
+struct OptionSpec {
+  std::string_view Name;
+  std::string_view Value;  // "" for a flag
+  std::string Help;        // the usage's text; a line break indents the next line
+  TakeFn Take;
 };
 
-std::string* PathOf(HostOptions& out, std::string_view name) {
-  for (const PathOption& o : PathOptions)
-    if (name == o.Name) return &(out.*o.Field);
-  return nullptr;
+template <std::string HostOptions::*Field>
+bool TakePath(std::string_view v, HostOptions& out, std::string&) {
+  if (v.empty()) return false;  // the caller says what is missing
+  out.*Field = std::string(v);
+  return true;
 }
 
-// Every option, and whether it takes a value (or may: a port after --host).
-struct OptionName {
-  std::string_view Name;
-  bool TakesValue;
-  bool ValueOptional = false;
-};
-constexpr OptionName OptionNames[] = {
-    {"--headless", false}, {"--fullscreen", false}, {"--no-aspect", false}, {"--mute", false},
-    {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
-    {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
-    {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
-    {"--computer", true},  {"--record", true},      {"--replay", true},     {"--replay-info", true},  {"--config", true},      {"--write-config", false},
-};
+template <bool HostOptions::*Field, bool Value>
+bool TakeFlag(std::string_view, HostOptions& out, std::string&) {
+  out.*Field = Value;
+  return true;
+}
 
-const OptionName* FindOption(std::string_view name) {
-  for (const OptionName& o : OptionNames)
+bool TakeAdapter(std::string_view v, HostOptions& out, std::string& error) {
+  out.MachineGiven = true;
+  if (AdapterFromName(v, out.Adapter)) return true;
+  error = "unknown adapter '" + std::string(v) + "'";
+  return false;
+}
+
+bool TakeMemory(std::string_view v, HostOptions& out, std::string& error) {
+  uint64_t n = 0;
+  out.MachineGiven = true;
+  if (!ParseUnsigned(v, MaxFreeMemory, n)) {
+    error = "--memory takes a number of bytes from 0 to " + std::to_string(MaxFreeMemory);
+    return false;
+  }
+  out.FreeMemory = uint32_t(n);
+  return true;
+}
+
+bool TakeClock(std::string_view v, HostOptions& out, std::string& error) {
+  if (!ParseDateTime(v, out.Clock)) {
+    error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
+    return false;
+  }
+  out.ClockGiven = out.MachineGiven = true;
+  return true;
+}
+
+bool TakeComputer(std::string_view v, HostOptions& out, std::string& error) {
+  if (ParseComputer(v, out)) return true;
+  error = "--computer takes blue or green, then optionally :easy, :normal or :hard";
+  return false;
+}
+
+bool TakeHost(std::string_view v, HostOptions& out, std::string& error) {
+  out.NetHost = true;
+  return v.empty() || ParsePort(v, out.Port, error);
+}
+
+bool TakeScale(std::string_view v, HostOptions& out, std::string& error) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(v, MaxScale, n) || n == 0) {
+    error = "--scale takes a whole number from 1 to " + std::to_string(MaxScale);
+    return false;
+  }
+  out.Scale = int(n);
+  return true;
+}
+
+bool TakeVolume(std::string_view v, HostOptions& out, std::string& error) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(v, 100, n)) {
+    error = "--volume takes a percentage from 0 to 100";
+    return false;
+  }
+  out.Volume = int(n);
+  return true;
+}
+
+bool Never(std::string_view, HostOptions&, std::string&) { return true; }
+
+const std::vector<OptionSpec>& Options() {
+  const HostOptions d;
+  static const std::vector<OptionSpec> table = {
+      {"--headless", "", "run without a window or sound: with --script FILE, or --replay FILE", TakeFlag<&HostOptions::Headless, true>},
+      {"--script", "FILE", "play a script of key presses and snapshots (also with the window)", TakePath<&HostOptions::ScriptPath>},
+      {"--out", "DIR", "where snapshots go (default: the current directory)", TakePath<&HostOptions::OutDir>},
+      {"--wav", "FILE", "record the speaker as a 16-bit mono WAV", TakePath<&HostOptions::WavPath>},
+      {"--record", "FILE", "write the session to a replay file as it happens", TakePath<&HostOptions::RecordPath>},
+      {"--replay", "FILE",
+       "play a replay file back (window: Space pauses, + and - change the speed,\n"
+       "Esc ends it; headless: as fast as it goes, --script for snapshots only)",
+       TakePath<&HostOptions::ReplayPath>},
+      {"--replay-info", "FILE", "print a replay file's settings, length and match results", TakePath<&HostOptions::ReplayInfoPath>},
+      {"--adapter", "NAME", std::string(AdapterList()) + ", in any case (default " + AdapterNameOf(d.Adapter) + ")", TakeAdapter},
+      {"--memory", "BYTES",
+       "free conventional memory (default " + std::to_string(d.FreeMemory) + ", at most " + std::to_string(MaxFreeMemory) + ")",
+       TakeMemory},
+      {"--clock", "\"YYYY-MM-DD HH:MM:SS.hh\"", "date and time at start", TakeClock},
+      {"--fullscreen", "", "start fullscreen (F11 toggles, and Alt+Enter outside a match)", TakeFlag<&HostOptions::Fullscreen, true>},
+      {"--scale", "N",
+       "window N times the picture (720 x 540 on VGA at 4:3), 1-" + std::to_string(MaxScale) + "; default: the largest that fits",
+       TakeScale},
+      {"--no-aspect", "", "show square pixels instead of a 4:3 picture", TakeFlag<&HostOptions::Aspect, false>},
+      {"--computer", "WHO[:LEVEL]",
+       "the computer drives a tank: WHO blue|green, LEVEL\neasy|normal|hard (default normal); once for each tank",
+       TakeComputer},
+      {"--mute", "", "no sound", TakeFlag<&HostOptions::Mute, true>},
+      {"--volume", "PERCENT", "speaker volume 0-100 (default " + std::to_string(d.Volume) + ")", TakeVolume},
+      {"--config", "FILE", "read this settings file instead of the usual one", TakePath<&HostOptions::ConfigPath>},
+      {"--write-config", "", "write the settings in effect, with comments, to the settings file", TakeFlag<&HostOptions::WriteConfig, true>},
+      {"--host", "[PORT]",
+       "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP)",
+       TakeHost},
+      {"--join", "ADDRESS[:PORT]", "play against the machine waiting at ADDRESS", ParseJoin},
+      {"--help", "", "", Never},
+      {"--version", "", "", Never},
+  };
+  return table;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& o : Options())
     if (o.Name == name) return &o;
   return nullptr;
 }
 
-void TakeFlag(std::string_view name, HostOptions& out) {
-  if (name == "--headless") out.Headless = true;
-  if (name == "--fullscreen") out.Fullscreen = true;
-  if (name == "--no-aspect") out.Aspect = false;
-  if (name == "--mute") out.Mute = true;
-  if (name == "--write-config") out.WriteConfig = true;
-}
+bool TakesValue(const OptionSpec& o) { return !o.Value.empty(); }
+bool ValueOptional(const OptionSpec& o) { return o.Value.starts_with('['); }
 
-// One option that takes a value; false with the error set when the value is refused.
-bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std::string& error) {
-  uint64_t n = 0;
-  if (std::string* path = PathOf(out, name)) {
-    if (v.empty()) {
-      error = std::string(name) + " needs a value";
-      return false;
+std::string BuildUsage() {
+  constexpr size_t HelpColumn = 23;
+  std::string text = "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n";
+  for (const OptionSpec& o : Options()) {
+    if (o.Help.empty()) continue;
+    std::string line(2, ' ');
+    line.append(o.Name);
+    if (!o.Value.empty()) line.append(1, ' ').append(o.Value);
+    line.append(line.size() + 1 < HelpColumn ? HelpColumn - line.size() : 2, ' ');
+    for (const char c : o.Help) {
+      line.push_back(c);
+      if (c == '\n') line.append(HelpColumn, ' ');
     }
-    *path = std::string(v);
-  } else if (name == "--adapter") {
-    out.MachineGiven = true;
-    if (AdapterFromName(v, out.Adapter)) return true;
-    error = "unknown adapter '" + std::string(v) + "'";
-    return false;
-  } else if (name == "--memory") {
-    out.MachineGiven = true;
-    if (!ParseUnsigned(v, 589824, n)) {
-      error = "--memory takes a number of bytes from 0 to 589824";
-      return false;
-    }
-    out.FreeMemory = uint32_t(n);
-  } else if (name == "--clock") {
-    if (!ParseDateTime(v, out.Clock)) {
-      error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
-      return false;
-    }
-    out.ClockGiven = out.MachineGiven = true;
-  } else if (name == "--computer") {
-    if (!ParseComputer(v, out)) {
-      error = "--computer takes blue or green, then optionally :easy, :normal or :hard";
-      return false;
-    }
-  } else if (name == "--host") {
-    out.NetHost = true;
-    return v.empty() || ParsePort(v, out.Port, error);
-  } else if (name == "--join") {
-    return ParseJoin(v, out, error);
-  } else if (name == "--scale") {
-    if (!ParseUnsigned(v, 16, n) || n == 0) {
-      error = "--scale takes a whole number from 1 to 16";
-      return false;
-    }
-    out.Scale = int(n);
-  } else {
-    if (!ParseUnsigned(v, 100, n)) {
-      error = "--volume takes a percentage from 0 to 100";
-      return false;
-    }
-    out.Volume = int(n);
+    text.append(line).append(1, '\n');
   }
-  return true;
+  return text + "  -h, --help, --version\n";
 }
 
 }  // namespace
@@ -186,31 +239,17 @@ const char* AdapterNameOf(AdapterCode code) {
 }
 
 const char* UsageText() {
-  return "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n"
-         "  --headless --script FILE [--out DIR]  run without a window, driven by a script\n"
-         "  --headless --replay FILE [--script FILE] [--out DIR]  replay a recorded session without a window\n"
-         "  --script FILE        play a script of key presses and snapshots (also with the window)\n"
-         "  --out DIR            where snapshots go (default: the current directory)\n"
-         "  --wav FILE           headless: record the speaker as a 16-bit mono WAV\n"
-         "  --record FILE        write the session to a replay file as it happens\n"
-         "  --replay FILE        play a replay file back (window: Space pauses, + and - change the speed,\n"
-         "                       Esc ends it; headless: as fast as it goes, --script for snapshots only)\n"
-         "  --replay-info FILE   print a replay file's settings, length and match results\n"
-         "  --adapter NAME       cga|mcga|ega|ega64|ega-mono|hercules|att|vga|3270|none, in any case (default vga)\n"
-         "  --memory BYTES       free conventional memory (default 573440, at most 589824)\n"
-         "  --clock \"YYYY-MM-DD HH:MM:SS.hh\"  date and time at start\n"
-         "  --fullscreen         start fullscreen (F11 toggles, and Alt+Enter outside a match)\n"
-         "  --scale N            window N times the picture (720 x 540 on VGA at 4:3), 1-16; default: the largest that fits\n"
-         "  --no-aspect          show square pixels instead of a 4:3 picture\n"
-         "  --computer WHO[:LEVEL]  the computer drives a tank: WHO blue|green, LEVEL\n"
-         "                       easy|normal|hard (default normal); once for each tank\n"
-         "  --mute               no sound\n"
-         "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
-         "  --config FILE        read this settings file instead of the usual one\n"
-         "  --write-config       write the settings in effect, with comments, to the settings file\n"
-         "  --host [PORT]        play against another machine: wait for it (default port 27960, UDP)\n"
-         "  --join ADDRESS[:PORT]  play against the machine waiting at ADDRESS\n"
-         "  -h, --help, --version\n";
+  static const std::string usage = BuildUsage();
+  return usage.c_str();
+}
+
+const char* AdapterList() {
+  static const std::string list = [] {
+    std::string names;
+    for (const AdapterName& a : AdapterNames) names.append(names.empty() ? "" : "|").append(a.Name);
+    return names;
+  }();
+  return list.c_str();
 }
 
 DateTime DefaultHeadlessClock() { return DateTime{1992, 3, 14, 12, 0, 0, 0}; }
@@ -221,24 +260,24 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     // "--name=value" is "--name value"; only the first '=' divides them.
     const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg == "-h" ? "--help" : arg.substr(0, equals);
-    const OptionName* option = FindOption(name);
+    const OptionSpec* option = FindOption(name);
     if (!option) {
       error = "unknown option '" + std::string(name) + "'";
       return ParseOutcome::Error;
     }
-    if (!option->TakesValue) {
+    if (!TakesValue(*option)) {
       if (equals != std::string_view::npos) {
         error = std::string(name) + " takes no value";
         return ParseOutcome::Error;
       }
       if (name == "--help") return ParseOutcome::ShowHelp;
       if (name == "--version") return ParseOutcome::ShowVersion;
-      TakeFlag(name, out);
+      option->Take({}, out, error);
     } else {
       std::string_view v;
       if (equals != std::string_view::npos) {
         v = arg.substr(equals + 1);
-      } else if (option->ValueOptional) {
+      } else if (ValueOptional(*option)) {
         // Only a word that is not an option can be the value.
         if (i + 1 < argc && argv[i + 1][0] != '-') v = argv[++i];
       } else if (i + 1 < argc) {
@@ -247,7 +286,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
         error = std::string(name) + " needs a value";
         return ParseOutcome::Error;
       }
-      if (!TakeValue(name, v, out, error)) return ParseOutcome::Error;
+      if (!option->Take(v, out, error)) {
+        if (error.empty()) error = std::string(name) + " needs a value";
+        return ParseOutcome::Error;
+      }
     }
   }
   if (out.NetHost && !out.JoinAddress.empty()) {

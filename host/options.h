@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/pc.h"
 #include "platform/video.h"
 
 // Where a networked session meets unless --host or --join says otherwise.
 constexpr uint16_t DefaultNetPort = 27960;
+constexpr int MaxScale = 16;  // the window at most this many times the picture
 // Who drives a tank: a person at the keyboard, or the computer at a level.
 enum class ComputerLevel : uint8_t { None, Easy, Normal, Hard };
 
@@ -22,7 +24,7 @@ struct HostOptions {
   std::string ReplayInfoPath;  // --replay-info: describe one and stop
   bool MachineGiven = false;   // --adapter, --memory or --clock on the command line
   AdapterCode Adapter = AdapterCode::Vga;
-  uint32_t FreeMemory = 573440;
+  uint32_t FreeMemory = PcConfig{}.FreeMemory;
   bool ClockGiven = false;
   DateTime Clock;
   bool Fullscreen = false;
@@ -49,5 +51,7 @@ const char* ComputerLevelName(ComputerLevel level);
 // Adapter names as --adapter takes them.
 bool AdapterFromName(std::string_view name, AdapterCode& out);
 const char* AdapterNameOf(AdapterCode code);
+// "cga|mcga|...", as the usage lists them.
+const char* AdapterList();
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();
