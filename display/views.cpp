@@ -101,6 +101,7 @@ void DrawMeter(Program& p, RoundState& r, int16_t player, int16_t meter) {
   const int16_t now = Steps(value);
   int16_t before = Steps(shown);
   shown = value;
+  // KEPT: columns 1-2 fall on the panel face left of the well, as the meter is built.
   if (before < 1) before = 1;
   const uint8_t colour = meter == 1 ? 14 : 11;
   if (now > before) {

@@ -60,7 +60,8 @@ void RestoreKeyboard(Program& p) {
 }
 
 // Never passes the byte on: while this routine is in place the BIOS sees no keys.
-// An E0h prefix needs no case of its own; it reads as the break code of 60h.
+// KEPT: an E0h prefix needs no case of its own; it reads as the break code of
+// 60h, which no key the game reads has.
 void KeyboardInterrupt(Pc& pc, void* context) {
   KeyboardState& k = static_cast<Program*>(context)->Keyboard;
   const uint8_t b = TakeByte(pc);

@@ -54,7 +54,7 @@ void SpawnDebrisBurst(Program& p, RoundState& r, int16_t x, int16_t y, int16_t l
       i = k;
       break;
     }
-  // Taking the last slot of the range still grows it, leaving an inactive slot on top.
+  // KEPT: taking the last slot of the range still grows it, leaving an inactive slot on top.
   if (i >= r.BurstCount && r.BurstCount < BurstSlots) r.BurstCount = int16_t(r.BurstCount + 1);
   if (i > BurstSlots) return;
   DebrisBurst& b = r.Bursts[i];

@@ -25,6 +25,8 @@ int16_t Steps(int16_t value) { return int16_t(uint16_t(value) >> 8); }
 
 uint16_t TickCount(const Program& p) { return p.pc.Mem.Word(Address::TickCount); }
 
+// KEPT: keys are read from the key-down table once a frame, so a key pressed
+// and let go of within one frame is not seen.
 void ReadRoundKeys(Program& p, RoundState& r) {
   const volatile uint8_t* key = p.Keyboard.KeyDown;
   if (key[ScanCode::Esc]) {
@@ -43,6 +45,7 @@ void PlaySound(Program& p, RoundState& r, FrameTrace* trace) {
   PlaySoundStep(p, r);
 }
 
+// KEPT: BLUE moves and shoots first in each frame, which favours it between equal players.
 void MoveTanks(Program& p, RoundState& r, FrameTrace* trace) {
   if (p.Match.Alive[1]) {
     NoteStep(trace, FrameStep::UpdateTank, 1);

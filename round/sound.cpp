@@ -72,6 +72,7 @@ void PlaySoundStep(Program& p, RoundState& r) {
 void SpeakerTone(Program& p, uint16_t frequency) {
   if (frequency <= LowestTone) return;
   const uint8_t gate = InPort(p.pc, SpeakerGatePort);
+  // KEPT: the timer is set up only when both gate bits are clear.
   if ((gate & 3) == 0) {
     OutPort(p.pc, SpeakerGatePort, uint8_t(gate | 3));
     OutPort(p.pc, TimerControlPort, Timer2SquareWave);

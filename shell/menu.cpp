@@ -27,7 +27,7 @@ void StartMatch(Program& p) {
     ClearWindow(p);
     WriteStatus(p, 32, 129, "(creating world)");
   }
-  // Keys that arrive meanwhile only end one call early and are dropped.
+  // KEPT: keys that arrive meanwhile only end one call early and are dropped.
   while (p.Shell.WorldGenPhase != -1) GenerateWorld(p);
   PlayMatch(p);
   p.Shell.TitleShift = -20;
