@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/net/packet.h"
+#include "host/peer_gate.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/key_input.h"
 #include "host/sdl/pause.h"
@@ -37,7 +39,7 @@ struct WindowHost {
   RoundState Round;
   ByteLog Log;
 
-  explicit WindowHost(const HostSettings& settings = {}) {
+  explicit WindowHost(const HostSettings& settings = {}, const SessionSeats& seats = {}) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     // The dummy driver's window never has the focus, which SDL otherwise wants for pad events.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -46,6 +48,7 @@ struct WindowHost {
     options.Scale = 1;
     EXPECT_TRUE(OpenWindow(Host->Window, options, PictureSize{720, 400}));
     Host->Settings = settings;
+    Host->Route.Seats = seats;
     BuildKeyRemap(Host->Remap, settings);
     OpenGamepads(Host->Pads);
     StartClock(Host->Real);
@@ -325,6 +328,71 @@ TEST(Gamepad, PadsDriveBlueThenGreenMixWithKeysAndLetGoWhenUnplugged) {
   SDL_JoystickUpdate();
   EXPECT_EQ(blue.Rumbles, 2);
   blue.Detach();
+}
+
+// Keys the other machine of a session is told of, as the session stamps them.
+struct GateLog : PeerGate {
+  std::vector<KeyEvent> Keys;
+  void Attach(HostRunner&) override {}
+  void LocalKey(HostRunner&, uint8_t make, bool extended, bool down) override {
+    Keys.push_back(KeyEvent{make, extended, down});
+  }
+  bool MayReach(HostRunner&, Pc&, PitTime, int) override { return true; }
+  const char* Title() const override { return ""; }
+};
+
+TEST(Gamepad, PadsGoToTheSeatsOfThePeopleAtThisMachine) {
+  // The joiner of a network session: its first pad drives GREEN, through the session only.
+  SessionSeats joiner;
+  joiner.Networked = true;
+  joiner.Tank[0] = SeatHolder::Peer;
+  {
+    WindowHost w({}, joiner);
+    GateLog gate;
+    w.Host->Route.Gate = &gate;
+    w.StartMatch();
+    VirtualPad pad;
+    w.Take(1);
+    ASSERT_EQ(w.Host->Pads.Pads[0].Side, Green);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(w.Take(2).empty()) << "a pad reached this machine's PC alone";
+    ASSERT_EQ(gate.Keys.size(), 2u);
+    EXPECT_EQ(gate.Keys[0].Make, 0x48);
+    EXPECT_TRUE(gate.Keys[0].Extended && gate.Keys[0].Down);
+    EXPECT_EQ(gate.Keys[1].Make, 0x3B);
+    pad.Detach();
+  }
+  // GREEN is the computer's: the second pad drives no tank, only Start and Back.
+  SessionSeats computerGreen;
+  computerGreen.Tank[1] = SeatHolder::Computer;
+  {
+    WindowHost w({}, computerGreen);
+    w.StartMatch();
+    VirtualPad first, second;
+    w.Take(1);
+    EXPECT_EQ(w.Host->Pads.Pads[0].Side, Blue);
+    EXPECT_EQ(w.Host->Pads.Pads[1].Side, -1);
+    second.Button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(w.Take(2).empty());
+    second.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(w.Take(3), (Bytes{0x01}));
+    first.Detach();
+    second.Detach();
+  }
+  // A replay plays its own keys: a pad does nothing.
+  SessionSeats replay;
+  replay.Replaying = true;
+  replay.Tank[0] = replay.Tank[1] = SeatHolder::Replay;
+  {
+    WindowHost w({}, replay);
+    VirtualPad pad;
+    w.Take(1);
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_TRUE(w.Take(2).empty());
+    pad.Detach();
+  }
 }
 
 TEST(Gamepad, SettingsSwapOrPinThePads) {
