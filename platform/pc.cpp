@@ -39,8 +39,8 @@ bool IsVideoPort(uint16_t port) { return (port >= 0x3B0 && port <= 0x3BF) || (po
 void RestoreBiosKeyboard(Pc& pc, void*) { SetVector(pc.Mem, 9, BiosKeyboardRoutine); }
 
 void Log(Pc& pc, uint16_t port, uint8_t value, bool write) {
-  if (!pc.Ports.Enabled || pc.Ports.Count >= PortLog::Capacity) return;
-  pc.Ports.Entries[pc.Ports.Count++] = PortAccess{port, value, write};
+  if (!pc.Ports || pc.Ports->Count >= PortLog::Capacity) return;
+  pc.Ports->Entries[pc.Ports->Count++] = PortAccess{port, value, write};
 }
 
 struct InterruptScope {

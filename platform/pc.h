@@ -49,12 +49,11 @@ struct PortAccess {
   bool Write;
 };
 
+// A record of port accesses, for tests that compare whole sequences.
 struct PortLog {
   static constexpr int Capacity = 8192;
   PortAccess Entries[Capacity];
   int Count = 0;
-  bool Enabled = false;
-  void Clear() { Count = 0; }
 };
 
 struct Pc {
@@ -71,7 +70,7 @@ struct Pc {
   DosHeap Heap;
   ExitChain Exit;
   TextConsole Console;
-  PortLog Ports;
+  PortLog* Ports = nullptr;  // tests: where port accesses are written down
   PitTime ClockStartTimeOfDay = 0;  // PIT units since midnight when switched on
   int32_t ClockStartDays = 0;       // days since 1980-01-01
 

@@ -21,4 +21,6 @@ enum class ProgramPhase : uint8_t {
 constexpr bool TankKeysLive(ProgramPhase p) {
   return p == ProgramPhase::RoundIntro || p == ProgramPhase::RoundFrame || p == ProgramPhase::AfterImage;
 }
+// A match is under way, from its set-up to its map.
+constexpr bool InMatch(ProgramPhase p) { return p >= ProgramPhase::MatchSetup && p <= ProgramPhase::MatchEndMap; }
 const char* PhaseName(ProgramPhase p);

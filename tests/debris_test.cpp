@@ -9,7 +9,7 @@
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
-#include "support/harness.h"
+#include "support/game_machine.h"
 #include "support/world_paint.h"
 
 namespace {

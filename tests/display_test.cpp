@@ -9,7 +9,7 @@
 #include "display/low_res.h"
 #include "display/screen_cells.h"
 #include "platform/render.h"
-#include "support/harness.h"
+#include "support/game_machine.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ PcConfig ConfigFor(AdapterCode adapter) {
   return c;
 }
 
-std::vector<uint8_t> ScreenBytes(TestMachine& m) {
+std::vector<uint8_t> ScreenBytes(GameMachine& m) {
   const uint8_t* s = m.pc().Mem.TextScreen();
   return std::vector<uint8_t>(s, s + Address::TextScreenSize);
 }
 
-uint16_t CellWord(TestMachine& m, int column, int row) {
+uint16_t CellWord(GameMachine& m, int column, int row) {
   return m.pc().Mem.Word(Address::TextScreen + uint32_t(160 * row + 2 * column));
 }
 
@@ -40,7 +40,7 @@ TEST(LowResPixel, EachXOwnsOneNibbleAndCharactersStay) {
   const Case cases[] = {{74, 0xA5}, {75, 0x5C}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << int(c.X));
-    TestMachine m;
+    GameMachine m;
     PutCell(m.p(), 37, 55, 221, 0xAC);
     const std::vector<uint8_t> before = ScreenBytes(m);
     PutLowResPixel(m.p(), c.X, 55, 5);
@@ -69,7 +69,7 @@ TEST(LowResPixel, ColourRangesCombineWithThePixelThere) {
   for (const Case& c : cases) {
     for (uint8_t x : {uint8_t(10), uint8_t(11)}) {
       SCOPED_TRACE(testing::Message() << "colour " << int(c.Colour) << " over " << int(c.Under) << " at x " << int(x));
-      TestMachine m;
+      GameMachine m;
       PutCell(m.p(), 5, 99, 177, 0x99);  // both nibbles 9; the tested one then gets Under
       PutLowResPixel(m.p(), x, 99, c.Under);
       PutLowResPixel(m.p(), x, 99, c.Colour);
@@ -96,7 +96,7 @@ TEST(ScreenCells, FillCellsWritesExactlyItsRectangle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rectangle " << c.Left << "," << c.Top << " - " << c.Right << "," << c.Bottom);
-    TestMachine m;
+    GameMachine m;
     std::memset(m.pc().Mem.TextScreen(), 0x5A, Address::TextScreenSize);
     FillCells(m.p(), c.Left, c.Top, c.Right, c.Bottom, c.Character, c.Background, c.Foreground);
     int written = 0;
@@ -112,7 +112,7 @@ TEST(ScreenCells, FillCellsWritesExactlyItsRectangle) {
 }
 
 TEST(ScreenCells, PutCellWritesOneWordAtItsCell) {
-  TestMachine m;
+  GameMachine m;
   const std::vector<uint8_t> before = ScreenBytes(m);
   PutCell(m.p(), 79, 99, 'Q', 0x4E);
   std::vector<uint8_t> expected = before;
@@ -133,8 +133,8 @@ void PrintTo(const PortWrite& w, std::ostream* os) { *os << std::hex << w.Port <
 
 std::vector<PortWrite> PortWrites(const Pc& pc) {
   std::vector<PortWrite> out;
-  for (int i = 0; i < pc.Ports.Count; ++i)
-    if (pc.Ports.Entries[i].Write) out.push_back({pc.Ports.Entries[i].Port, pc.Ports.Entries[i].Value});
+  for (int i = 0; i < pc.Ports->Count; ++i)
+    if (pc.Ports->Entries[i].Write) out.push_back({pc.Ports->Entries[i].Port, pc.Ports->Entries[i].Value});
   return out;
 }
 
@@ -169,9 +169,9 @@ class LowResMode : public testing::TestWithParam<AdapterCase> {};
 
 TEST_P(LowResMode, EnterProgramsTheAdapterAndClearsTheScreen) {
   const AdapterCase& c = GetParam();
-  TestMachine m(ConfigFor(c.Adapter));
+  GameMachine m(ConfigFor(c.Adapter));
   std::memset(m.pc().Mem.TextScreen(), 0x77, Address::TextScreenSize);
-  m.pc().Ports.Enabled = true;
+  m.TracePorts();
   EnterLowRes(m.p());
 
   EXPECT_EQ(PortWrites(m.pc()), c.Writes);
@@ -191,10 +191,10 @@ TEST_P(LowResMode, EnterProgramsTheAdapterAndClearsTheScreen) {
 
 TEST_P(LowResMode, EnterAgainRepeatsTheWholeSetUp) {
   const AdapterCase& c = GetParam();
-  TestMachine m(ConfigFor(c.Adapter));
+  GameMachine m(ConfigFor(c.Adapter));
   EnterLowRes(m.p());
   PutCell(m.p(), 40, 50, 221, 0x6C);
-  m.pc().Ports.Enabled = true;
+  m.TracePorts();
   EnterLowRes(m.p());
   EXPECT_EQ(PortWrites(m.pc()), c.Writes);
   EXPECT_EQ(CellWord(m, 40, 50), 0);
@@ -203,7 +203,7 @@ TEST_P(LowResMode, EnterAgainRepeatsTheWholeSetUp) {
 
 TEST_P(LowResMode, LeaveRestoresTextModeOnceOnly) {
   const AdapterCase& c = GetParam();
-  TestMachine m(ConfigFor(c.Adapter));
+  GameMachine m(ConfigFor(c.Adapter));
   const VideoAdapter textMode = m.pc().Video;
   EnterLowRes(m.p());
   LeaveLowRes(m.p());
@@ -222,7 +222,7 @@ TEST_P(LowResMode, LeaveRestoresTextModeOnceOnly) {
 
 TEST_P(LowResMode, PaletteGoesToTheAdaptersColourRegisters) {
   const AdapterCase& c = GetParam();
-  TestMachine m(ConfigFor(c.Adapter));
+  GameMachine m(ConfigFor(c.Adapter));
   uint8_t before[256][3];
   std::memcpy(before, m.pc().Video.Dac, sizeof before);
   EnterLowRes(m.p());
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, LowResMode, testing::ValuesIn(AdapterCases())
                          [](const testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.Name); });
 
 TEST(LeaveLowRes, WithoutEnterDoesNothing) {
-  TestMachine m;
+  GameMachine m;
   PutCell(m.p(), 0, 0, 'M', 0x1F);
   LeaveLowRes(m.p());
   EXPECT_EQ(CellWord(m, 0, 0), 'M' + 256 * 0x1F);
@@ -288,7 +288,7 @@ TEST(LowResPicture, OnePixelShowsAsOneBlockOfItsColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "adapter " << int(c.Adapter) << " colour " << int(c.Colour) << " at "
                                     << int(c.X) << "," << int(c.Y));
-    TestMachine m(ConfigFor(c.Adapter));
+    GameMachine m(ConfigFor(c.Adapter));
     EnterLowRes(m.p());
     PutCell(m.p(), c.X / 2, c.Y, 221, 0);
     PutLowResPixel(m.p(), c.X, c.Y, c.Colour);

@@ -199,11 +199,11 @@ TEST(KeyboardHandler, ReadsAcknowledgesAndEndsEachInterrupt) {
   Pc& pc = m.pc();
   InstallKeyboard(m.p());
   OutPort(pc, 0x61, 0x01);  // timer 2 gate on: the acknowledge must keep the speaker bits
-  pc.Ports.Enabled = true;
+  m.TracePorts();
   const uint32_t before = pc.EndOfInterrupts;
   Feed(m, {W, 0xF0, 0x9E, 0x80 | W});
   const std::string ack = " R61=01 W61=81 R61=81 W61=01";
-  EXPECT_EQ(PortTrace(pc.Ports), "R60=11" + ack + " W20=20" +             // W down
+  EXPECT_EQ(PortTrace(*pc.Ports), "R60=11" + ack + " W20=20" +             // W down
                                      " R60=F0" + ack + " R60=9E" + ack + " W20=20" +  // F0 9E
                                      " R60=91" + ack + " W20=20");        // W up
   EXPECT_EQ(pc.EndOfInterrupts - before, 3u);

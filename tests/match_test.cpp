@@ -456,7 +456,7 @@ TEST(RoundEnd, AfterImageLeavesTheWorldClearAndDebrisMovedOn) {
 // middle shows static in the destroyed tank's view and the world in the
 // survivor's, and the whole after-image lasts a visible fraction of a second.
 TEST(RoundEnd, AfterImageShowsTheStaticForAVisibleMoment) {
-  RoundMachine m;
+  RoundMachineOn<TestMachine> m;
   Program& p = m.p();
   m.Round.Tanks[2].Shield = 0;
   for (int frame = 0; frame < 100 && !m.Round.RoundOver; ++frame) m.Frames(1);

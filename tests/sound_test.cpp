@@ -14,7 +14,7 @@
 #include "state/round_state.h"
 #include "round/sound.h"
 #include "round/tank_sprites.h"
-#include "support/harness.h"
+#include "support/game_machine.h"
 #include "support/round_machine.h"
 #include "support/port_trace.h"
 
@@ -53,7 +53,7 @@ Slots Expected(uint8_t kind, RandomSource& rng) {
   return out;
 }
 
-struct QueueMachine : TestMachine {
+struct QueueMachine : GameMachine {
   RoundState Round;
   explicit QueueMachine(uint16_t cursor = 0, uint32_t seed = 1992) {
     SeedRandom(p().Rng, seed);
@@ -137,7 +137,7 @@ TEST(QueueSound, LaterEffectOverwritesTheSlotsItWrites) {
     QueueSound(m.p(), m.Round, c.First);
     QueueSound(m.p(), m.Round, c.Second);
     EXPECT_EQ(m.At(1), c.Heard);
-    m.pc().Ports.Enabled = true;
+    m.TracePorts();
     PlaySoundStep(m.p(), m.Round);
     EXPECT_EQ(SpeakerToneMilliHz(m.pc().Speaker), uint32_t(PitHz * 1000 / (1193181 / c.Heard)));
   }
@@ -163,10 +163,10 @@ TEST(PlaySoundStep, UsesUpTheSlotAdvancesAndSetsTheSpeaker) {
   m.Round.SoundQueue[254] = 5000;
   m.Round.SoundQueue[255] = 40;
   m.Round.SoundQueue[0] = 0;
-  m.pc().Ports.Enabled = true;
+  m.TracePorts();
   PlaySoundStep(m.p(), m.Round);  // 254 -> 255: on at 40 Hz (1193181 div 40 = 29829 = 7485h)
   PlaySoundStep(m.p(), m.Round);  // 255 -> 0: off
-  EXPECT_EQ(PortTrace(m.pc().Ports), "R61=00 W61=03 W43=B6 W42=85 W42=74 R61=03 W61=00");
+  EXPECT_EQ(PortTrace(*m.pc().Ports), "R61=00 W61=03 W43=B6 W42=85 W42=74 R61=03 W61=00");
   EXPECT_EQ(m.Round.SoundCursor, 0);
   EXPECT_EQ(m.Round.SoundQueue[254], 0);
   EXPECT_EQ(m.Round.SoundQueue[255], 0);
@@ -178,9 +178,9 @@ TEST(PlaySoundStep, SoundOffRunsTheQueueButLeavesTheSpeakerAlone) {
   QueueMachine m(100);
   QueueSound(m.p(), m.Round, SoundBump);
   m.Round.SoundOn = false;
-  m.pc().Ports.Enabled = true;
+  m.TracePorts();
   for (int i = 0; i < 4; ++i) PlaySoundStep(m.p(), m.Round);
-  EXPECT_EQ(m.pc().Ports.Count, 0);
+  EXPECT_EQ(m.pc().Ports->Count, 0);
   EXPECT_EQ(m.Round.SoundCursor, 104);
   for (int slot = 100; slot < 104; ++slot) EXPECT_EQ(m.Round.SoundQueue[slot], 0) << slot;
   m.Round.SoundOn = true;
@@ -204,17 +204,17 @@ TEST(Speaker, ToneSetsUpTheTimerOnlyWhenBothBitsWereClear) {
       {0x00, 0, ""},
   };
   for (const Case& c : cases) {
-    TestMachine m;
+    GameMachine m;
     OutPort(m.pc(), 0x61, c.Port61);
-    m.pc().Ports.Enabled = true;
+    m.TracePorts();
     SpeakerTone(m.p(), c.Hz);
-    EXPECT_EQ(PortTrace(m.pc().Ports), c.Trace) << int(c.Port61) << " " << c.Hz;
+    EXPECT_EQ(PortTrace(*m.pc().Ports), c.Trace) << int(c.Port61) << " " << c.Hz;
   }
 }
 
 TEST(Speaker, OffClearsBitsZeroAndOneOnly) {
   for (uint8_t port61 : {uint8_t(0x83), uint8_t(0x03), uint8_t(0x00), uint8_t(0xFE)}) {
-    TestMachine m;
+    GameMachine m;
     OutPort(m.pc(), 0x61, port61);
     SpeakerOff(m.p());
     EXPECT_EQ(m.pc().Speaker.Port61, port61 & 0xFC);

@@ -4,13 +4,13 @@
 #include <initializer_list>
 
 #include "round/tank_sprites.h"
-#include "support/harness.h"
+#include "support/game_machine.h"
 
 namespace {
 
 constexpr uint8_t T = Transparent;
 
-struct SpriteMachine : TestMachine {
+struct SpriteMachine : GameMachine {
   SpriteMachine() {
     AllocateWorld();
     BuildTankSprites(p());

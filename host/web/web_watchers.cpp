@@ -5,7 +5,7 @@
 #include "state/program.h"
 
 void MatchWatcher::Waited(HostRunner& runner, Pc&) {
-  const bool inMatch = runner.Game && runner.Game->ActiveRound;
+  const bool inMatch = runner.Game && ::InMatch(runner.Game->Phase);
   if (inMatch == InMatch) return;
   InMatch = inMatch;
   web_set_in_match(inMatch ? 1 : 0);

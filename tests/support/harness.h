@@ -23,6 +23,13 @@ struct TestMachine : HeadlessMachine {
   void Press(uint8_t scan, bool extended = false);
   void Release(uint8_t scan, bool extended = false);
   void Tap(uint8_t scan, bool extended = false);
+  // From now on every port access is written down in pc().Ports, afresh.
+  void TracePorts() {
+    if (!PortsSeen) PortsSeen = std::make_unique<PortLog>();
+    PortsSeen->Count = 0;
+    Machine->Ports = PortsSeen.get();
+  }
+  std::unique_ptr<PortLog> PortsSeen;
 };
 
 // A whole run of the program on the headless host with a script.

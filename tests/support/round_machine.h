@@ -7,15 +7,19 @@
 #include "round/play_match.h"
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
-#include "support/harness.h"
+#include "support/game_machine.h"
 #include "support/world_paint.h"
 
 // A round ready for its first frame, as PlayRound leaves it after the panel,
-// on a world of one colour and with the bases at fixed places.
-struct RoundMachine : TestMachine {
+// on a world of one colour and with the bases at fixed places; on a machine
+// with no host, or (Base = TestMachine) on the headless host.
+template <class Base>
+struct RoundMachineOn : Base {
+  using Base::p;
+  using Base::pc;
   RoundState Round;
-  explicit RoundMachine(uint8_t ground = 0) {
-    AllocateWorld();
+  explicit RoundMachineOn(uint8_t ground = 0) {
+    Base::AllocateWorld();
     BuildTankSprites(p());
     FillWorld(p(), uint8_t(ground * 0x11));
     Round.Tanks[1].BaseX = 500;
@@ -35,3 +39,4 @@ struct RoundMachine : TestMachine {
     for (int i = 0; i < n; ++i) PlayFrame(p(), Round);
   }
 };
+using RoundMachine = RoundMachineOn<GameMachine>;

@@ -7,7 +7,7 @@
 #include "state/round_state.h"
 #include "round/tank_sprites.h"
 #include "state/program.h"
-#include "support/harness.h"
+#include "support/game_machine.h"
 
 // Painting and counting world pixels for tests that set up their own terrain,
 // and the fixture the tank-action tests share.
@@ -30,7 +30,7 @@ inline int CountColour(const Program& p, int x0, int y0, int x1, int y1, uint8_t
 // A fixture for the tank-action tests: a machine with the world rows and the
 // tank sprites in place, and a round state each test sets up itself.
 struct TankActionTest : ::testing::Test {
-  TestMachine m;
+  GameMachine m;
   Program& p = m.p();
   RoundState r;
   void SetUp() override {

@@ -1,0 +1,5 @@
+#include "support/game_machine.h"
+
+#include "shell/startup.h"
+
+void GameMachine::AllocateWorld() { ::AllocateWorld(*Game); }
