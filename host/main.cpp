@@ -13,6 +13,7 @@
 #include "host/sdl/real_clock.h"
 #include "host/sdl/run_sdl.h"
 #include "host/settings/settings_options.h"
+#include "host/synctest.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
@@ -94,7 +95,18 @@ int main(int argc, char** argv) {
   host->Wav = recorder;
   const auto computers = AddComputerPlayers(*host, options);
   AttachReplayParts(*host, *replay);
+  std::unique_ptr<SyncTest> check;
+  if (options.SyncTest > 0) {
+    check = std::make_unique<SyncTest>(options.SyncTest);
+    TakeOverSession(*host, *check);
+  }
   auto pc = std::make_unique<Pc>(*host, config);
-  const int status = RunHeadless(*host, *pc);
+  int status = RunHeadless(*host, *pc);
+  if (check) {
+    std::string message;
+    status = SyncTestOutcome(*check, status, message);
+    std::fprintf(stderr, "dredmole: %s\n", message.c_str());
+    if (status == HostStatus::SyncDiffers) return status;
+  }
   return FinishReplay(*replay, FinishWav(recorder, *pc, host->Clock, sessionStatus(status)));
 }

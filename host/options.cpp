@@ -97,6 +97,7 @@ constexpr OptionName OptionNames[] = {
     {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
     {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
     {"--computer", true},  {"--record", true},      {"--replay", true},     {"--replay-info", true},  {"--config", true},      {"--write-config", false},
+    {"--synctest", true},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -150,6 +151,12 @@ bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std:
     return v.empty() || ParsePort(v, out.Port, error);
   } else if (name == "--join") {
     return ParseJoin(v, out, error);
+  } else if (name == "--synctest") {
+    if (!ParseUnsigned(v, MaxSyncTestFrames, n) || n == 0) {
+      error = "--synctest takes a number of frames from 1 to " + std::to_string(MaxSyncTestFrames);
+      return false;
+    }
+    out.SyncTest = int(n);
   } else if (name == "--scale") {
     if (!ParseUnsigned(v, 16, n) || n == 0) {
       error = "--scale takes a whole number from 1 to 16";
@@ -208,6 +215,8 @@ const char* UsageText() {
          "  --volume PERCENT     speaker volume 0-100 (default 40)\n"
          "  --config FILE        read this settings file instead of the usual one\n"
          "  --write-config       write the settings in effect, with comments, to the settings file\n"
+         "  --synctest N         headless check: every frame of a round goes back N frames (1-60) and\n"
+         "                       plays them again; stops at the first frame that comes out different\n"
          "  --host [PORT]        play against another machine: wait for it (default port 27960, UDP)\n"
          "  --join ADDRESS[:PORT]  play against the machine waiting at ADDRESS\n"
          "  -h, --help, --version\n";
@@ -276,6 +285,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
   if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[1] != ComputerLevel::None ||
                                   out.Computer[2] != ComputerLevel::None)) {
     error = "--replay cannot be used with --computer, --host or --join";
+    return ParseOutcome::Error;
+  }
+  // The check goes back in time, which a peer, a sound file or a window cannot.
+  if (out.SyncTest > 0 && (!out.Headless || out.NetHost || !out.JoinAddress.empty() || !out.WavPath.empty())) {
+    error = "--synctest needs --headless and cannot be used with --host, --join or --wav";
     return ParseOutcome::Error;
   }
   return ParseOutcome::Run;

@@ -46,7 +46,11 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   // During the shutdown handler the stop request stays set and the program
   // still waits: only a request made in this call ends the wait early.
   const bool quitBefore = pc.QuitRequested;
-  for (int i = 0; i < WatcherCount; ++i) Watchers[i]->Waited(*this, pc);
+  // A restore puts the program back at an earlier frame wait; the loop of
+  // that wait then waits again, from the restored clock, with nothing done here.
+  Restored = false;
+  for (int i = 0; i < WatcherCount && !Restored; ++i) Watchers[i]->Waited(*this, pc);
+  if (Restored) return;
   if (Wav != nullptr) RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
   ApplyDueInputs(*this, pc);
   // The script has run out: end as a closed window would.
@@ -55,6 +59,7 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
 
   const PitTime target = std::min(wakeAt, NextInputTime(*this));
   if (target > Clock) Pace(pc, target);
+  if (Restored) return;
   ApplyDueInputs(*this, pc);
   if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
 }
