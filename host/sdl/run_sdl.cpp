@@ -14,6 +14,7 @@
 #include "host/sdl/event_handler.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/rumble.h"
+#include "host/replay/replay_seek.h"
 #include "host/replay/replay_session.h"
 #include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_audio.h"
@@ -53,6 +54,8 @@ void SdlHost::BeforeStart(Pc& pc) {
   TakeKeysHeldAtStart(*this, pc);
   // Emulated time starts now, after the window, the sound and the held keys.
   SetPacedNow(Real, Clock);
+  // A replay started again from its beginning hears its schedule from there.
+  if (Audio) ResyncSdlAudio(*Audio, pc.Speaker);
 }
 
 int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig config, std::vector<ScriptAction> script,
@@ -104,6 +107,13 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   ReplayControls controls;
   if (replay) AttachReplayParts(*host, *replay);
   if (replay && replay->Replaying) host->Replay = &controls;
+  // Jumps go back in emulated time, which a sound file being written cannot.
+  std::unique_ptr<ReplaySeeker> seeker;
+  if (host->Replay && !wav) {
+    seeker = std::make_unique<ReplaySeeker>(replay->Player);
+    AddWatcher(*host, *seeker);
+    controls.Seeker = seeker.get();
+  }
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, config);
@@ -113,7 +123,8 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   SdlAudio audio;
   OpenSdlAudio(audio, options, pc->Speaker, host->Real);
   host->Audio = &audio;
-  const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
+  const int status =
+      FinishWav(wav, *pc, host->Clock, seeker ? RunReplaySession(*host, *pc, *seeker) : RunSession(*host, *pc));
 
   RestoreStopSignals();
   // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
