@@ -9,14 +9,26 @@
 #include "host/sdl/run_sdl.h"
 #include "host/session.h"
 #include "host/settings/settings_options.h"
+#include "host/synctest.h"
 
 namespace {
 
 int RunHeadlessSession(Session& session) {
   auto host = std::make_unique<HeadlessHost>();
   JoinSession(session, *host);
+  std::unique_ptr<SyncTest> check;
+  if (session.Options.SyncTest > 0) {
+    check = std::make_unique<SyncTest>(session.Options.SyncTest);
+    TakeOverSession(*host, *check);
+  }
   auto pc = std::make_unique<Pc>(*host, session.Config);
-  const int status = RunHeadless(*host, *pc);
+  int status = RunHeadless(*host, *pc);
+  if (check) {
+    std::string message;
+    status = SyncTestOutcome(*check, status, message);
+    std::fprintf(stderr, "dredmole: %s\n", message.c_str());
+    if (status == HostStatus::SyncDiffers) return status;
+  }
   return FinishSession(session, *pc, *host, status);
 }
 

@@ -150,6 +150,16 @@ bool TakeVolume(std::string_view v, HostOptions& out, std::string& error) {
   return true;
 }
 
+bool TakeSyncTest(std::string_view v, HostOptions& out, std::string& error) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(v, MaxSyncTestFrames, n) || n == 0) {
+    error = "--synctest takes a number of frames from 1 to " + std::to_string(MaxSyncTestFrames);
+    return false;
+  }
+  out.SyncTest = int(n);
+  return true;
+}
+
 bool Never(std::string_view, HostOptions&, std::string&) { return true; }
 
 const std::vector<OptionSpec>& Options() {
@@ -182,6 +192,10 @@ const std::vector<OptionSpec>& Options() {
       {"--volume", "PERCENT", "speaker volume 0-100 (default " + std::to_string(d.Volume) + ")", TakeVolume},
       {"--config", "FILE", "read this settings file instead of the usual one", TakePath<&HostOptions::ConfigPath>},
       {"--write-config", "", "write the settings in effect, with comments, to the settings file", TakeFlag<&HostOptions::WriteConfig, true>},
+      {"--synctest", "N",
+       "headless check: every frame of a round goes back N frames (1-" + std::to_string(MaxSyncTestFrames) + ") and\n"
+       "plays them again; stops at the first frame that comes out different",
+       TakeSyncTest},
       {"--host", "[PORT]",
        "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP)",
        TakeHost},
@@ -321,6 +335,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
   if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[1] != ComputerLevel::None ||
                                   out.Computer[2] != ComputerLevel::None)) {
     error = "--replay cannot be used with --computer, --host or --join";
+    return ParseOutcome::Error;
+  }
+  // The check goes back in time, which a peer, a sound file or a window cannot.
+  if (out.SyncTest > 0 && (!out.Headless || out.NetHost || !out.JoinAddress.empty() || !out.WavPath.empty())) {
+    error = "--synctest needs --headless and cannot be used with --host, --join or --wav";
     return ParseOutcome::Error;
   }
   return ParseOutcome::Run;

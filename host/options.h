@@ -10,6 +10,8 @@
 // Where a networked session meets unless --host or --join says otherwise.
 constexpr uint16_t DefaultNetPort = 27960;
 constexpr int MaxScale = 16;  // the window at most this many times the picture
+// The most frames --synctest goes back.
+constexpr int MaxSyncTestFrames = 60;
 // Who drives a tank: a person at the keyboard, or the computer at a level.
 enum class ComputerLevel : uint8_t { None, Easy, Normal, Hard };
 
@@ -36,6 +38,7 @@ struct HostOptions {
   std::string JoinAddress;  // --join ADDRESS[:PORT]
   uint16_t Port = DefaultNetPort;
   ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
+  int SyncTest = 0;          // --synctest N: every frame goes back N frames and plays them again
   std::string ConfigPath;    // --config: a settings file other than the usual one
   bool WriteConfig = false;  // --write-config: write the settings in effect and stop
   bool Help = false;

@@ -49,8 +49,12 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   // During the shutdown handler the stop request stays set and the program
   // still waits: only a request made in this call ends the wait early.
   const bool quitBefore = pc.QuitRequested;
+  // A restore puts the program back at an earlier frame wait; the loop of
+  // that wait then waits again, from the restored clock, with nothing done here.
+  Restored = false;
   NotePhase(*this);
-  for (SessionWatcher* w : Watchers) w->Waited(*this, pc);
+  for (size_t i = 0; i < Watchers.size() && !Restored; ++i) Watchers[i]->Waited(*this, pc);
+  if (Restored) return;
   if (Wav != nullptr) RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
   ApplyDueInputs(*this, pc);
   // The script has run out: end as a closed window would.
@@ -59,6 +63,7 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
 
   const PitTime target = std::min(wakeAt, NextInputTime(*this));
   if (target > Clock) Pace(pc, target);
+  if (Restored) return;
   ApplyDueInputs(*this, pc);
   if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
 }

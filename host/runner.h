@@ -49,7 +49,8 @@ struct HostRunner : HostLink, KeyWatch {
   bool QuitWhenScriptEnds = true;   // tests of single procedures just let time pass
   uint64_t Releases = 0;
   WavRecorder* Wav = nullptr;       // --wav: the speaker is recorded as the clock moves
-  const Program* Game = nullptr;    // while the program runs
+  Program* Game = nullptr;          // while the program runs (a saved state goes back into it)
+  bool Restored = false;            // a saved state was restored in this wait: it ends at once
   std::string Problems;             // files that could not be written
 
   InputRoute Route;                 // how live keys reach the program, by seat
@@ -85,6 +86,7 @@ constexpr int OutputFailed = 4;   // a snapshot, world or recording could not be
 constexpr int ReplayDiffers = 5;  // a replay did not reproduce its recording
 constexpr int NetworkFailed = 6;  // no session: the peer could not be reached or refused it
 constexpr int Desynced = 7;       // the two machines of a session went out of step
+constexpr int SyncDiffers = 8;    // --synctest: a frame played again came out different
 }  // namespace HostStatus
 
 // Runs the whole program: before-start input, interrupts, the program, the end.

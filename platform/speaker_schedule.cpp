@@ -66,3 +66,18 @@ uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now) {
 }
 
 PitTime ScheduleEnd(const SpeakerSchedule& s) { return s.LastAt; }
+
+void CopySchedule(const SpeakerSchedule& from, SpeakerSchedule& to) {
+  for (uint32_t i = 0; i < SpeakerSchedule::Size; ++i) {
+    to.Slots[i].At.store(from.Slots[i].At.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    to.Slots[i].MilliHz.store(from.Slots[i].MilliHz.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  }
+  to.LastMade = from.LastMade;
+  to.LastAt = from.LastAt;
+  to.Written.store(from.Written.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+void ResyncReader(const SpeakerSchedule& s, ScheduleReader& r, uint32_t milliHz) {
+  r.Next = s.Written.load(std::memory_order_acquire);
+  r.MilliHz = milliHz;
+}

@@ -54,3 +54,9 @@ bool NextToneTime(const SpeakerSchedule& s, const ScheduleReader& r, PitTime& at
 uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now);
 // When the last entry written so far is heard (0 before any); on the writer's thread only.
 PitTime ScheduleEnd(const SpeakerSchedule& s);
+
+// The writer's copy of a whole schedule, for a saved state. Readers of `to`
+// must be told (ResyncReader) once it has been restored into.
+void CopySchedule(const SpeakerSchedule& from, SpeakerSchedule& to);
+// Puts a reader at the end of what is written, hearing `milliHz` from now on.
+void ResyncReader(const SpeakerSchedule& s, ScheduleReader& r, uint32_t milliHz);

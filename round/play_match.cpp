@@ -109,9 +109,22 @@ void RefreshMeters(Program& p, RoundState& r, FrameTrace* trace) {
 }
 
 // One frame per timer tick; a frame that overran starts the next one at once.
+//
+// A host may save and restore the whole state at any wait of this loop. That
+// needs no copy of the C++ stack because the stack is the same at every frame
+// wait of every round and match: RunProgramWith, ProgramMain, MenuLoop,
+// DispatchKey (its key is the F1 that started the match and is not read
+// again), StartMatch, PlayMatch (its RoundState is p.ActiveRound, saved with
+// the state), PlayRound, PlayFrame (trace is null in a session), this loop
+// and ReleaseTimeSlice. None of them holds a local that differs between frame
+// waits or that the saved state does not hold. A restore ends the wait it
+// happens in; the loop then tests the restored tick again.
 void WaitForTick(Program& p, RoundState& r, FrameTrace* trace) {
   NoteStep(trace, FrameStep::TickWait);
+  p.Frames = p.Frames + 1u;
+  p.AtFrameWait = true;
   while (TickCount(p) == r.LastTick) ReleaseTimeSlice(p.pc);
+  p.AtFrameWait = false;
   r.LastTick = TickCount(p);
 }
 
@@ -206,7 +219,10 @@ void PlayMatch(Program& p) {
   // Watchers may see the round while it runs, and never after (also when the program stops mid-match).
   struct Watch {
     Program& p;
-    ~Watch() { p.ActiveRound = nullptr; }
+    ~Watch() {
+      p.ActiveRound = nullptr;
+      p.AtFrameWait = false;
+    }
   } watch{p};
   p.ActiveRound = &r;
   p.Phase = ProgramPhase::MatchSetup;

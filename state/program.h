@@ -30,6 +30,11 @@ struct Program {
   ProgramPhase Phase = ProgramPhase::Starting;
   // The round state of the match being played, for tools that watch a whole run.
   const struct RoundState* ActiveRound = nullptr;
+  // Set while a round's frame waits for its tick: the one place a host may
+  // save or restore the whole state (see WaitForTick). Frames counts every
+  // frame wait of the run, wrapping.
+  bool AtFrameWait = false;
+  uint32_t Frames = 0;
 };
 
 // Random (n) of the program's one random source: 0..n-1.

@@ -73,7 +73,12 @@ TEST(Options, RefusedFormsSayWhy) {
                         Case{{"--volume", "101"}, "--volume takes a percentage from 0 to 100"},
                         Case{{"--memory=-1"}, "--memory takes a number of bytes from 0 to 589824"},
                         Case{{"--clock=1991-13-01 00:00:00"}, "--clock takes"},
-                        Case{{"--headless"}, "--headless needs --script FILE"}}) {
+                        Case{{"--headless"}, "--headless needs --script FILE"},
+                        Case{{"--synctest=0"}, "--synctest takes a number of frames from 1 to 60"},
+                        Case{{"--synctest=61"}, "--synctest takes a number of frames from 1 to 60"},
+                        Case{{"--synctest=4"}, "--synctest needs --headless"},
+                        Case{{"--headless", "--script=s", "--synctest=4", "--wav=a.wav"}, "cannot be used with --host, --join or --wav"},
+                        Case{{"--headless", "--script=s", "--synctest=4", "--host"}, "--synctest needs --headless"}}) {
     const Parsed p = Parse(c.Args);
     EXPECT_EQ(p.Outcome, ParseOutcome::Error) << c.Args[0];
     EXPECT_NE(p.Error.find(c.Message), std::string::npos) << c.Args[0] << ": " << p.Error;

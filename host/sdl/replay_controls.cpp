@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/replay/replay_seek.h"
 #include "host/sdl/real_clock.h"
 #include "platform/pc.h"
 
@@ -10,14 +11,36 @@ namespace {
 bool Faster(SDL_Keycode k) { return k == SDLK_PLUS || k == SDLK_EQUALS || k == SDLK_KP_PLUS; }
 bool Slower(SDL_Keycode k) { return k == SDLK_MINUS || k == SDLK_KP_MINUS; }
 
+// Left, Right and Home: where to jump to, or false for another key.
+bool JumpTarget(SDL_Keycode k, PitTime now, PitTime& at) {
+  if (k == SDLK_LEFT) at = now > ReplayJump ? now - ReplayJump : 0;
+  else if (k == SDLK_RIGHT) at = now + ReplayJump;
+  else if (k == SDLK_HOME) at = 0;
+  else return false;
+  return true;
+}
+
 }  // namespace
 
-bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, const SDL_KeyboardEvent& key) {
+bool ReplayRunsAhead(const ReplayControls* c, RealClock& clock, PitTime now) {
+  if (c == nullptr || c->Seeker == nullptr || c->Seeker->FastUntil == 0) return false;
+  if (now < c->Seeker->FastUntil) return true;
+  c->Seeker->FastUntil = 0;
+  SetPacedNow(clock, now);
+  return false;
+}
+
+bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, PitTime now, const SDL_KeyboardEvent& key) {
   if (key.type != SDL_KEYDOWN) return false;
   const SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_ESCAPE) {
     if (pc.QuitRequested) return false;
     pc.QuitRequested = true;
+    return true;
+  }
+  PitTime at = 0;
+  if (c.Seeker != nullptr && JumpTarget(k, now, at)) {
+    SeekReplay(*c.Seeker, at);
     return true;
   }
   if (key.repeat) return false;

@@ -3,18 +3,28 @@
 
 #include <cstdint>
 
+#include "platform/time.h"
+
 struct Pc;
 struct RealClock;
+struct ReplaySeeker;
 
 // While a replay plays in the window the keyboard drives the replay, never the
 // PC: Space pauses and resumes, + and - double and halve the speed (1/4x to
-// 16x), Esc ends it.
+// 16x), Left and Right jump 10 s back and forward, Home goes back to the
+// start, Esc ends it.
 struct ReplayControls {
   bool Paused = false;
   uint32_t Quarters = 4;  // speed in quarters of real time
+  ReplaySeeker* Seeker = nullptr;  // null: no jumps (a sound file is being written)
 };
+constexpr PitTime ReplayJump = 10 * PitHz;
 constexpr uint32_t SlowestQuarters = 1;
 constexpr uint32_t FastestQuarters = 64;
 
-// One key event of the replay; true when it asked the replay to end.
-bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, const SDL_KeyboardEvent& key);
+// One key event of the replay at emulated time `now`; true when it asked the
+// replay to end or to jump, which the wait then ends for.
+bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, PitTime now, const SDL_KeyboardEvent& key);
+// Whether a jump still runs at full speed towards its time; when it has just
+// arrived, the real clock and the sound take up from there.
+bool ReplayRunsAhead(const ReplayControls* c, RealClock& clock, PitTime now);

@@ -14,6 +14,7 @@
 #include "host/sdl/event_handler.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/rumble.h"
+#include "host/replay/replay_seek.h"
 #include "host/replay/replay_session.h"
 #include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_audio.h"
@@ -53,6 +54,8 @@ void SdlHost::BeforeStart(Pc& pc) {
   TakeKeysHeldAtStart(*this, pc);
   // Emulated time starts now, after the window, the sound and the held keys.
   SetPacedNow(Real, Clock);
+  // A replay started again from its beginning hears its schedule from there.
+  if (Audio) ResyncSdlAudio(*Audio, pc.Speaker);
 }
 
 int RunSdl(Session& session, const HostSettings& settings) {
@@ -94,6 +97,13 @@ int RunSdl(Session& session, const HostSettings& settings) {
                      session.Peer ? session.Peer->Title() : ComputerWindowTitle(options).c_str());
   ReplayControls controls;
   if (session.Replay->Replaying) host->Replay = &controls;
+  // Jumps go back in emulated time, which a sound file being written cannot.
+  std::unique_ptr<ReplaySeeker> seeker;
+  if (host->Replay && !session.Wav) {
+    seeker = std::make_unique<ReplaySeeker>(session.Replay->Player);
+    AddWatcher(*host, *seeker);
+    controls.Seeker = seeker.get();
+  }
   StartClock(host->Real);
 
   auto pc = std::make_unique<Pc>(*host, session.Config);
@@ -103,7 +113,8 @@ int RunSdl(Session& session, const HostSettings& settings) {
   SdlAudio audio;
   OpenSdlAudio(audio, options, pc->Speaker, host->Real);
   host->Audio = &audio;
-  const int status = FinishSession(session, *pc, *host, RunSession(*host, *pc));
+  const int status =
+      FinishSession(session, *pc, *host, seeker ? RunReplaySession(*host, *pc, *seeker) : RunSession(*host, *pc));
 
   RestoreStopSignals();
   // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.

@@ -115,6 +115,13 @@ void HoldAudio(SdlAudio& a, bool held) {
   SDL_PauseAudioDevice(a.Device, held ? 1 : 0);
 }
 
+void ResyncSdlAudio(SdlAudio& a, const PcSpeaker& speaker) {
+  if (a.Device != 0) SDL_LockAudioDevice(a.Device);
+  ResyncReader(speaker.Schedule, a.Reader, speaker.CurrentMilliHz);
+  a.Pacing.Started = false;
+  if (a.Device != 0) SDL_UnlockAudioDevice(a.Device);
+}
+
 void SetAudioVolume(SdlAudio& a, int percent) {
   a.VolumePercent = percent;
   if (a.Device == 0) return;

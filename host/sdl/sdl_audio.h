@@ -36,5 +36,7 @@ void KeepAudioAwake(SdlAudio& a, const PcSpeaker& speaker, PitTime now);
 void HoldAudio(SdlAudio& a, bool held);
 // 0..100 percent, from now on.
 void SetAudioVolume(SdlAudio& a, int percent);
+// After a jump in a replay: plays on from the end of the schedule with the tone sounding now.
+void ResyncSdlAudio(SdlAudio& a, const PcSpeaker& speaker);
 // Stops the callback; call before the PC goes away.
 void CloseSdlAudio(SdlAudio& a);

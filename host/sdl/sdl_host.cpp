@@ -9,6 +9,7 @@
 #include "host/sdl/event_handler.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/key_input.h"
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_signals.h"
 
@@ -97,6 +98,12 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
   if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
+  // A jump in a replay runs to its time unpaced; then picture and sound take up from there.
+  if (ReplayRunsAhead(Replay, Real, Clock)) {
+    Clock = until;
+    if (!ReplayRunsAhead(Replay, Real, Clock) && Audio) ResyncSdlAudio(*Audio, pc.Speaker);
+    return;
+  }
   const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/runner.h"
+#include "host/saved_state.h"
+
+// --synctest N: at every frame wait of a round the session goes back N frames
+// (or as many as it has) and plays them again, comparing the session hash of
+// each re-run frame with its first run. The keys of the re-run frames come
+// from a log of the key bytes the controller took in them, at the emulated
+// times it took them; the session's own inputs and watchers (computer
+// players, a replay, a recorder) are taken over and see the first run only.
+// The first difference stops the session with the tick and the parts of the
+// state that differ. Every buffer is taken when the check is made.
+struct SyncTest : TimedInput, SessionWatcher {
+  // Goes back `frames` frames at every `every`-th frame (1: every frame); the
+  // first `frames` frames of a run, with nothing to go back to, only run.
+  explicit SyncTest(int frames, int every = 1);
+
+  int Frames = 0;
+  int Every = 1;
+  // The states of the frames that are gone back to, by SlotOf.
+  std::vector<std::unique_ptr<SavedState>> States;
+  std::vector<uint32_t> StateFrame;
+  struct FrameRecord {
+    uint32_t Frame = 0;
+    uint64_t Hash = 0;
+    size_t LogAt = 0;  // key bytes logged before this frame's wait
+    bool Held = false;
+  };
+  std::vector<FrameRecord> Records;  // the first run of frame f in f % (Frames + 1)
+  struct LoggedByte {
+    PitTime At;
+    uint8_t Byte;
+  };
+  std::vector<LoggedByte> Log;  // a ring, indexed by the count of bytes logged
+  size_t Logged = 0;
+
+  std::vector<TimedInput*> Inputs;  // the session's own, which see the first run only
+  std::vector<SessionWatcher*> Watchers;
+
+  bool Rerunning = false;
+  uint32_t RerunUntil = 0;  // the frame whose first run went back
+  size_t Replayed = 0;      // next logged byte to feed while re-running
+  bool SeenFrame = false;
+  uint32_t LastFrame = 0;
+  uint64_t Rollbacks = 0;
+  uint64_t RerunFrames = 0;
+  std::string Failure;  // empty while every re-run frame matched
+  std::unique_ptr<SavedState> Scratch;
+
+  PitTime NextTime() const override;
+  void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
+  void ApplyBeforeStart(HostRunner& runner, Pc& pc) override;
+  void Waited(HostRunner& runner, Pc& pc) override;
+  void KeyByte(HostRunner& runner, uint8_t byte) override;
+  void QuitAt(HostRunner& runner) override;
+  void Ended(HostRunner& runner, const Pc& pc, int status) override;
+};
+
+// Puts the check in place of every input and watcher the runner has so far.
+void TakeOverSession(HostRunner& runner, SyncTest& check);
+// The status of a run under the check: its own, or SyncDiffers with a line for stderr.
+int SyncTestOutcome(const SyncTest& check, int status, std::string& message);
