@@ -7,7 +7,7 @@
 
 #include "host/computer/computer_player.h"
 #include "host/options.h"
-#include "support/computer_matches.h"
+#include "tools/ladder/computer_matches.h"
 
 namespace {
 

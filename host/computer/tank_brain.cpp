@@ -32,12 +32,6 @@ constexpr int16_t ExploreX[4] = {220, 400, 620, 800}, ExploreY[3] = {180, 260, 3
 int16_t Cheb(int dx, int dy) { return int16_t(std::max(std::abs(dx), std::abs(dy))); }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-uint8_t KeysFor(uint8_t direction) {
-  const int dx = DirectionDX[direction & 7], dy = DirectionDY[direction & 7];
-  return uint8_t((dy < 0 ? KeyBit::Up : 0) | (dy > 0 ? KeyBit::Down : 0) | (dx > 0 ? KeyBit::Right : 0) |
-                 (dx < 0 ? KeyBit::Left : 0));
-}
-
 uint32_t NextRandom(TankBrain& b) {
   b.Rng ^= b.Rng << 13;
   b.Rng ^= b.Rng >> 17;
@@ -156,9 +150,9 @@ uint8_t SteerTowards(const Program& p, const Tank& me, int tx, int ty) {
   const uint8_t tries[3] = {d, uint8_t((d + 1) & 7), uint8_t((d + 7) & 7)};
   for (uint8_t t : tries) {
     // Diagonal wishes fall back to their straight parts, straight ones to the diagonals beside them.
-    if (ProbeObstacle(p, int16_t(me.X + DirectionDX[t]), int16_t(me.Y + DirectionDY[t]), t) <= 2) return KeysFor(t);
+    if (ProbeObstacle(p, int16_t(me.X + DirectionDX[t]), int16_t(me.Y + DirectionDY[t]), t) <= 2) return KeysForDirection(t);
   }
-  return KeysFor(d);
+  return KeysForDirection(d);
 }
 
 uint8_t FollowPath(TankBrain& b, const Program& p, const Tank& me) {
@@ -216,13 +210,13 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
     const bool clear = line.Hits || (t.AimSlack > 0 && line.Range >= range - 4);
     if (!clear) continue;
     if (d == me.Direction) {
-      keys = uint8_t(KeyBit::Fire | (range > 12 ? KeysFor(d) : 0));
+      keys = uint8_t(KeyBit::Fire | (range > 12 ? KeysForDirection(d) : 0));
       return true;
     }
     if (lined < 0) lined = d;
   }
   if (lined < 0) return false;
-  keys = KeysFor(uint8_t(lined));  // turn first: the shot leaves along the heading before the keys turn it
+  keys = KeysForDirection(uint8_t(lined));  // turn first: the shot leaves along the heading before the keys turn it
   return true;
 }
 
@@ -236,7 +230,7 @@ bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
     const uint8_t d = uint8_t((threat.Direction + turn) & 7);
     const uint8_t c = ProbeObstacle(p, int16_t(me.X + DirectionDX[d]), int16_t(me.Y + DirectionDY[d]), d);
     if (c == 0 || c == 2) {
-      keys = KeysFor(d);
+      keys = KeysForDirection(d);
       return true;
     }
   }
@@ -265,6 +259,12 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t&
 }
 
 }  // namespace
+
+uint8_t KeysForDirection(uint8_t direction) {
+  const int dx = DirectionDX[direction & 7], dy = DirectionDY[direction & 7];
+  return uint8_t((dy < 0 ? KeyBit::Up : 0) | (dy > 0 ? KeyBit::Down : 0) | (dx > 0 ? KeyBit::Right : 0) |
+                 (dx < 0 ? KeyBit::Left : 0));
+}
 
 const LevelTraits& TraitsOf(ComputerLevel level) { return Levels[int(level) & 3]; }
 
@@ -321,7 +321,7 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.Driving = false;
     if (b.WiggleFrames > 0) {
       --b.WiggleFrames;
-      b.Chosen = KeysFor(b.WiggleDirection);
+      b.Chosen = KeysForDirection(b.WiggleDirection);
     } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
       b.Driving = true;
     }

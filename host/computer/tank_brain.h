@@ -12,6 +12,8 @@ namespace KeyBit {
 constexpr uint8_t Fire = 1, Up = 2, Down = 4, Right = 8, Left = 16;
 constexpr uint8_t Directions = Up | Down | Right | Left;
 }  // namespace KeyBit
+// The direction keys that head a tank in direction 0..7.
+uint8_t KeysForDirection(uint8_t direction);
 
 // What the levels change: how often the computer looks and acts, how well it
 // aims and how much of the world it may know.
