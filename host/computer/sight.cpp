@@ -11,8 +11,9 @@ namespace {
 constexpr uint8_t DirtPair = 0x66;  // two dirt pixels
 // Base centres are drawn in x 160..863, y 160..351, more than 100 px apart in x or y.
 constexpr int BaseX0 = 160, BaseX1 = 863, BaseY0 = 160, BaseY1 = 351, BasesApart = 100;
-// Tank centres stay this far inside the rock border.
-constexpr int Margin = 8;
+// Elsewhere it looks no further out than this from where bases stand: the
+// rock border is wide, and a tank is rarely far from the bases.
+constexpr int Around = 60;
 
 }  // namespace
 
@@ -48,8 +49,8 @@ bool CellSeen(const TankBrain& b, int x, int y) {
 int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY) {
   int16_t best[2] = {-1, -1};
   int bestGap[2] = {1 << 30, 1 << 30};
-  for (int r = Margin / CellSize + 1; r < CellRows - Margin / CellSize - 1; ++r)
-    for (int c = Margin / CellSize + 1; c < CellColumns - Margin / CellSize - 1; ++c) {
+  for (int r = (BaseY0 - Around) / CellSize; r <= (BaseY1 + Around) / CellSize; ++r)
+    for (int c = (BaseX0 - Around) / CellSize; c <= (BaseX1 + Around) / CellSize; ++c) {
       const int16_t cell = int16_t(r * CellColumns + c);
       if (b.Seen[cell]) continue;
       const int cx = CellCentreX(cell), cy = CellCentreY(cell);

@@ -21,8 +21,8 @@ constexpr LevelTraits Levels[4] = {
 
 constexpr int16_t FullShield = 11400;
 constexpr int16_t Refuelled = 11000;
-// Energy for the way back: about a tunnel's cost per pixel, with room to spare.
-constexpr int16_t EnergyPerPixelHome = 6, EnergyReserve = 1500;
+// Energy for the way back: about the cost of a pixel dug (three frames), with room to spare.
+constexpr int16_t EnergyPerPixelHome = 10, EnergyReserve = 1500;
 // After three hits without repair it goes home, unless the other tank is worse off.
 constexpr int16_t RepairBelow = FullShield - 3 * 1792;
 constexpr uint32_t ReplanFrames = 90;
@@ -137,6 +137,11 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const BlockedIndex& blocked
     }
     if (b.ExploreCell < 0 || b.Seen[b.ExploreCell])
       b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY);
+    if (b.ExploreCell < 0) {
+      // All looked at once: the other tank is somewhere it has been, so look again.
+      std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+      b.OtherBaseVisited = false;
+    }
     b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
     b.GoalY = b.ExploreCell < 0 ? me.BaseY : CellCentreY(b.ExploreCell);
   }
@@ -303,8 +308,11 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
   }
   // A place in line that gave no shot is not tried again this round.
   if (b.LiningUp && Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 1) AvoidNode(b.Search, NodeAt(b.GoalX, b.GoalY));
-  Plan(b, me);
-  b.HavePath = false;
+  // A search under way already starts from near here; starting it over would never let it end.
+  if (!b.Search.Running) {
+    Plan(b, me);
+    b.HavePath = false;
+  }
   b.WiggleDirection = uint8_t((me.Direction + 4 + (NextRandom(b) % 3) - 1) & 7);
   b.WiggleFrames = int16_t(6 / TraitsOf(b.Level).ReactFrames + 1);
   b.LastProgress = b.Frame;
@@ -365,6 +373,8 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = 0;
+    // Ground it cannot reach is not worth looking at.
+    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore && b.ExploreCell >= 0) b.Seen[b.ExploreCell] = 1;
   }
   // What to do is decided at the level's pace; driving along the way, once
   // chosen, is steady handwork done every frame.
