@@ -57,17 +57,21 @@ void ClearEdge(Program& p, int16_t x, int16_t y, int16_t sx, int16_t sy) {
     }
 }
 
+bool TooClose(const Program& p, int16_t x, int16_t y, const Tank& other) {
+  return DistanceBetween(p, x, y, other.X, other.Y) < ClosestApproach;
+}
+
 // A direction held for a second update digs, waits out the dig pause or moves.
 void TryMove(Program& p, RoundState& r, int16_t player, int16_t newX, int16_t newY, uint8_t newDirection,
              int16_t keyBits) {
   Tank& t = r.Tanks[player];
   const Tank& other = r.Tanks[3 - player];
-  const uint8_t c = ProbeObstacle(p, newX, newY, newDirection);
-  if (c > HighestPassableClass) {
+  if (!TankFootprintFits(p, newX, newY, newDirection)) {
     QueueSound(p, r, SoundBump);
     return;
   }
-  if (DistanceBetween(p, newX, newY, other.X, other.Y) < ClosestApproach) return;
+  if (TooClose(p, newX, newY, other)) return;
+  const uint8_t c = ProbeObstacle(p, newX, newY, newDirection);
   if (c == 1) {
     QueueSound(p, r, SoundDig);
     DigFront(p, newX, newY, keyBits);
@@ -137,7 +141,7 @@ void UpdateTank(Program& p, RoundState& r, int16_t player) {
     t.DirectionHeld = false;
   } else {
     newDirection = DirectionOfKeys[keyBits];
-    if (newDirection != t.Direction && ProbeObstacle(p, t.X, t.Y, newDirection) <= HighestPassableClass)
+    if (newDirection != t.Direction && TankFootprintFits(p, t.X, t.Y, newDirection))
       t.Direction = newDirection;
     if (t.DirectionHeld) TryMove(p, r, player, newX, newY, newDirection, keyBits);
     t.DirectionHeld = true;
@@ -150,6 +154,16 @@ void UpdateTank(Program& p, RoundState& r, int16_t player) {
   const Tank& other = r.Tanks[o];
   if (DistanceBetween(p, t.X, t.Y, other.BaseX, other.BaseY) < BaseRadius)
     AddCapped(t.Energy, OtherBaseEnergy, FullEnergy);
+}
+
+bool TankFootprintFits(const Program& p, int16_t x, int16_t y, uint8_t direction) {
+  return ProbeObstacle(p, x, y, direction) <= HighestPassableClass;
+}
+
+bool TankMayStep(const Program& p, const RoundState& r, int16_t player, uint8_t direction) {
+  const Tank& t = r.Tanks[player];
+  const int16_t x = Add(t.X, DirectionDX[direction & 7]), y = Add(t.Y, DirectionDY[direction & 7]);
+  return TankFootprintFits(p, x, y, direction) && !TooClose(p, x, y, r.Tanks[3 - player]);
 }
 
 bool UpdateStatic(Program& p, RoundState& r, int16_t player) {

@@ -7,18 +7,15 @@
 
 #include "host/computer/computer_player.h"
 #include "host/options.h"
-#include "support/computer_matches.h"
+#include "tools/ladder/computer_matches.h"
+#include "tools/ladder/ladder.h"
 
 namespace {
 
 constexpr PitTime Minute = PitFromMilliseconds(60000);
-constexpr uint32_t FramesPerMinute = 1092;  // 18.2 frames a second
 constexpr int Matches = 20;
 
-// A different world and program seed for every number.
-DateTime ClockNumber(int n) {
-  return DateTime{1992, 3, 14, uint8_t(8 + n % 12), uint8_t(n * 7 % 60), uint8_t(n * 13 % 60), 0};
-}
+DateTime ClockNumber(int n) { return LadderWorld(n); }
 
 TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
   for (int n = 0; n < 6; ++n) {
@@ -39,17 +36,22 @@ TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
 }
 
 // Every match ends with a winner, and no round has a live tank standing
-// still away from the bases for a minute.
+// still away from the bases for 30 s. Two easy tanks, seeing only their own
+// views, may look for each other a long while.
 void ExpectMatchesFinish(ComputerLevel level) {
+  const PitTime limit = (level == ComputerLevel::Easy ? 45 : 30) * Minute;
   for (int n = 0; n < Matches; ++n) {
-    const ComputerRun run = RunComputerMatches(level, level, ClockNumber(n), 1, 30 * Minute);
+    const ComputerRun run = RunComputerMatches(level, level, ClockNumber(n), 1, limit);
     ASSERT_EQ(run.Matches.size(), 1u) << "clock " << n;
     const ComputerMatch& m = run.Matches[0];
     EXPECT_TRUE(m.Wins[1] == 3 || m.Wins[2] == 3) << "clock " << n;
     for (const ComputerRound& r : m.Rounds) {
       EXPECT_NE(r.Winner, 0) << "clock " << n;
-      EXPECT_LT(r.LongestStill[1], FramesPerMinute) << "clock " << n;
-      EXPECT_LT(r.LongestStill[2], FramesPerMinute) << "clock " << n;
+      EXPECT_LT(r.LongestStill[1], FramesPerMinute / 2) << "clock " << n;
+      EXPECT_LT(r.LongestStill[2], FramesPerMinute / 2) << "clock " << n;
+      if (level != ComputerLevel::Easy) {
+        EXPECT_NE(r.EndedBy, RoundEnd::Dry) << "clock " << n;
+      }
     }
   }
 }
@@ -71,6 +73,29 @@ TEST(ComputerPlayer, HardBeatsEasyInMostMatches) {
   }
   RecordProperty("HardWins", hardWins);
   EXPECT_GE(hardWins, 15) << "hard won " << hardWins << " of " << Matches;
+}
+
+// A few worlds of the ladder: each level beats the scripted players (the
+// turret in its base and the idle tank were lost to before) and the ladder
+// comes out the same however many threads play it.
+TEST(ComputerPlayer, LadderSliceBeatsTheScriptsAndIsRepeatable) {
+  std::vector<Pairing> pairings;
+  for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard})
+    for (Script s : {Script::Idle, Script::Turret, Script::Patrol})
+      pairings.push_back(Pairing{Player{level, Script::None}, Player{ComputerLevel::None, s}});
+  constexpr int Worlds = 3;
+  const std::vector<PairingScore> one = PlayLadder(pairings, Worlds, 1);
+  const std::vector<PairingScore> four = PlayLadder(pairings, Worlds, 4);
+  for (size_t i = 0; i < pairings.size(); ++i) {
+    const std::string name = std::string(ComputerLevelName(pairings[i].Subject.Level)) + " vs " +
+                             ScriptName(pairings[i].Opponent.Kind);
+    // Easy, seeing only its own view, may lose a match to the patrol.
+    EXPECT_GE(one[i].Wins, pairings[i].Subject.Level == ComputerLevel::Easy ? Worlds : 2 * Worlds) << name;
+    EXPECT_EQ(one[i].SubjectDry, 0) << name;
+    EXPECT_LT(one[i].LongestStill, FramesPerMinute / 2) << name;
+    EXPECT_EQ(four[i].MatchFrames, one[i].MatchFrames) << name;
+    EXPECT_EQ(four[i].RoundsWonByHits, one[i].RoundsWonByHits) << name;
+  }
 }
 
 TEST(ComputerPlayer, SameSessionPlaysTheSameWay) {

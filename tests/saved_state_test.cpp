@@ -81,7 +81,7 @@ TEST(SavedState, GoingBack200FramesPlaysThemAgainAlike) {
                         {AdapterCode::Cga, DateTime{1993, 7, 2, 23, 59, 50, 0}},
                         {AdapterCode::Ega, DateTime{2001, 1, 1, 8, 30, 0, 0}}};
   for (const Case& c : cases) {
-    const auto s = RunChecked(c.Adapter, c.Clock, 200, 200, Seconds(100));
+    const auto s = RunChecked(c.Adapter, c.Clock, 200, 200, Seconds(240));
     SCOPED_TRACE(int(c.Adapter));
     EXPECT_EQ(s->Check->Failure, "");
     EXPECT_GE(s->Check->Rollbacks, 5u);

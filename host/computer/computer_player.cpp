@@ -119,11 +119,15 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
     Screen = Between;
     for (auto& brain : Brains)
       if (brain) StartRound(*brain, *round);
+    for (KeyDecider* decider : Deciders)
+      if (decider) decider->NewRound(*round);
   }
   FrameTick = round->LastTick;
   CountBlockedRows(*Blocked, game->World, BlockedRowsPerFrame);
-  for (int player = 1; player <= 2; ++player)
+  for (int player = 1; player <= 2; ++player) {
     if (Brains[player]) SendKeys(*this, player, DecideKeys(*Brains[player], *game, *round, *Blocked), runner.Clock + 1);
+    else if (Deciders[player]) SendKeys(*this, player, Deciders[player]->Decide(*game, *round), runner.Clock + 1);
+  }
 }
 
 std::unique_ptr<ComputerPlayers> AddComputerPlayers(HostRunner& runner, const HostOptions& options) {

@@ -8,6 +8,17 @@
 #include "host/options.h"
 #include "host/runner.h"
 
+struct Program;
+struct RoundState;
+
+// Something else that decides a tank's keys frame by frame in the brain's
+// place (the ladder's scripted opponents).
+struct KeyDecider {
+  virtual ~KeyDecider() = default;
+  virtual void NewRound(const RoundState& r) = 0;
+  virtual uint8_t Decide(const Program& p, const RoundState& r) = 0;
+};
+
 // The computer in a tank's place. Between frames it reads the round as the
 // game keeps it and decides which of that tank's five keys are down in the
 // next frame; the changes go in as make and break codes one emulated time unit
@@ -21,6 +32,7 @@ struct ComputerPlayers : TimedInput, SessionWatcher {
   ComputerLevel Level[3] = {};
   std::unique_ptr<BlockedIndex> Blocked;
   std::unique_ptr<TankBrain> Brains[3];
+  KeyDecider* Deciders[3] = {};  // set by the caller for a tank no brain drives
   uint8_t Held[3] = {};  // the keys of each player that are down, as sent
 
   struct KeyChange {

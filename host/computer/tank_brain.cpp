@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "host/computer/aim.h"
+#include "host/computer/sight.h"
 #include "round/tank_sprites.h"
+#include "round/tank_update.h"
 #include "state/program.h"
 #include "state/round_state.h"
 
@@ -19,24 +21,22 @@ constexpr LevelTraits Levels[4] = {
 
 constexpr int16_t FullShield = 11400;
 constexpr int16_t Refuelled = 11000;
-// Energy for the way back: about a tunnel's cost per pixel, with room to spare.
-constexpr int16_t EnergyPerPixelHome = 6, EnergyReserve = 1500;
+// Energy for the way back: about the cost of a pixel dug (three frames), with room to spare.
+constexpr int16_t EnergyPerPixelHome = 10, EnergyReserve = 1500;
 // After three hits without repair it goes home, unless the other tank is worse off.
 constexpr int16_t RepairBelow = FullShield - 3 * 1792;
 constexpr uint32_t ReplanFrames = 90;
 constexpr int16_t GoalMoved = 16;
-constexpr uint32_t StuckFrames = 15;
-constexpr int ExploreWaypoints = 12;
-constexpr int16_t ExploreX[4] = {220, 400, 620, 800}, ExploreY[3] = {180, 260, 340};
+// A second without moving while it means to: the way is shut, or it has
+// nothing useful to do where it stands.
+constexpr uint32_t StuckFrames = 18;
+// Close to the other tank it heads for a line of fire, not for the tank.
+constexpr int16_t LineUpRange = 40, NearestShot = 8;
+// An unseen cell this far off is outside the view, so reaching it shows new ground.
+constexpr int ExploreBeyond = 40;
 
 int16_t Cheb(int dx, int dy) { return int16_t(std::max(std::abs(dx), std::abs(dy))); }
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-uint8_t KeysFor(uint8_t direction) {
-  const int dx = DirectionDX[direction & 7], dy = DirectionDY[direction & 7];
-  return uint8_t((dy < 0 ? KeyBit::Up : 0) | (dy > 0 ? KeyBit::Down : 0) | (dx > 0 ? KeyBit::Right : 0) |
-                 (dx < 0 ? KeyBit::Left : 0));
-}
 
 uint32_t NextRandom(TankBrain& b) {
   b.Rng ^= b.Rng << 13;
@@ -45,37 +45,16 @@ uint32_t NextRandom(TankBrain& b) {
   return b.Rng;
 }
 
-// A player's view: 76 x 71 pixels from the byte column (X div 2) - 19 and the row Y - 38.
-struct ViewBox {
-  int X0, Y0, X1, Y1;
-};
-ViewBox ViewAround(const Tank& t) {
-  const int x0 = 2 * ((t.X >> 1) - 19), y0 = t.Y - 38;
-  return ViewBox{x0, y0, x0 + 75, y0 + 70};
-}
-bool InView(const ViewBox& v, int x, int y) { return x >= v.X0 && x <= v.X1 && y >= v.Y0 && y <= v.Y1; }
-
-void MarkSeen(TankBrain& b, const ViewBox& v) {
-  const int c0 = std::max(0, v.X0 / CellSize), c1 = std::min(CellColumns - 1, v.X1 / CellSize);
-  const int r0 = std::max(0, v.Y0 / CellSize), r1 = std::min(CellRows - 1, v.Y1 / CellSize);
-  for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) b.Seen[r * CellColumns + c] = 1;
-}
-
-bool CellSeen(const TankBrain& b, int x, int y) {
-  return TraitsOf(b.Level).Knows == Sight::WholeMap || b.Seen[(y / CellSize) * CellColumns + x / CellSize] != 0;
-}
-
 // What it may know this frame: the terrain in view, and the other tank when it shows.
 void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const ViewBox mine = ViewAround(me);
-  if (t.Knows != Sight::WholeMap) MarkSeen(b, mine);
-  if (t.Knows == Sight::BothViews) MarkSeen(b, ViewAround(other));
-  const bool shows = t.Knows != Sight::OwnView || InView(mine, other.X, other.Y);
-  if (shows && p.Match.Alive[3 - b.Player]) {
+  if (t.Knows != Sight::WholeMap) LookAt(b, p.World, mine);
+  if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
+  b.EnemyInSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
+  if (b.EnemyInSight) {
     b.EnemyVX = b.EnemyKnown ? int16_t(std::clamp(other.X - b.EnemyX, -1, 1)) : 0;
     b.EnemyVY = b.EnemyKnown ? int16_t(std::clamp(other.Y - b.EnemyY, -1, 1)) : 0;
     b.EnemyX = other.X;
@@ -87,25 +66,54 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   if (CellSeen(b, other.BaseX, other.BaseY)) b.OtherBaseKnown = true;
 }
 
-void ChooseErrand(TankBrain& b, const RoundState& r) {
+bool PixelBlocked(const BlockedIndex& blocked, int x, int y) { return (blocked.Bits[y][x >> 6] >> (x & 63)) & 1; }
+
+// Near the other tank: the closest place on one of its eight lines of fire
+// (the rays from it up to rock or a wall, not nearer than a shot needs) where
+// the tank fits facing it. Unseen ground is thought open.
+bool LineUpGoal(const TankBrain& b, const Tank& me, const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
+  int bestGap = 1 << 30;
+  for (uint8_t d = 0; d < 8; ++d) {
+    const int dx = DirectionDX[d], dy = DirectionDY[d];
+    for (int k = 4; k <= LineUpRange; ++k) {
+      const int x = b.EnemyX + dx * k, y = b.EnemyY + dy * k;
+      if (x < 8 || x >= WorldWidth - 8 || y < 8 || y >= WorldHeight - 8) break;
+      const bool seen = CellSeen(b, x, y);
+      if (seen && PixelBlocked(blocked, x, y)) break;
+      if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
+      if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
+      const int gap = Cheb(x - me.X, y - me.Y);
+      if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y);
+    }
+  }
+  return bestGap != 1 << 30;
+}
+
+void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const int16_t toOwn = Cheb(me.X - me.BaseX, me.Y - me.BaseY);
   const int16_t toOther = Cheb(me.X - other.BaseX, me.Y - other.BaseY);
-  if (!b.Refuelling) {
-    const int needOwn = EnergyPerPixelHome * toOwn + EnergyReserve;
-    const int needOther = b.OtherBaseKnown ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
-    const bool winning = b.EnemyKnown && other.Shield < me.Shield;
-    if (me.Energy < std::min(needOwn, needOther)) {
-      b.Refuelling = true;
-      b.RefuelAt = needOwn <= needOther + 600 ? b.Player : int16_t(3 - b.Player);
-    } else if (me.Shield < RepairBelow && !winning) {
-      b.Refuelling = true;
-      b.RefuelAt = b.Player;
-    }
-  } else if (me.Energy >= Refuelled && (b.RefuelAt != b.Player || me.Shield >= Refuelled)) {
-    b.Refuelling = false;
+  if (b.Refuelling) {
+    if (me.Energy >= Refuelled && (b.RefuelAt != b.Player || me.Shield >= Refuelled)) b.Refuelling = false;
+    return;
   }
+  const int needOwn = EnergyPerPixelHome * toOwn + EnergyReserve;
+  const int needOther = b.OtherBaseKnown ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
+  // Only the levels that see the other tank's panel know its shield.
+  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && other.Shield < me.Shield;
+  if (me.Energy < std::min(needOwn, needOther)) {
+    b.Refuelling = true;
+    b.RefuelAt = needOwn <= needOther + 600 ? b.Player : int16_t(3 - b.Player);
+  } else if (me.Shield < RepairBelow && !winning) {
+    b.Refuelling = true;
+    b.RefuelAt = b.Player;
+  }
+}
+
+void ChooseErrand(TankBrain& b, const RoundState& r, const BlockedIndex& blocked) {
+  const Tank& me = r.Tanks[b.Player];
+  ChooseRefuel(b, r);
   if (b.Refuelling) {
     const Tank& base = r.Tanks[b.RefuelAt];
     b.Doing = Errand::Refuel;
@@ -115,22 +123,27 @@ void ChooseErrand(TankBrain& b, const RoundState& r) {
     b.Doing = Errand::Hunt;
     b.GoalX = b.EnemyX;
     b.GoalY = b.EnemyY;
+    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange && LineUpGoal(b, me, blocked, b.GoalX, b.GoalY);
   } else {
-    // Where bases may stand, nearest first, until the other tank shows.
-    if (b.ExploreDone == (1u << ExploreWaypoints) - 1) b.ExploreDone = 0;
-    int best = -1;
-    for (int i = 0; i < ExploreWaypoints; ++i) {
-      if (b.ExploreDone & (1u << i)) continue;
-      const int16_t x = ExploreX[i % 4], y = ExploreY[i / 4];
-      if (Cheb(me.X - x, me.Y - y) < 30) {
-        b.ExploreDone = uint16_t(b.ExploreDone | (1u << i));
-        continue;
-      }
-      if (best < 0 || Cheb(me.X - x, me.Y - y) < Cheb(me.X - ExploreX[best % 4], me.Y - ExploreY[best / 4])) best = i;
-    }
+    // The nearest ground it has not seen, where bases stand first, until the other tank shows.
+    // A base it has found is where the other tank comes back to.
     b.Doing = Errand::Explore;
-    b.GoalX = best < 0 ? me.X : ExploreX[best % 4];
-    b.GoalY = best < 0 ? me.Y : ExploreY[best / 4];
+    const Tank& other = r.Tanks[3 - b.Player];
+    if (b.OtherBaseKnown && !b.OtherBaseVisited) {
+      b.OtherBaseVisited = Cheb(me.X - other.BaseX, me.Y - other.BaseY) < 12;
+      b.GoalX = other.BaseX;
+      b.GoalY = other.BaseY;
+      return;
+    }
+    if (b.ExploreCell < 0 || b.Seen[b.ExploreCell])
+      b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY);
+    if (b.ExploreCell < 0) {
+      // All looked at once: the other tank is somewhere it has been, so look again.
+      std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+      b.OtherBaseVisited = false;
+    }
+    b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
+    b.GoalY = b.ExploreCell < 0 ? me.BaseY : CellCentreY(b.ExploreCell);
   }
 }
 
@@ -147,23 +160,23 @@ void KeepPlanCurrent(TankBrain& b, const Tank& me) {
   if (moved || (!b.Search.Running && (!b.HavePath || stale))) Plan(b, me);
 }
 
-// One step towards (tx, ty); where the footprint would meet rock it tries the
-// neighbouring headings, as a person slides along a wall.
-uint8_t SteerTowards(const Program& p, const Tank& me, int tx, int ty) {
+// One step towards (tx, ty); where the game would refuse the step it tries
+// the neighbouring headings, as a person slides along a wall.
+uint8_t SteerTowards(const Program& p, const RoundState& r, int16_t player, int tx, int ty) {
+  const Tank& me = r.Tanks[player];
   const int dx = Sign(tx - me.X), dy = Sign(ty - me.Y);
   if (dx == 0 && dy == 0) return 0;
   const uint8_t d = DirectionOf(dx, dy);
   const uint8_t tries[3] = {d, uint8_t((d + 1) & 7), uint8_t((d + 7) & 7)};
-  for (uint8_t t : tries) {
-    // Diagonal wishes fall back to their straight parts, straight ones to the diagonals beside them.
-    if (ProbeObstacle(p, int16_t(me.X + DirectionDX[t]), int16_t(me.Y + DirectionDY[t]), t) <= 2) return KeysFor(t);
-  }
-  return KeysFor(d);
+  for (uint8_t t : tries)
+    if (TankMayStep(p, r, player, t)) return KeysForDirection(t);
+  return KeysForDirection(d);
 }
 
-uint8_t FollowPath(TankBrain& b, const Program& p, const Tank& me) {
+uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
+  const Tank& me = r.Tanks[b.Player];
   const PathSearch& s = b.Search;
-  if (!b.HavePath) return s.Running ? 0 : SteerTowards(p, me, b.GoalX, b.GoalY);
+  if (!b.HavePath) return s.Running ? 0 : SteerTowards(p, r, b.Player, b.GoalX, b.GoalY);
   // Where along the path it stands: the furthest such node ahead. Off the
   // path (after an overshoot, a dodge) it first goes back to the nearest node.
   const int lookAhead = std::min(s.PathLength, b.PathAt + 24);
@@ -175,26 +188,26 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const Tank& me) {
     if (gap < nearestGap) nearestGap = gap, nearest = i;
   }
   if (on >= 0) b.PathAt = on + 1;
-  if (on < 0 && nearest >= 0 && nearestGap <= 8) return SteerTowards(p, me, NodeX(s.Path[nearest]), NodeY(s.Path[nearest]));
+  if (on < 0 && nearest >= 0 && nearestGap <= 8)
+    return SteerTowards(p, r, b.Player, NodeX(s.Path[nearest]), NodeY(s.Path[nearest]));
   if (b.PathAt >= s.PathLength) {
     if (!s.PathReachesGoal && !s.Running) Plan(b, me);
-    return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, me, b.GoalX, b.GoalY);
+    return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, r, b.Player, b.GoalX, b.GoalY);
   }
   const int32_t next = s.Path[b.PathAt];
   if (on < 0 && !s.Running) Plan(b, me);
-  return SteerTowards(p, me, NodeX(next), NodeY(next));
+  return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
-// Fire when the other tank is in line (turning to it first), else nothing.
-bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  const int16_t o = int16_t(3 - b.Player);
-  if (!b.EnemyKnown || !p.Match.Alive[o]) return false;
+// A heading along which a shot fired now would reach the other tank: the
+// current one first, else the first the tank may turn to; -1 when none.
+int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
-  const Tank& other = r.Tanks[o];
+  const Tank& other = r.Tanks[3 - b.Player];
   int16_t tx = b.EnemyX, ty = b.EnemyY;
   const int16_t range = Cheb(tx - me.X, ty - me.Y);
-  if (range > t.FireRange) return false;
+  if (range > t.FireRange) return -1;
   if (t.Leads) {
     const int16_t flight = int16_t(range / 4 + 1);
     tx = int16_t(tx + b.EnemyVX * flight);
@@ -204,25 +217,35 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
   const int slack = 3 + t.AimSlack;
   int lined = -1;
   for (uint8_t d = 0; d < 8; ++d) {
+    const bool ahead = d == me.Direction;
+    if (!ahead && (!turns || lined >= 0 || !TankFootprintFits(p, me.X, me.Y, d))) continue;
     const int dx = DirectionDX[d], dy = DirectionDY[d];
     // Only headings whose line passes near the target are worth a trace.
     const int along = dx != 0 ? rx * dx : ry * dy;
     if (along <= 0) continue;
     const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
     if (off > slack || (dx != 0 && dy != 0 && (rx * dx <= 0 || ry * dy <= 0))) continue;
-    const int16_t dirt = range < 60 ? 3 : 0;
-    const LineOfFire line =
-        TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(other.Direction), int16_t(range + 8), dirt);
-    const bool clear = line.Hits || (t.AimSlack > 0 && line.Range >= range - 4);
-    if (!clear) continue;
-    if (d == me.Direction) {
-      keys = uint8_t(KeyBit::Fire | (range > 12 ? KeysFor(d) : 0));
-      return true;
-    }
-    if (lined < 0) lined = d;
+    const int16_t dirt = range < 60 ? 8 : 0;  // shots at dirt carve it away
+    if (!TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(other.Direction), int16_t(range + 8), dirt).Hits) continue;
+    if (ahead) return d;
+    lined = d;
   }
-  if (lined < 0) return false;
-  keys = KeysFor(uint8_t(lined));  // turn first: the shot leaves along the heading before the keys turn it
+  return lined;
+}
+
+// Fire when the other tank is in line (turning to it first), else nothing.
+bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
+  if (!b.EnemyInSight) return false;
+  const Tank& me = r.Tanks[b.Player];
+  const int d = LineOfFireHeading(b, p, r, true);
+  if (d < 0) return false;
+  if (d != me.Direction) {
+    keys = KeysForDirection(uint8_t(d));  // turn first: the shot leaves along the heading before the keys turn it
+    return true;
+  }
+  const int16_t range = Cheb(b.EnemyX - me.X, b.EnemyY - me.Y);
+  const bool closes = range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
+  keys = uint8_t(KeyBit::Fire | (closes ? KeysForDirection(uint8_t(d)) : 0));
   return true;
 }
 
@@ -235,41 +258,78 @@ bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
   for (uint8_t turn : {uint8_t(2), uint8_t(6)}) {
     const uint8_t d = uint8_t((threat.Direction + turn) & 7);
     const uint8_t c = ProbeObstacle(p, int16_t(me.X + DirectionDX[d]), int16_t(me.Y + DirectionDY[d]), d);
-    if (c == 0 || c == 2) {
-      keys = KeysFor(d);
+    if ((c == 0 || c == 2) && TankMayStep(p, r, b.Player, d)) {
+      keys = KeysForDirection(d);
       return true;
     }
   }
   return false;
 }
 
-// No move for a while with direction keys held: the way ahead is shut. Go
-// round it: that node is avoided from now on, and the tank backs off a little.
-void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
+// The keys of the next frame, decided at the level's pace.
+void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIndex& blocked) {
+  const Tank& me = r.Tanks[b.Player];
+  ChooseErrand(b, r, blocked);
+  KeepPlanCurrent(b, me);
+  b.Driving = false;
+  if (b.WiggleFrames > 0) {
+    --b.WiggleFrames;
+    b.Chosen = KeysForDirection(b.WiggleDirection);
+  } else if (b.Doing == Errand::Refuel) {
+    // The errand comes first; a shot on the way costs no time.
+    b.Driving = true;
+    b.Chosen = b.EnemyInSight && LineOfFireHeading(b, p, r, false) >= 0 ? KeyBit::Fire : 0;
+  } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
+    b.Driving = true;
+    b.Chosen = 0;
+  }
+}
+
+// A second without a move while it is not firing along a line that hits: it
+// re-plans from where it stands, going round the place it could not enter
+// (unless the other tank stood there), and backs off a little.
+void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  const bool pushing = (keys & KeyBit::Directions) != 0;
-  const bool nearOther = Distance(p, int16_t(std::abs(me.X - other.X)), int16_t(std::abs(me.Y - other.Y))) < 9;
-  if (me.X != b.LastX || me.Y != b.LastY || !pushing || nearOther) {
+  const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Driving;
+  if (me.X != b.LastX || me.Y != b.LastY || shooting) {
     b.LastX = me.X;
     b.LastY = me.Y;
     b.LastProgress = b.Frame;
     return;
   }
   if (b.Frame - b.LastProgress <= StuckFrames) return;
-  if (b.HavePath && b.PathAt < b.Search.PathLength) AvoidNode(b.Search, b.Search.Path[b.PathAt]);
-  if (!b.Search.Running) Plan(b, me);
+  if (keys & KeyBit::Directions) {
+    const uint8_t d = DirectionOf(((keys & KeyBit::Right) != 0) - ((keys & KeyBit::Left) != 0),
+                                  ((keys & KeyBit::Down) != 0) - ((keys & KeyBit::Up) != 0));
+    const int16_t x = int16_t(me.X + DirectionDX[d]), y = int16_t(me.Y + DirectionDY[d]);
+    if (Distance(p, int16_t(std::abs(x - other.X)), int16_t(std::abs(y - other.Y))) >= 10)
+      AvoidNode(b.Search, NodeAt(x, y));
+  }
+  // A place in line that gave no shot is not tried again this round.
+  if (b.LiningUp && Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 1) AvoidNode(b.Search, NodeAt(b.GoalX, b.GoalY));
+  // A search under way already starts from near here; starting it over would never let it end.
+  if (!b.Search.Running) {
+    Plan(b, me);
+    b.HavePath = false;
+  }
   b.WiggleDirection = uint8_t((me.Direction + 4 + (NextRandom(b) % 3) - 1) & 7);
-  b.WiggleFrames = 6;
+  b.WiggleFrames = int16_t(6 / TraitsOf(b.Level).ReactFrames + 1);
   b.LastProgress = b.Frame;
 }
 
 }  // namespace
 
+uint8_t KeysForDirection(uint8_t direction) {
+  const int dx = DirectionDX[direction & 7], dy = DirectionDY[direction & 7];
+  return uint8_t((dy < 0 ? KeyBit::Up : 0) | (dy > 0 ? KeyBit::Down : 0) | (dx > 0 ? KeyBit::Right : 0) |
+                 (dx < 0 ? KeyBit::Left : 0));
+}
+
 const LevelTraits& TraitsOf(ComputerLevel level) { return Levels[int(level) & 3]; }
 
 void StartMatch(TankBrain& b) {
-  std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+  ForgetWorld(b);
   ClearPathSearch(b.Search);
   b.OtherBaseKnown = false;
 }
@@ -288,9 +348,10 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.HavePath = false;
   b.PathAt = 0;
   b.Refuelling = false;
-  b.EnemyKnown = false;
+  b.EnemyKnown = b.EnemyInSight = b.LiningUp = false;
   b.EnemyVX = b.EnemyVY = 0;
-  b.ExploreDone = 0;
+  b.ExploreCell = -1;
+  b.OtherBaseVisited = false;
   b.LastX = me.X;
   b.LastY = me.Y;
   b.LastProgress = 0;
@@ -307,29 +368,25 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
   Observe(b, p, r);
-  const TerrainKnowledge k{&p.World, &blocked, t.Knows == Sight::WholeMap ? nullptr : b.Seen};
+  const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
+                           t.Knows == Sight::WholeMap ? nullptr : b.Seen};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = 0;
+    // Ground it cannot reach is not worth looking at.
+    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore && b.ExploreCell >= 0) b.Seen[b.ExploreCell] = 1;
   }
   // What to do is decided at the level's pace; driving along the way, once
   // chosen, is steady handwork done every frame.
   if (b.LastDecision == 0 || b.Frame - b.LastDecision >= uint32_t(t.ReactFrames)) {
     b.LastDecision = b.Frame;
-    ChooseErrand(b, r);
-    KeepPlanCurrent(b, me);
-    b.Driving = false;
-    if (b.WiggleFrames > 0) {
-      --b.WiggleFrames;
-      b.Chosen = KeysFor(b.WiggleDirection);
-    } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
-      b.Driving = true;
-    }
+    Decide(b, p, r, blocked);
   }
   uint8_t keys = b.Chosen;
   if (b.Driving) {
-    const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= (b.Doing == Errand::Hunt ? 6 : 4);
-    keys = there ? 0 : FollowPath(b, p, me);
+    const int16_t near = b.Doing != Errand::Hunt ? 4 : b.LiningUp ? 0 : 6;
+    const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= near;
+    keys = uint8_t(keys | (there ? 0 : FollowPath(b, p, r)));
   }
   CheckProgress(b, p, r, keys);
   return b.Keys = keys;

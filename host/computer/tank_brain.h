@@ -12,6 +12,8 @@ namespace KeyBit {
 constexpr uint8_t Fire = 1, Up = 2, Down = 4, Right = 8, Left = 16;
 constexpr uint8_t Directions = Up | Down | Right | Left;
 }  // namespace KeyBit
+// The direction keys that head a tank in direction 0..7.
+uint8_t KeysForDirection(uint8_t direction);
 
 // What the levels change: how often the computer looks and acts, how well it
 // aims and how much of the world it may know.
@@ -35,6 +37,9 @@ struct TankBrain {
   ComputerLevel Level = ComputerLevel::Normal;
   PathSearch Search;
   uint8_t Seen[CellRows * CellColumns] = {};  // terrain cells it has had in view this match
+  // The world as it looked when last in view (levels that do not know the whole map).
+  uint8_t MemoryBytes[WorldBytes] = {};
+  WorldMap Memory;
 
   uint32_t Frame = 0;         // frames of this round seen so far
   uint32_t LastDecision = 0;
@@ -50,9 +55,12 @@ struct TankBrain {
   bool Refuelling = false;
   int16_t RefuelAt = 0;       // player whose base it refuels at
   bool EnemyKnown = false;
+  bool EnemyInSight = false;  // it shows this frame
+  bool LiningUp = false;      // the goal is a place in the other tank's line of fire
   int16_t EnemyX = 0, EnemyY = 0, EnemyVX = 0, EnemyVY = 0;
   bool OtherBaseKnown = false;
-  uint16_t ExploreDone = 0;   // waypoints visited while looking for the other tank
+  bool OtherBaseVisited = false;  // this round, while looking for the other tank
+  int16_t ExploreCell = -1;   // the unseen cell it heads for while looking for the other tank
   int16_t LastX = 0, LastY = 0;
   uint32_t LastProgress = 0;
   int16_t WiggleFrames = 0;
@@ -60,7 +68,8 @@ struct TankBrain {
   uint32_t Rng = 1;
 };
 
-// Forgets the last world: a new match has a new one.
+// Forgets the last world: a new match has a new one. (The brain stays where it
+// was made: its remembered world points into itself.)
 void StartMatch(TankBrain& b);
 void StartRound(TankBrain& b, const RoundState& r);
 // Once per frame, between frames: the keys to hold during the next frame.

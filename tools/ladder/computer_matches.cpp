@@ -1,4 +1,4 @@
-#include "support/computer_matches.h"
+#include "tools/ladder/computer_matches.h"
 
 #include <cstdlib>
 #include <memory>
@@ -24,6 +24,8 @@ struct MatchWatcher : SessionWatcher, TimedInput {
   ComputerRound Round;
   int16_t LastX[3] = {}, LastY[3] = {};
   uint32_t Still[3] = {};
+  bool Alive[3] = {};
+  int16_t Hits[3] = {};
   uint64_t Waits = 0;
   RoundState Last;
 
@@ -42,6 +44,13 @@ struct MatchWatcher : SessionWatcher, TimedInput {
     ++Round.Frames;
     Last = r;
     for (int p = 1; p <= 2; ++p) {
+      // The meters are clamped once a tank is gone: a hit in its last frame tells a shot from an empty tank.
+      if (Alive[p] && !g.Match.Alive[p])
+        Round.EndedBy = g.Match.ShotsHit[3 - p] > Hits[3 - p] ? RoundEnd::Hits : RoundEnd::Dry;
+      Alive[p] = g.Match.Alive[p];
+    }
+    for (int p = 1; p <= 2; ++p) {
+      Hits[p] = g.Match.ShotsHit[p];
       const Tank& t = r.Tanks[p];
       bool atBase = false;
       for (int b = 1; b <= 2; ++b)
@@ -65,7 +74,11 @@ struct MatchWatcher : SessionWatcher, TimedInput {
     if (frame && !InFrames) {
       InFrames = true;
       Round = ComputerRound{};
-      for (int p = 1; p <= 2; ++p) Still[p] = 0;
+      for (int p = 1; p <= 2; ++p) {
+        Still[p] = 0;
+        Alive[p] = true;
+        Hits[p] = g.Match.ShotsHit[p];
+      }
       Tick = uint16_t(r->LastTick + 1);
     }
     if (frame && r->LastTick != Tick) {
@@ -150,10 +163,26 @@ ComputerRun Run(ComputerPlayers* computers, TimedInput* replay, bool pressMenuKe
 
 }  // namespace
 
+ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record) {
+  auto computers = std::make_unique<ComputerPlayers>(blue.Level, green.Level);
+  ScriptedTank scripts[3];
+  const Player seats[3] = {{}, blue, green};
+  for (int player = 1; player <= 2; ++player) {
+    if (seats[player].Level != ComputerLevel::None || seats[player].Kind == Script::None) continue;
+    scripts[player].Kind = seats[player].Kind;
+    scripts[player].Player = int16_t(player);
+    computers->Deciders[player] = &scripts[player];
+  }
+  return Run(computers.get(), nullptr, !computers->Demo(), clock, matches, limit, record);
+}
+
 ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime clock, int matches,
                                PitTime limit, bool record) {
-  auto computers = std::make_unique<ComputerPlayers>(blue, green);
-  return Run(computers.get(), nullptr, !computers->Demo(), clock, matches, limit, record);
+  return RunSeats(Player{blue, Script::None}, Player{green, Script::None}, clock, matches, limit, record);
+}
+
+DateTime LadderWorld(int n) {
+  return DateTime{1992, 3, 14, uint8_t(8 + n % 12), uint8_t(n * 7 % 60), uint8_t(n * 13 % 60), 0};
 }
 
 ComputerRun ReplayComputerMatches(const std::vector<ComputerRun::KeyByte>& recording, DateTime clock, int matches,

@@ -1,0 +1,65 @@
+#include "host/computer/sight.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "state/round_state.h"
+
+namespace {
+
+constexpr uint8_t DirtPair = 0x66;  // two dirt pixels
+// Base centres are drawn in x 160..863, y 160..351, more than 100 px apart in x or y.
+constexpr int BaseX0 = 160, BaseX1 = 863, BaseY0 = 160, BaseY1 = 351, BasesApart = 100;
+// Elsewhere it looks no further out than this from where bases stand: the
+// rock border is wide, and a tank is rarely far from the bases.
+constexpr int Around = 60;
+
+}  // namespace
+
+ViewBox ViewAround(const Tank& t) {
+  const int x0 = 2 * ((t.X >> 1) - 19), y0 = t.Y - 38;
+  return ViewBox{x0, y0, x0 + 75, y0 + 70};
+}
+
+void ForgetWorld(TankBrain& b) {
+  std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+  std::memset(b.MemoryBytes, DirtPair, sizeof b.MemoryBytes);
+  b.Memory.Block = b.MemoryBytes;
+  for (int y = 0; y < WorldHeight; ++y) b.Memory.Row[y] = b.MemoryBytes + y * WorldRowBytes;
+}
+
+void LookAt(TankBrain& b, const WorldMap& world, const ViewBox& v) {
+  const int x0 = std::max(0, v.X0), x1 = std::min(WorldWidth - 1, v.X1);
+  const int y0 = std::max(0, v.Y0), y1 = std::min(WorldHeight - 1, v.Y1);
+  if (x0 > x1 || y0 > y1) return;
+  // The view starts on an even pixel and is 76 wide, so it holds whole bytes.
+  for (int y = y0; y <= y1; ++y)
+    std::memcpy(b.Memory.Row[y] + x0 / 2, WorldRow(world, int16_t(y)) + x0 / 2, size_t((x1 - x0) / 2 + 1));
+  const int c0 = (x0 + CellSize - 1) / CellSize, c1 = (x1 + 1) / CellSize - 1;
+  const int r0 = (y0 + CellSize - 1) / CellSize, r1 = (y1 + 1) / CellSize - 1;
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) b.Seen[r * CellColumns + c] = 1;
+}
+
+bool CellSeen(const TankBrain& b, int x, int y) {
+  return TraitsOf(b.Level).Knows == Sight::WholeMap || b.Seen[(y / CellSize) * CellColumns + x / CellSize] != 0;
+}
+
+int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY) {
+  int16_t best[2] = {-1, -1};
+  int bestGap[2] = {1 << 30, 1 << 30};
+  for (int r = (BaseY0 - Around) / CellSize; r <= (BaseY1 + Around) / CellSize; ++r)
+    for (int c = (BaseX0 - Around) / CellSize; c <= (BaseX1 + Around) / CellSize; ++c) {
+      const int16_t cell = int16_t(r * CellColumns + c);
+      if (b.Seen[cell]) continue;
+      const int cx = CellCentreX(cell), cy = CellCentreY(cell);
+      const int gap = std::max(std::abs(cx - x), std::abs(cy - y));
+      if (gap < beyond) continue;
+      const bool base = cx >= BaseX0 && cx <= BaseX1 && cy >= BaseY0 && cy <= BaseY1 &&
+                        std::max(std::abs(cx - baseX), std::abs(cy - baseY)) > BasesApart;
+      const int where = base ? 0 : 1;
+      if (gap < bestGap[where]) bestGap[where] = gap, best[where] = cell;
+    }
+  return best[0] >= 0 ? best[0] : best[1];
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "host/computer/tank_brain.h"
+
+struct Tank;
+
+// What a tank's view on the screen shows: 76 x 71 world pixels from the byte
+// column (X div 2) - 19 and the row Y - 38.
+struct ViewBox {
+  int X0, Y0, X1, Y1;
+};
+ViewBox ViewAround(const Tank& t);
+inline bool InView(const ViewBox& v, int x, int y) { return x >= v.X0 && x <= v.X1 && y >= v.Y0 && y <= v.Y1; }
+
+// Nothing seen yet: every place is thought plain dirt until it shows.
+void ForgetWorld(TankBrain& b);
+// Keeps what the view shows now, and marks the cells wholly inside it seen.
+void LookAt(TankBrain& b, const WorldMap& world, const ViewBox& v);
+bool CellSeen(const TankBrain& b, int x, int y);
+// The unseen cell nearest to (x, y) and at least `beyond` pixels from it,
+// among those where the other base may stand (given the own base at
+// (baseX, baseY)) if any is left, else anywhere; -1 when all are seen.
+int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY);
+inline int16_t CellCentreX(int16_t cell) { return int16_t((cell % CellColumns) * CellSize + CellSize / 2); }
+inline int16_t CellCentreY(int16_t cell) { return int16_t((cell / CellColumns) * CellSize + CellSize / 2); }

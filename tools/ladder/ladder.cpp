@@ -1,0 +1,91 @@
+#include "tools/ladder/ladder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct Job {
+  int Pairing, World, SubjectSeat;
+};
+
+const char* SeatName(const Player& s) { return s.Level != ComputerLevel::None ? ComputerLevelName(s.Level) : ScriptName(s.Kind); }
+
+double Seconds(uint64_t frames) { return double(frames) / 18.2; }
+
+}  // namespace
+
+void ScoreMatch(PairingScore& s, const Pairing& pairing, int subjectSeat, const ComputerMatch& m) {
+  const int other = 3 - subjectSeat;
+  ++s.Matches;
+  const bool finished = m.Wins[1] == 3 || m.Wins[2] == 3;
+  s.Unfinished += !finished;
+  s.Wins += m.Wins[subjectSeat] == 3;
+  bool byHits = true;
+  for (const ComputerRound& r : m.Rounds) {
+    s.MatchFrames += r.Frames;
+    s.LongestRound = std::max(s.LongestRound, r.Frames);
+    for (int p = 1; p <= 2; ++p) {
+      const Player& seat = p == subjectSeat ? pairing.Subject : pairing.Opponent;
+      if (seat.Level != ComputerLevel::None) s.LongestStill = std::max(s.LongestStill, r.LongestStill[p]);
+    }
+    byHits &= r.Winner == subjectSeat && r.EndedBy == RoundEnd::Hits;
+    if (r.EndedBy == RoundEnd::Hits) (r.Winner == subjectSeat ? s.RoundsWonByHits : s.RoundsLostByHits) += 1;
+    if (r.EndedBy == RoundEnd::Dry) (r.Winner == subjectSeat ? s.OpponentDry : s.SubjectDry) += 1;
+  }
+  s.Sweeps += m.Wins[subjectSeat] == 3 && m.Wins[other] == 0 && byHits;
+}
+
+std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int worlds, int threads) {
+  std::vector<Job> jobs;
+  for (int i = 0; i < int(pairings.size()); ++i)
+    for (int w = 0; w < worlds; ++w)
+      for (int seat = 1; seat <= (pairings[size_t(i)].BothSeats() ? 2 : 1); ++seat) jobs.push_back(Job{i, w, seat});
+  std::vector<ComputerMatch> results(jobs.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+      const Job& job = jobs[j];
+      const Pairing& p = pairings[size_t(job.Pairing)];
+      const Player blue = job.SubjectSeat == 1 ? p.Subject : p.Opponent;
+      const Player green = job.SubjectSeat == 1 ? p.Opponent : p.Subject;
+      const ComputerRun run = RunSeats(blue, green, LadderWorld(job.World), 1, LadderMatchLimit);
+      if (!run.Matches.empty()) results[j] = run.Matches[0];
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  std::vector<PairingScore> scores(pairings.size());
+  for (size_t j = 0; j < jobs.size(); ++j)
+    ScoreMatch(scores[size_t(jobs[j].Pairing)], pairings[size_t(jobs[j].Pairing)], jobs[j].SubjectSeat, results[j]);
+  return scores;
+}
+
+std::vector<Pairing> FullLadder() {
+  const ComputerLevel levels[3] = {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard};
+  std::vector<Pairing> out;
+  for (ComputerLevel level : levels)
+    for (int k = int(Script::Idle); k < ScriptCount; ++k) out.push_back(Pairing{Player{level, Script::None}, Player{ComputerLevel::None, Script(k)}});
+  for (int a = 0; a < 3; ++a)
+    for (int b = a; b >= 0; --b) out.push_back(Pairing{Player{levels[a], Script::None}, Player{levels[b], Script::None}});
+  return out;
+}
+
+void PrintLadder(std::FILE* out, const std::vector<Pairing>& pairings, const std::vector<PairingScore>& scores,
+                 int worlds) {
+  std::fprintf(out, "%d worlds; both seats unless the levels are equal (then the first is BLUE)\n", worlds);
+  std::fprintf(out, "%-7s %-7s %5s %5s %5s %9s %9s %6s %8s %8s %8s\n", "level", "against", "games", "won", "3-0",
+               "hits w/l", "dry o/t", "unfin", "mean s", "round s", "still s");
+  for (size_t i = 0; i < pairings.size(); ++i) {
+    const PairingScore& s = scores[i];
+    char hits[16], dry[16];
+    std::snprintf(hits, sizeof hits, "%d/%d", s.RoundsWonByHits, s.RoundsLostByHits);
+    std::snprintf(dry, sizeof dry, "%d/%d", s.SubjectDry, s.OpponentDry);
+    std::fprintf(out, "%-7s %-7s %5d %5d %5d %9s %9s %6d %8.0f %8.0f %8.1f\n", SeatName(pairings[i].Subject),
+                 SeatName(pairings[i].Opponent), s.Matches, s.Wins, s.Sweeps, hits, dry, s.Unfinished,
+                 s.Matches ? Seconds(s.MatchFrames) / s.Matches : 0.0, Seconds(s.LongestRound),
+                 Seconds(s.LongestStill));
+  }
+}
