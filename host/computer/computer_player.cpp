@@ -45,7 +45,7 @@ void TapKey(ComputerPlayers& c, uint8_t scan, PitTime at) {
 
 // Outside the frames: the demo's own keys at the menu and the match-end map.
 void BetweenFrames(ComputerPlayers& c, const HostRunner& runner, const Program& game) {
-  const int screen = game.ActiveRound == nullptr ? Menu : game.Keyboard.KeyboardInstalled ? Between : EndMap;
+  const int screen = !InMatch(game.Phase) ? Menu : game.Phase == ProgramPhase::MatchEndMap ? EndMap : Between;
   if (screen != c.Screen) {
     c.Screen = screen;
     c.ScreenSince = runner.Clock;
@@ -92,18 +92,19 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
   const Program* game = runner.Game;
   if (game == nullptr) return;
   const RoundState* round = game->ActiveRound;
-  const bool frame = round && game->Keyboard.KeyboardInstalled && game->Display.LowResActive;
+  // The after-image's waits count as frames: the keys held stay held through it.
+  const bool frame = round && (game->Phase == ProgramPhase::RoundFrame || game->Phase == ProgramPhase::AfterImage);
   if (!frame) {
     if (InFrames) {
       InFrames = false;
       // During the intro the program's own handler still takes them; after
       // the match it is gone and the table is cleared at the next one.
       for (int player = 1; player <= 2; ++player) {
-        if (game->Keyboard.KeyboardInstalled) SendKeys(*this, player, 0, runner.Clock + 1);
+        if (TankKeysLive(game->Phase)) SendKeys(*this, player, 0, runner.Clock + 1);
         Held[player] = 0;
       }
     }
-    if (!round) MatchStarting = true;
+    if (!InMatch(game->Phase)) MatchStarting = true;
     BetweenFrames(*this, runner, *game);
     return;
   }

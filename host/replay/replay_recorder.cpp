@@ -25,7 +25,7 @@ void Grew(ReplayRecorder& r) {
 // A round was scored (the round number moved on) and a match ended (its round went away).
 void NoteScores(ReplayRecorder& r, PitTime at) {
   const MatchRecord& m = r.Game->Match;
-  const bool inMatch = r.Game->ActiveRound != nullptr;
+  const bool inMatch = InMatch(r.Game->Phase);
   if (inMatch && !r.InMatch) r.LastRound = m.RoundNumber;
   if ((inMatch || r.InMatch) && m.RoundNumber != r.LastRound) {
     r.LastRound = m.RoundNumber;
