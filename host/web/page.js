@@ -27,7 +27,7 @@ var DredmolePage = (function () {
     fill: params.get('fit') === 'fill',
     // What tests look at.
     test: { state: 'loading', inMatch: false, keyBytes: [], firstPictureMs: null, errors: [], scale: 0,
-            status: '', shown: 0 },
+            status: '', shown: 0, rows: 0 },
   };
   window.dredmole = page.test;
 
@@ -78,6 +78,7 @@ var DredmolePage = (function () {
     }
     context.putImageData(image, 0, 0, 0, first, width, end - first);
     page.test.shown++;
+    page.test.rows += end - first;
     if (page.test.firstPictureMs === null) page.test.firstPictureMs = performance.now();
   };
 

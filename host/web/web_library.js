@@ -62,6 +62,10 @@ mergeInto(LibraryManager.library, {
     DredmolePage.runAudio(run !== 0);
   },
 
+  web_rumble: function (place, strength, milliseconds) {
+    DredmolePage.rumble(place, strength, milliseconds);
+  },
+
   web_set_session: function (kind) {
     DredmolePage.setSession(kind);
   },

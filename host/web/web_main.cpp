@@ -8,6 +8,7 @@
 #include "host/web/web_host.h"
 #include "host/web/web_options.h"
 #include "host/web/web_page.h"
+#include "host/web/web_rumble.h"
 #include "host/web/web_watchers.h"
 
 namespace {
@@ -47,6 +48,8 @@ int Run(WebHost& host, WebOptions& options, ReplayParts& replay) {
   if (options.HoldAtScriptEnd) AddInput(host, hold);
   MatchWatcher match;
   AddWatcher(host, match);
+  WebRumble rumble;
+  if (options.Rumble) AddWatcher(host, rumble);
   KeyLogWatcher keyLog;
   if (options.KeyLog) AddWatcher(host, keyLog);
   const auto computers = AddComputerPlayers(host, options.Host);

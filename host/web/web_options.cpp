@@ -29,6 +29,7 @@ bool ToCommandLine(std::string_view name, std::string_view value, std::vector<st
     if (mute) args.push_back("--mute");
     return true;
   }
+  if (name == "rumble") return ParseSwitch(name, value, out.Rumble, error);
   if (name == "pauseonblur") return ParseSwitch(name, value, out.PauseOnBlur, error);
   if (name == "keylog") return ParseSwitch(name, value, out.KeyLog, error);
   if (name == "script") {

@@ -25,6 +25,8 @@ void web_log_key_byte(int byte);
 // whether the program wants it running (it is stopped while the speaker is silent).
 void web_init_audio(void* audio, int muted);
 void web_run_audio(int run);
+// A pulse on the pad in `place` (0 BLUE, 1 GREEN) where it can rumble; strength of 65535.
+void web_rumble(int place, int strength, int milliseconds);
 // What the session is: 0 played, 1 played and recorded (Save can download it), 2 a replay.
 void web_set_session(int kind);
 // A short line over the picture ("paused", a replay's speed); empty hides it.
