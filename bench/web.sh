@@ -1,12 +1,15 @@
 #!/bin/sh
 # The web page's figures beside their targets: the size of the .wasm and .js,
 # the time to the first picture, and the CPU of headless chromium's renderer
-# process in the menu and in a match (bench/web_measure.js). Builds the page first.
+# process in the menu and in a real match (the computer drives both tanks),
+# beside the browser's floor for the same pictures (bench/web_measure.js).
+# Builds the page first.
 #
 #   sh bench/web.sh [SECONDS]       (the measuring span, default 10)
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/web.sh --build >/dev/null
+cp bench/web_floor.html build/web/web_floor.html
 CHROMIUM="$(command -v chromium || command -v chromium-browser)"
 bytes=$(($(stat -c %s build/web/dredmole.wasm) + $(stat -c %s build/web/dredmole.js)))
 echo "web page (headless chromium, software rendering):"
@@ -14,9 +17,10 @@ awk -v b="$bytes" 'BEGIN { printf "  %-28s %d KB  target <= 1024 KB  %s\n", ".wa
 PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
 SERVER=$!
-trap 'kill $SERVER 2>/dev/null' EXIT
+trap 'kill $SERVER 2>/dev/null; rm -f build/web/web_floor.html' EXIT
 sleep 0.5
+MATCH="computer=blue&computer=green"
 echo " muted:"
-node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?mute=1" "$CHROMIUM" "${1:-10}"
+node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?mute=1&$MATCH" "$CHROMIUM" "${1:-10}"
 echo " with sound (Web Audio starts at the first key):"
-node bench/web_measure.js "http://127.0.0.1:$PORT/index.html" "$CHROMIUM" "${1:-10}"
+node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?$MATCH" "$CHROMIUM" "${1:-10}"

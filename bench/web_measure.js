@@ -1,7 +1,11 @@
 // The web page in headless chromium as a player meets it: the time from
 // navigation to the first picture on the canvas, and the CPU of the page's
 // renderer process (and, beside it, of the GPU and browser processes) in the
-// idle menu and during a match with keys held, from /proc/PID/stat.
+// idle menu and during a real match (the computer drives both tanks: digging
+// out, travelling the tunnels, firing, the views scrolling), from
+// /proc/PID/stat; beside the match, the browser's floor: a minimal page
+// (bench/web_floor.html) that puts a picture of the same size on a canvas at
+// the rate and with the rows the page showed.
 // Usage: node bench/web_measure.js URL CHROMIUM [SECONDS]
 'use strict';
 const path = require('path');
@@ -46,7 +50,9 @@ function cpuTicks(pids) {
   return total;
 }
 
-async function measure(browserPid, what) {
+async function measure(browserPid, what, page) {
+  const shownBefore = page ? await page.evaluate(() => window.dredmole.shown) : 0;
+  const rowsBefore = page ? await page.evaluate(() => window.dredmole.rows) : 0;
   const groups = processes(browserPid);
   const before = {};
   for (const k in groups) before[k] = cpuTicks(groups[k]);
@@ -57,9 +63,12 @@ async function measure(browserPid, what) {
   for (const k in groups) figures[k] = (100 * (cpuTicks(groups[k]) - before[k]) / ticksPerSecond / wall);
   const target = 5;
   const renderer = figures.renderer || 0;
+  const shown = page ? (await page.evaluate(() => window.dredmole.shown)) - shownBefore : 0;
+  const rows = page ? (await page.evaluate(() => window.dredmole.rows)) - rowsBefore : 0;
   const others = Object.keys(figures).filter(k => k !== 'renderer').map(k => `${k} ${figures[k].toFixed(1)} %`);
   console.log(`  ${what.padEnd(28)} renderers ${renderer.toFixed(2)} % of a core  target <= ${target} %  ` +
               `${renderer <= target ? 'ok' : 'OVER'}   (${others.join(', ')})`);
+  return { renderer, rate: shown / wall, rows: shown ? rows / shown : 0 };
 }
 
 (async () => {
@@ -72,13 +81,20 @@ async function measure(browserPid, what) {
   const first = await page.evaluate(() => window.dredmole.firstPictureMs);
   console.log(`  ${'first picture'.padEnd(28)} ${first.toFixed(0)} ms after navigation  target <= 1000 ms  ${first <= 1000 ? 'ok' : 'OVER'}`);
   await page.waitForTimeout(2500);
-  await measure(pid, 'idle menu');
+  await measure(pid, 'idle menu', page);
   await page.keyboard.press('F1');
   await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
   await page.waitForTimeout(4000);
-  await page.keyboard.down('KeyD');
-  await page.keyboard.down('ArrowLeft');
-  await measure(pid, 'match, both tanks driving');
+  const match = await measure(pid, 'real match (computer drives)', page);
+  console.log(`  ${''.padEnd(28)} the page showed ${match.rate.toFixed(1)} pictures a second, ${match.rows.toFixed(0)} rows each`);
+  await page.goto('about:blank');
+  const size = { width: 720, height: 400 };
+  await page.goto(new URL(`web_floor.html?width=${size.width}&height=${size.height}&rate=${match.rate.toFixed(1)}` +
+                          `&rows=${Math.max(1, Math.round(match.rows))}`, url).href);
+  await page.waitForTimeout(1000);
+  const floor = await measure(pid, 'floor page, same rate');
+  const ratio = floor.renderer > 0 ? match.renderer / floor.renderer : 0;
+  console.log(`  ${'page / floor'.padEnd(28)} ${ratio.toFixed(2)}  target <= 1.3  ${ratio <= 1.3 ? 'ok' : 'OVER'}`);
   await browser.close();
   await server.close();
 })();

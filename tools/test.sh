@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # (it is skipped without them).
 sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
 # The browser tests' tools; without them those tests say why they are skipped.
-sh tools/ensure-web.sh || echo "test: the web build's tools could not be installed; browser tests will be skipped"
+sh tools/ensure-web.sh --tests || echo "test: the web build's tools could not be installed; browser tests will be skipped"
 for preset in release debug; do
   cmake --preset "$preset" -DDREDMOLE_BUILD_TESTS=ON -DDREDMOLE_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"

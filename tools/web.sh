@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the game for web browsers into build/web (index.html, page.js,
-# page.css, dredmole.js, dredmole.wasm: static files for any web server) and
-# serves it on 127.0.0.1. Installs what is missing first.
+# page.css, dredmole.js, dredmole.wasm, the offline copy's sw.js and the app
+# manifest, each with .gz and .br copies: static files for any web server)
+# and serves it on 127.0.0.1. Installs what is missing first; needs no npm.
 #
-#   sh tools/web.sh [PORT]       build, then serve (default port 8000)
+#   sh tools/web.sh [PORT]       build, then serve (default port 8000, or a free one if it is taken)
 #   sh tools/web.sh --build      build only
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,6 +20,4 @@ if ! emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DDREDMOLE
 fi
 cmake --build build/web-build -j"$(nproc)"
 [ "${1:-}" = "--build" ] && exit 0
-PORT=${1:-8000}
-echo "DREDMOLE in a browser: http://127.0.0.1:$PORT/   (Ctrl+C stops the server)"
-exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build/web
+exec python3 tools/web_serve.py "${1:-}" build/web

@@ -1,23 +1,7 @@
 #include "host/sdl/rumble.h"
 
 #include "host/sdl/gamepad.h"
-#include "state/program.h"
-#include "state/round_state.h"
 
-void RumbleWatcher::Waited(HostRunner& runner, Pc&) {
-  const RoundState* round = runner.Game ? runner.Game->ActiveRound : nullptr;
-  if (!round) {
-    InRound = false;
-    return;
-  }
-  for (int side = 0; side < 2; ++side) {
-    const Tank& t = round->Tanks[side + 1];
-    const bool destroyed = t.Shield <= 0 || t.Energy <= 0;
-    // A new round fills the shield again: that is no hit, and the tank is whole.
-    if (InRound && !destroyed && t.Shield < LastShield[side]) RumbleSide(Pads, side, HitStrength, HitPulse);
-    if (InRound && destroyed && !Destroyed[side]) RumbleSide(Pads, side, DestroyedStrength, DestroyedPulse);
-    LastShield[side] = t.Shield;
-    Destroyed[side] = destroyed;
-  }
-  InRound = true;
+void RumbleWatcher::Pulse(int side, uint16_t strength, uint32_t milliseconds) {
+  RumbleSide(Pads, side, strength, milliseconds);
 }

@@ -1,22 +1,11 @@
 #pragma once
-#include <cstdint>
-
-#include "host/runner.h"
+#include "host/tank_rumble.h"
 
 struct Gamepads;
 
-// Pads rumble with their tank: a short pulse when it is hit, a long one when
-// it is destroyed. It reads the round after each frame and changes nothing in it.
-struct RumbleWatcher : SessionWatcher {
+// The window's pads rumble with their tank.
+struct RumbleWatcher final : TankRumble {
   explicit RumbleWatcher(Gamepads& pads) : Pads(pads) {}
   Gamepads& Pads;
-  int16_t LastShield[2] = {};
-  bool Destroyed[2] = {};
-  bool InRound = false;
-
-  void Waited(HostRunner& runner, Pc& pc) override;
+  void Pulse(int side, uint16_t strength, uint32_t milliseconds) override;
 };
-
-// A hit is shorter and lighter than the end, so a hit's pulse never hides it.
-constexpr uint32_t HitPulse = 150, DestroyedPulse = 700;  // milliseconds
-constexpr uint16_t HitStrength = 0x9000, DestroyedStrength = 0xFFFF;

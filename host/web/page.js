@@ -1,25 +1,33 @@
-// The page around the program: canvas, keys, sound, fullscreen and messages.
-// The program (dredmole.js) calls in through web_library.js; everything the
-// page has for the program waits in `events` until the program takes it.
+// The page around the program: canvas, keys, pads, sound, replays, fullscreen
+// and messages. The program (dredmole.js) calls in through web_library.js;
+// everything the page has for the program waits in `events` until the program
+// takes it. The page starts the program itself (see `start` at the end), once
+// it has what the URL asks for.
 'use strict';
 
 var DredmolePage = (function () {
   var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', { alpha: false });
-  var frame = document.getElementById('frame');
+  var context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   var message = document.getElementById('message');
+  var statusLine = document.getElementById('status');
   var muteButton = document.getElementById('mute');
+  var saveButton = document.getElementById('save');
+  var fitButton = document.getElementById('fit');
   var fullscreenButton = document.getElementById('fullscreen');
   var image = null;   // ImageData over the program's RGBA picture
   var wake = null;    // ends the program's current wait
   var enterSwallowed = false;
+  var params = new URLSearchParams(window.location.search);
 
   var page = {
     keys: new Map(),  // KeyboardEvent.code -> PC key slot
-    events: [],       // [kind, a, b]: 1 key (slot, down), 2 release every key
+    events: [],       // [kind, a, b] as host/web/web_page.h has them
     inMatch: false,
+    session: 0,       // 0 played, 1 played and recorded, 2 a replay
+    fill: params.get('fit') === 'fill',
     // What tests look at.
-    test: { state: 'loading', inMatch: false, keyBytes: [], firstPictureMs: null, errors: [] },
+    test: { state: 'loading', inMatch: false, keyBytes: [], firstPictureMs: null, errors: [], scale: 0,
+            status: '', shown: 0, rows: 0 },
   };
   window.dredmole = page.test;
 
@@ -34,6 +42,27 @@ var DredmolePage = (function () {
     wake = function () { clearTimeout(timer); wake = null; wakeUp(); };
   };
 
+  // The picture: the largest whole multiple of its 4:3 size that fits the
+  // page in device pixels, black around it; or the largest 4:3 at all (fill).
+  function layout() {
+    var ratio = window.devicePixelRatio || 1;
+    var spaceWidth = Math.floor(window.innerWidth * ratio), spaceHeight = Math.floor(window.innerHeight * ratio);
+    var baseWidth = canvas.width, baseHeight = Math.round(canvas.width * 3 / 4);
+    var scale = Math.min(spaceWidth / baseWidth, spaceHeight / baseHeight);
+    if (!page.fill && scale >= 1) scale = Math.floor(scale);
+    page.test.scale = scale;
+    canvas.style.width = (baseWidth * scale / ratio) + 'px';
+    canvas.style.height = (baseHeight * scale / ratio) + 'px';
+    fitButton.textContent = page.fill ? 'Whole pixels' : 'Fill';
+  }
+  window.addEventListener('resize', layout);
+  fitButton.addEventListener('click', function () {
+    fitButton.blur();
+    page.fill = !page.fill;
+    layout();
+  });
+  layout();
+
   page.showRows = function (heap, rgba, width, height, first, end) {
     if (width <= 0 || height <= 0) return;
     if (!image || image.width !== width || image.height !== height || image.data.buffer !== heap.buffer ||
@@ -45,8 +74,11 @@ var DredmolePage = (function () {
       canvas.height = height;
       first = 0;
       end = height;
+      layout();
     }
     context.putImageData(image, 0, 0, 0, first, width, end - first);
+    page.test.shown++;
+    page.test.rows += end - first;
     if (page.test.firstPictureMs === null) page.test.firstPictureMs = performance.now();
   };
 
@@ -65,13 +97,33 @@ var DredmolePage = (function () {
     message.hidden = false;
   };
 
+  // A problem before or around the program: on the page, where the player looks.
+  page.fail = function (text) {
+    page.showMessage(text);
+    page.setState('error');
+  };
+
+  page.showStatus = function (text) {
+    page.test.status = text;
+    statusLine.textContent = text;
+    statusLine.hidden = text === '';
+  };
+
   page.writeError = function (text) {
     page.test.errors.push(text);
     console.error(text);
   };
 
+  page.setSession = function (kind) {
+    page.session = kind;
+    saveButton.hidden = kind !== 1;
+  };
+
   // Keys. Every key the PC has is kept from the browser (Ctrl+W, Ctrl+D and
-  // the like), F11 and Alt+Enter outside a match switch fullscreen.
+  // the like), F11 and Alt+Enter outside a match switch fullscreen. In a
+  // replay the keys drive the replay: Space, + and -, Esc.
+  var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4 };
+  // (Left and Right are kept for seeking, once the PC's state can be saved.)
   function onKey(e, down) {
     startAudio();
     if (!page.inMatch && down && (e.code === 'F11' || (e.code === 'Enter' && e.altKey))) {
@@ -85,6 +137,13 @@ var DredmolePage = (function () {
       if (!down) enterSwallowed = false;
       return;
     }
+    if (page.session === 2) {
+      var control = replayKeys[e.code];
+      if (control === undefined) return;
+      e.preventDefault();
+      if (down && (!e.repeat || control === 4)) queue([4, control, 0]);
+      return;
+    }
     var slot = page.keys.get(e.code);
     if (slot === undefined) return;
     e.preventDefault();
@@ -93,19 +152,98 @@ var DredmolePage = (function () {
   window.addEventListener('keydown', function (e) { onKey(e, true); }, true);
   window.addEventListener('keyup', function (e) { onKey(e, false); }, true);
 
-  // Keys let go of elsewhere would otherwise stay down here.
-  function releaseAll() {
+  // Hidden or without the focus, the page lets go of every key (they would
+  // otherwise stay down here) and, unless pauseonblur=0, stands still.
+  var away = false;
+  function setAway(now) {
     enterSwallowed = false;
-    queue([2, 0, 0]);
+    if (now === away) return;
+    away = now;
+    queue([5, now ? 1 : 0, 0]);
+    if (!now) pollPads();
   }
-  window.addEventListener('blur', releaseAll);
-  document.addEventListener('visibilitychange', function () { if (document.hidden) releaseAll(); });
+  window.addEventListener('blur', function () { setAway(true); });
+  window.addEventListener('focus', function () { setAway(false); });
+  document.addEventListener('visibilitychange', function () { setAway(document.hidden); });
 
   window.addEventListener('beforeunload', function (e) {
     if (!page.inMatch) return;
     e.preventDefault();
     e.returnValue = 'A match is running.';
   });
+
+  // Game controllers (the Gamepad API, standard mapping): the first pad
+  // drives BLUE, the second GREEN, as in the window. The pads are read once
+  // a frame while any is connected; each change goes to the program as bits.
+  var padPlaces = [null, null, null, null];  // Gamepad.index in each place
+  var padBits = [0, 0, 0, 0];
+  var polling = false;
+  var deadZone = 10000 / 32767, tangent = 0.414;
+
+  function stickBits(x, y) {
+    var ax = Math.abs(x), ay = Math.abs(y), bits = 0;
+    if (ax * ax + ay * ay < deadZone * deadZone) return 0;
+    // Eight sectors of 45 degrees, as the window's pads.
+    if (ax > ay * tangent) bits |= x < 0 ? 4 : 8;
+    if (ay > ax * tangent) bits |= y < 0 ? 1 : 2;
+    return bits;
+  }
+
+  function pressed(pad, i) { return !!pad.buttons[i] && (pad.buttons[i].pressed || pad.buttons[i].value > 0.5); }
+
+  function bitsOf(pad) {
+    var bits = stickBits(pad.axes[0] || 0, pad.axes[1] || 0);
+    if (pressed(pad, 12)) bits |= 1;
+    if (pressed(pad, 13)) bits |= 2;
+    if (pressed(pad, 14)) bits |= 4;
+    if (pressed(pad, 15)) bits |= 8;
+    if (pressed(pad, 0) || pressed(pad, 7)) bits |= 16;  // A or the right trigger: fire
+    if (pressed(pad, 9)) bits |= 32;                     // Start: F1
+    if (pressed(pad, 8)) bits |= 64;                     // Back: Esc
+    return bits;
+  }
+
+  function connectedPads() {
+    var found = {};
+    var all = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < all.length; ++i) if (all[i] && all[i].connected !== false) found[all[i].index] = all[i];
+    return found;
+  }
+
+  function pollPads() {
+    var pads = connectedPads();
+    for (var place = 0; place < padPlaces.length; ++place) {
+      if (padPlaces[place] !== null && !pads[padPlaces[place]]) padPlaces[place] = null;
+    }
+    Object.keys(pads).forEach(function (key) {
+      var index = Number(key);
+      if (padPlaces.indexOf(index) >= 0) return;
+      var free = padPlaces.indexOf(null);
+      if (free >= 0) padPlaces[free] = index;
+    });
+    var any = false;
+    for (place = 0; place < padPlaces.length; ++place) {
+      var pad = padPlaces[place] === null ? null : pads[padPlaces[place]];
+      var bits = pad && !away ? bitsOf(pad) : 0;
+      any = any || !!pad;
+      if (bits === padBits[place]) continue;
+      padBits[place] = bits;
+      startAudio();
+      if (page.session !== 2) queue([3, place, bits]);
+    }
+    polling = any && !away;
+    if (polling) requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', function () { if (!polling) pollPads(); });
+  window.addEventListener('gamepaddisconnected', function () { if (!polling) pollPads(); });
+
+  page.rumble = function (side, strength, milliseconds) {
+    var pads = connectedPads();
+    var pad = padPlaces[side] === null ? null : pads[padPlaces[side]];
+    if (!pad || !pad.vibrationActuator || !pad.vibrationActuator.playEffect) return;
+    pad.vibrationActuator.playEffect('dual-rumble', { duration: milliseconds, strongMagnitude: strength / 65535,
+                                                      weakMagnitude: strength / 65535 }).catch(function () {});
+  };
 
   // Fullscreen, with the keyboard taken where the browser can (Keyboard Lock),
   // so that Esc and the browser's own keys reach the game.
@@ -114,7 +252,8 @@ var DredmolePage = (function () {
       document.exitFullscreen();
       return;
     }
-    var asked = frame.requestFullscreen ? frame.requestFullscreen() : null;
+    var root = document.documentElement;
+    var asked = root.requestFullscreen ? root.requestFullscreen() : null;
     if (asked && navigator.keyboard && navigator.keyboard.lock) {
       asked.then(function () { return navigator.keyboard.lock(); }).catch(function () {});
     }
@@ -125,6 +264,31 @@ var DredmolePage = (function () {
   fullscreenButton.addEventListener('click', function () {
     fullscreenButton.blur();
     toggleFullscreen();
+  });
+
+  // The buttons show while the pointer moves, and go after a while without.
+  var pointerTimer = null;
+  window.addEventListener('pointermove', function () {
+    document.body.classList.add('pointer');
+    clearTimeout(pointerTimer);
+    pointerTimer = setTimeout(function () { document.body.classList.remove('pointer'); }, 2500);
+  });
+
+  // The session as a replay file: the program records it as it goes.
+  page.saveSession = function () {
+    var bytes = Module.FS.readFile('/session.dmr');
+    var stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = 'dredmole-' + stamp + '.dmr';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  };
+  saveButton.addEventListener('click', function () {
+    saveButton.blur();
+    page.saveSession();
   });
 
   // Sound: browsers start it only after a key or a click.
@@ -183,16 +347,105 @@ var DredmolePage = (function () {
   });
   window.addEventListener('pointerdown', function () { startAudio(); });
 
+  // A replay file dropped on the page: the page starts again with it (kept
+  // for this tab only, in sessionStorage), with the URL's other parameters.
+  var dropHint = document.getElementById('drop');
+  function carriesFiles(e) { return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0; }
+  window.addEventListener('dragover', function (e) {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    dropHint.hidden = false;
+  });
+  window.addEventListener('dragleave', function () { dropHint.hidden = true; });
+  window.addEventListener('drop', function (e) {
+    dropHint.hidden = true;
+    if (!carriesFiles(e) || e.dataTransfer.files.length === 0) return;
+    e.preventDefault();
+    page.watchFile(e.dataTransfer.files[0]);
+  });
+
+  page.watchFile = function (file) {
+    return file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer), text = '';
+      for (var i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      try {
+        sessionStorage.setItem('dredmole.dropped', btoa(text));
+      } catch (err) {
+        page.fail('The replay file ' + file.name + ' is too large to keep (' + bytes.length + ' bytes).');
+        return;
+      }
+      var next = new URLSearchParams(window.location.search);
+      next.delete('replay');
+      next.set('dropped', file.name);
+      page.inMatch = false;
+      window.location.search = next.toString();
+    });
+  };
+
   return page;
 })();
 
-// The URL's parameters become the program's arguments: name, value, name, value...
-var Module = {
-  arguments: (function () {
-    var args = [];
-    new URLSearchParams(window.location.search).forEach(function (value, name) { args.push(name, value); });
-    return args;
-  })(),
-  print: function (text) { console.log(text); },
-  printErr: function (text) { DredmolePage.writeError(text); },
-};
+// Starts the program with the URL's parameters as its arguments (name, value,
+// name, value...), once a replay the URL names is in the program's files.
+(function start() {
+  var page = DredmolePage;
+  if (window.location.protocol === 'file:') {
+    page.fail('This page cannot run from a file (file://): browsers load WebAssembly only from a web server.\n' +
+              'Run "sh tools/web.sh" and open the address it prints.');
+    return;
+  }
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline copy: ' + e.message); });
+  }
+  var params = new URLSearchParams(window.location.search);
+  var args = [];
+  params.forEach(function (value, name) {
+    if (name !== 'replay' && name !== 'dropped' && name !== 'fit') args.push(name, value);
+  });
+
+  function dropped() {
+    var kept = sessionStorage.getItem('dredmole.dropped');
+    if (kept === null) return Promise.reject(new Error('the dropped replay ' + params.get('dropped') +
+                                                       ' is no longer here: drop it again'));
+    var text = atob(kept), bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return Promise.resolve({ name: params.get('dropped'), bytes: bytes });
+  }
+
+  function fetched(address) {
+    var url;
+    try { url = new URL(address, window.location.href); } catch (e) { url = null; }
+    if (!url || url.origin !== window.location.origin)
+      return Promise.reject(new Error('replay takes an address on this page\'s own site: ' + address));
+    return fetch(url.href).then(function (r) {
+      if (!r.ok) throw new Error('cannot load the replay ' + address + ': ' + r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then(function (buffer) { return { name: address, bytes: new Uint8Array(buffer) }; });
+  }
+
+  var replay = params.has('dropped') ? dropped() : params.has('replay') ? fetched(params.get('replay')) :
+                                                                          Promise.resolve(null);
+  replay.then(function (file) {
+    // The replay goes into the program's own files under the name it was given.
+    var path = file ? '/' + (file.name.split('/').pop().replace(/[^\w.-]/g, '_') || 'replay.dmr') : null;
+    if (file) args.push('replay', path);
+    window.Module = {
+      arguments: args,
+      preRun: [function () { if (file) Module.FS.writeFile(path, file.bytes); }],
+      print: function (text) { console.log(text); },
+      printErr: function (text) { page.writeError(text); },
+      onAbort: function (what) {
+        page.fail('The game could not start: ' + (what || 'its program stopped') + '.\n' +
+                  'Its files (dredmole.js, dredmole.wasm) may be missing from the server or incomplete.');
+      },
+    };
+    var script = document.createElement('script');
+    script.src = 'dredmole.js';
+    script.onerror = function () {
+      page.fail('The game\'s program (dredmole.js) could not be loaded from the server.');
+    };
+    document.body.appendChild(script);
+  }, function (e) {
+    page.fail('Bad URL parameter: ' + e.message);
+  });
+})();

@@ -11,9 +11,14 @@ namespace {
 // A host that fell further behind than this (a hidden tab, a stalled machine)
 // lets the lost time go instead of racing through it.
 constexpr PitTime MostBehind = PitFromMilliseconds(250);
+// While paused, only the page's events wake the host.
+constexpr int LongestWait = 3600 * 1000;
 
 // Rounded up, so a wait never ends before its time.
-int TimeoutMilliseconds(PitTime span) { return int(std::max<uint64_t>(1, (span * 1000 + PitHz - 1) / PitHz)); }
+int TimeoutMilliseconds(const WebClock& c, PitTime span) {
+  const uint64_t real = std::min<uint64_t>(span, PitFromMilliseconds(LongestWait) * 16) * 4 / c.Quarters;
+  return int(std::clamp<uint64_t>((real * 1000 + PitHz - 1) / PitHz, 1, LongestWait));
+}
 
 // Input arrives inside the wait that began at `from`: after its start, and
 // not beyond its end, so a replay can put it at the same wait.
@@ -36,6 +41,65 @@ void OfferKeys() {
   for (int i = 0; i < all.Count; ++i) web_add_key(all.Keys[i].Code, SlotOf(all.Keys[i].Key));
 }
 
+bool IsPaused(const WebHost& host) { return host.PausedByBlur || host.PausedByKey; }
+
+namespace {
+
+constexpr uint32_t SlowestQuarters = 1, FastestQuarters = 64;
+
+void ShowPauseAndSpeed(const WebHost& host) {
+  std::string status = IsPaused(host) ? "paused" : "";
+  if (host.Replaying && host.Real.Quarters != 4) {
+    const uint32_t q = host.Real.Quarters;
+    const std::string speed = q >= 4 ? std::to_string(q / 4) + "x" : "1/" + std::to_string(4 / q) + "x";
+    status = status.empty() ? "replay " + speed : status + ", replay " + speed;
+  }
+  web_show_status(status.c_str());
+}
+
+void ApplyPause(WebHost& host, bool wasPaused) {
+  const bool paused = IsPaused(host);
+  if (paused == wasPaused) return;
+  PauseClock(host.Real, paused);
+  // The sound goes on only where the speaker still sounds.
+  web_run_audio(!paused && !host.Audio.Pacing.Paused ? 1 : 0);
+  ShowPauseAndSpeed(host);
+}
+
+// The replay's own controls; true when it was asked to end.
+bool ControlReplay(WebHost& host, Pc& pc, int control) {
+  if (!host.Replaying) return false;
+  if (control == WebReplayEnd) {
+    if (pc.QuitRequested) return false;
+    pc.QuitRequested = true;
+    return true;
+  }
+  if (control == WebReplayPause) {
+    const bool was = IsPaused(host);
+    host.PausedByKey = !host.PausedByKey;
+    ApplyPause(host, was);
+  } else if (control == WebReplayFaster || control == WebReplaySlower) {
+    const uint32_t q = host.Real.Quarters;
+    SetClockSpeed(host.Real, std::clamp(control == WebReplayFaster ? q * 2 : q / 2, SlowestQuarters, FastestQuarters));
+    ShowPauseAndSpeed(host);
+  }
+  return false;
+}
+
+// Hidden or without the focus, the page lets go of every key, and stands still when asked to.
+bool ChangeFocus(WebHost& host, Pc& pc, bool lost) {
+  const bool released = RouteLetGoOfAll(host, pc);
+  LetGoOfPads(host.Pads);
+  if (!lost || host.PauseOnBlur) {
+    const bool was = IsPaused(host);
+    host.PausedByBlur = lost;
+    ApplyPause(host, was);
+  }
+  return released;
+}
+
+}  // namespace
+
 bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
   bool input = false;
   int32_t event[2] = {};
@@ -43,6 +107,15 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
     TakeHostInput(host, at);
     if (kind == WebEventReleaseAll) {
       input |= RouteLetGoOfAll(host, pc);
+      LetGoOfPads(host.Pads);
+    } else if (kind == WebEventFocus) {
+      input |= ChangeFocus(host, pc, event[0] != 0);
+    } else if (kind == WebEventReplay) {
+      input |= ControlReplay(host, pc, event[0]);
+    } else if (host.Replaying) {
+      // A replay's keys all come from its file.
+    } else if (kind == WebEventPad) {
+      input |= SetPadControls(host.Pads, host, pc, event[0], uint32_t(event[1]), IsPaused(host));
     } else if (kind == WebEventKey) {
       const PcKey key = KeyOfSlot(event[0]);
       // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
@@ -76,9 +149,26 @@ void WebHost::Pace(Pc& pc, PitTime until) {
       ShowNow(*this, pc);
       continue;
     }
-    web_wait(TimeoutMilliseconds(std::max(due, std::min({until, phaseChange, NextWaitingBreak(Route.Held)})) - due));
+    const PitTime wakeAt = Real.Paused ? PitNever : std::min({until, phaseChange, NextWaitingBreak(Route.Held)});
+    web_wait(TimeoutMilliseconds(Real, wakeAt == PitNever ? PitNever : std::max(due, wakeAt) - due));
     if (TakePageEvents(*this, pc, InputTime(*this, from, until))) return;
   }
 }
 
-void WebHost::WriteError(std::string_view utf8) { web_write_error(std::string(utf8).c_str()); }
+// The program writes its errors a character at a time (the console's mirror):
+// the console and the page get whole lines.
+void WebHost::WriteError(std::string_view utf8) {
+  constexpr size_t MostKept = 4096;
+  if (Errors.size() < MostKept) Errors.append(utf8.substr(0, MostKept - Errors.size()));
+  for (const char c : utf8) {
+    constexpr size_t LongestLine = 1024;
+    if (c != '\n') ErrorLine += c;
+    if (c == '\n' || ErrorLine.size() >= LongestLine) FlushErrorLine(*this);
+  }
+}
+
+void FlushErrorLine(WebHost& host) {
+  if (host.ErrorLine.empty()) return;
+  web_write_error(host.ErrorLine.c_str());
+  host.ErrorLine.clear();
+}

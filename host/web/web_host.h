@@ -1,10 +1,12 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "host/runner.h"
 #include "host/held_keys.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_clock.h"
+#include "host/web/web_pads.h"
 #include "host/web/web_screen.h"
 
 // The runner in a web page: emulated time paced to the page's clock, the
@@ -14,11 +16,22 @@ struct WebHost : HostRunner {
   WebClock Real;
   WebScreen Screen;
   WebAudio Audio;
+  WebPads Pads;
+  bool Replaying = false;   // the keys drive the replay (Space, + and -, Esc), not the PC
+  bool PauseOnBlur = true;  // pauseonblur=: a hidden page or one without the focus stands still
+  bool PausedByBlur = false, PausedByKey = false;
+  std::string Errors;     // every error line so far (capped), for the page at the end
+  std::string ErrorLine;  // the line being written, until its newline
 
   void Pace(Pc& pc, PitTime until) override;
   void WriteError(std::string_view utf8) override;
 };
 
+// The error line not yet ended by a newline, to the console and the page's list.
+void FlushErrorLine(WebHost& host);
+
+// Paused by a key (a replay's Space) or by the page losing the focus.
+bool IsPaused(const WebHost& host);
 // The picture as it should look now, on the canvas if it changed.
 void ShowNow(WebHost& host, const Pc& pc);
 // Tells the page which key positions are the PC's, so it keeps them from the browser.

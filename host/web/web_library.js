@@ -61,4 +61,16 @@ mergeInto(LibraryManager.library, {
   web_run_audio: function (run) {
     DredmolePage.runAudio(run !== 0);
   },
+
+  web_rumble: function (place, strength, milliseconds) {
+    DredmolePage.rumble(place, strength, milliseconds);
+  },
+
+  web_set_session: function (kind) {
+    DredmolePage.setSession(kind);
+  },
+
+  web_show_status: function (text) {
+    DredmolePage.showStatus(UTF8ToString(text));
+  },
 });

@@ -4,45 +4,82 @@
 
 #include "host/computer/computer_player.h"
 #include "host/local_time.h"
+#include "host/replay/replay_session.h"
 #include "host/web/web_host.h"
 #include "host/web/web_options.h"
 #include "host/web/web_page.h"
+#include "host/web/web_rumble.h"
 #include "host/web/web_watchers.h"
 
 namespace {
+
+// Where the page keeps the session it records (the Save button reads it).
+constexpr const char* SessionFile = "/session.dmr";
 
 PitTime ScriptEnd(const std::vector<ScriptAction>& script) {
   return !script.empty() && script.back().What == ScriptAction::Kind::End ? script.back().At : PitNever;
 }
 
-int Run(WebOptions& options) {
+PcConfig ConfigOf(const HostOptions& options) {
   PcConfig config;
-  config.Adapter = options.Host.Adapter;
-  config.FreeMemory = options.Host.FreeMemory;
+  config.Adapter = options.Adapter;
+  config.FreeMemory = options.FreeMemory;
   // Without clock= the PC's clock is the real one, so every page load is seeded anew.
-  config.Clock = options.Host.ClockGiven ? options.Host.Clock : LocalDateTime();
+  config.Clock = options.ClockGiven ? options.Clock : LocalDateTime();
+  return config;
+}
 
-  auto host = std::make_unique<WebHost>();
-  ScriptHold hold(*host, ScriptEnd(options.Script));
-  host->Player.Actions = std::move(options.Script);
+int Run(WebHost& host, WebOptions& options, ReplayParts& replay) {
+  std::string error;
+  // A replay takes its settings from its file.
+  if (!options.Host.ReplayPath.empty() && !LoadReplayFor(options.Host, options.Script, replay, error)) {
+    host.WriteError(error + "\n");
+    return HostStatus::BadInput;
+  }
+  const PcConfig config = ConfigOf(options.Host);
+  // Any other session is recorded for the Save button (a page that cannot only has nothing to save).
+  if (!replay.Replaying) replay.Recording = OpenReplayRecorder(replay.Recorder, SessionFile, config, error);
+
+  ScriptHold hold(host, ScriptEnd(options.Script));
+  host.Player.Actions = std::move(options.Script);
   // A page ends only when the program does; a test's script holds where it ends.
-  host->QuitWhenScriptEnds = false;
-  if (options.HoldAtScriptEnd) AddInput(*host, hold);
+  host.QuitWhenScriptEnds = false;
+  host.PauseOnBlur = options.PauseOnBlur;
+  if (options.HoldAtScriptEnd) AddInput(host, hold);
   MatchWatcher match;
-  AddWatcher(*host, match);
+  AddWatcher(host, match);
+  WebRumble rumble;
+  if (options.Rumble) AddWatcher(host, rumble);
   KeyLogWatcher keyLog;
-  if (options.KeyLog) AddWatcher(*host, keyLog);
-  const auto computers = AddComputerPlayers(*host, options.Host);
+  if (options.KeyLog) AddWatcher(host, keyLog);
+  const auto computers = AddComputerPlayers(host, options.Host);
   web_set_title(ComputerWindowTitle(options.Host).c_str());
+  AttachReplayParts(host, replay);
+  host.Replaying = replay.Replaying;
 
-  auto pc = std::make_unique<Pc>(*host, config);
+  auto pc = std::make_unique<Pc>(host, config);
   OfferKeys();
-  OfferWebAudio(host->Audio, pc->Speaker, host->Real, options.Host.Volume, options.Host.Mute);
+  OfferWebAudio(host.Audio, pc->Speaker, host.Real, options.Host.Volume, options.Host.Mute);
+  web_set_session(replay.Replaying ? 2 : replay.Recording ? 1 : 0);
   web_set_state("running");
   // Emulated time starts now, with the page ready; the first picture is the
   // program's own, at its first wait.
-  SetPacedNow(host->Real, host->Clock);
-  return RunSession(*host, *pc);
+  SetPacedNow(host.Real, host.Clock);
+  const int status = RunSession(host, *pc);
+  if (!replay.Replaying) return status;
+  std::string message;
+  const int replayStatus = ReplayOutcome(replay.Player, status, message);
+  if (!message.empty()) host.WriteError(message + "\n");
+  return replayStatus;
+}
+
+// The program's own error lines, whole, then how it ended.
+std::string EndMessage(const WebHost& host, int status, bool replaying) {
+  const std::string reload = " Reload the page to play again.";
+  if (status == 0) return replaying ? "The replay has ended." + reload : "The program has ended." + reload;
+  std::string text = host.Errors;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text + "The program has ended with status " + std::to_string(status) + "." + reload;
 }
 
 }  // namespace
@@ -55,12 +92,13 @@ int main(int argc, char** argv) {
     web_set_state("error");
     return 2;
   }
-  const int status = Run(*options);
+  auto host = std::make_unique<WebHost>();
+  auto replay = std::make_unique<ReplayParts>();
+  const int status = Run(*host, *options, *replay);
+  FlushErrorLine(*host);
   web_run_audio(0);
   web_set_in_match(0);
-  web_show_message(status == 0 ? "The program has ended. Reload the page to play again."
-                               : ("The program has ended with status " + std::to_string(status) +
-                                  ". Reload the page to play again.").c_str());
+  web_show_message(EndMessage(*host, status, replay->Replaying).c_str());
   web_set_state("ended");
   return status;
 }

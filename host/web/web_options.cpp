@@ -1,23 +1,18 @@
 #include "host/web/web_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
 
 // Parameters that take the command line's option of the same name and value.
-constexpr const char* ValueOptions[] = {"adapter", "memory", "clock", "volume", "computer"};
+constexpr const char* ValueOptions[] = {"adapter", "memory", "clock", "volume", "computer", "replay"};
 
 bool ParseSwitch(std::string_view name, std::string_view value, bool& out, std::string& error) {
   if (value == "1" || value.empty()) return out = true, true;
   if (value == "0") return out = false, true;
   error = std::string(name) + " takes 1 or 0";
   return false;
-}
-
-// The command line's words for its options; the page names them without dashes.
-std::string InPageTerms(std::string message) {
-  for (size_t at = message.find("--"); at != std::string::npos; at = message.find("--", at)) message.erase(at, 2);
-  return message;
 }
 
 bool ToCommandLine(std::string_view name, std::string_view value, std::vector<std::string>& args, WebOptions& out,
@@ -34,10 +29,14 @@ bool ToCommandLine(std::string_view name, std::string_view value, std::vector<st
     if (mute) args.push_back("--mute");
     return true;
   }
+  if (name == "rumble") return ParseSwitch(name, value, out.Rumble, error);
+  if (name == "pauseonblur") return ParseSwitch(name, value, out.PauseOnBlur, error);
   if (name == "keylog") return ParseSwitch(name, value, out.KeyLog, error);
   if (name == "script") {
     if (!ParseScript(value, "script", out.Script, error)) return false;
-    out.HoldAtScriptEnd = true;
+    // A script that quits ends the program instead.
+    out.HoldAtScriptEnd = std::none_of(out.Script.begin(), out.Script.end(),
+                                       [](const ScriptAction& a) { return a.What == ScriptAction::Kind::Quit; });
     return true;
   }
   error = "unknown URL parameter '" + std::string(name) + "'";
@@ -54,6 +53,7 @@ bool ParseWebParameters(int count, const char* const* nameValues, WebOptions& ou
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::string message;
   if (ParseOptions(int(argv.size()), argv.data(), out.Host, message) == ParseOutcome::Run) return true;
-  error = InPageTerms(message);
+  // The option's own message, as the command line shows it.
+  error = message;
   return false;
 }

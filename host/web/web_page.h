@@ -25,10 +25,27 @@ void web_log_key_byte(int byte);
 // whether the program wants it running (it is stopped while the speaker is silent).
 void web_init_audio(void* audio, int muted);
 void web_run_audio(int run);
+// A pulse on the pad in `place` (0 BLUE, 1 GREEN) where it can rumble; strength of 65535.
+void web_rumble(int place, int strength, int milliseconds);
+// What the session is: 0 played, 1 played and recorded (Save can download it), 2 a replay.
+void web_set_session(int kind);
+// A short line over the picture ("paused", a replay's speed); empty hides it.
+void web_show_status(const char* utf8);
 }
 
 enum WebEvent : int {
   WebEventNone = 0,
   WebEventKey = 1,         // out[0] the PC key slot, out[1] 1 down / 0 up
   WebEventReleaseAll = 2,  // the page lost the keyboard
+  WebEventPad = 3,         // out[0] the pad's place (0 BLUE, 1 GREEN...), out[1] its controls (WebPadControl bits)
+  WebEventReplay = 4,      // out[0] a WebReplayControl
+  WebEventFocus = 5,       // out[0] 1 the page was hidden or lost the focus, 0 it is back
+};
+
+// What a replay's keys ask for. Seeking waits for a saved state of the PC.
+enum WebReplayControl : int {
+  WebReplayPause = 1,
+  WebReplayFaster = 2,
+  WebReplaySlower = 3,
+  WebReplayEnd = 4,
 };

@@ -1,7 +1,9 @@
 // The web host in Debian's chromium (headless, through playwright-core): the
 // page loads cleanly, its canvas matches the headless host's picture of the
-// same moment pixel for pixel, real keys reach the PC and are let go when the
-// page loses focus, and a bad URL parameter shows its message.
+// same moment pixel for pixel, real keys and a pad reach the PC and are let go
+// (and the page pauses) when it loses focus, replays play and recordings
+// replay natively, the picture is a whole multiple, the page starts offline,
+// and every problem shows its own words on the page.
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
@@ -24,11 +26,15 @@ function check(ok, what, detail) {
 // The page's files and the headless host's pictures under /ref/, on 127.0.0.1 only.
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                  '.png': 'image/png' };
+                  '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    // Under /nowasm/ the page is served without its .wasm, as a broken upload would.
+    const noWasm = name.startsWith('/nowasm/');
+    if (noWasm) name = name.slice('/nowasm'.length);
     const file = name.startsWith('/ref/') ? path.join(work, path.basename(name))
-                                          : path.join(site, path.basename(name === '/' ? 'index.html' : name));
+                                          : path.join(site, path.basename(name.endsWith('/') ? 'index.html' : name));
+    if (noWasm && file.endsWith('.wasm')) { res.writeHead(404); res.end(); return; }
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
@@ -48,8 +54,8 @@ function headlessPicture(name, script, adapter) {
 function pageUrl(base, params) { return `${base}/index.html?${new URLSearchParams(params)}`; }
 
 // Opens a page, counting what it says on the console as an error.
-async function open(browser, url, errors) {
-  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+async function open(browser, url, errors, viewport = { width: 800, height: 600 }) {
+  const page = await browser.newPage({ viewport, acceptDownloads: true });
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', e => errors.push(e.message));
   await page.goto(url);
@@ -138,6 +144,11 @@ async function realKeys(browser, base) {
   const after = (await page.evaluate(() => window.dredmole.keyBytes.slice())).slice(held.length);
   check(contains(after, [0x91]) && contains(after, [0xE0, 0xC8]) && contains(after, [0x9D]),
         'focus loss releases every held key', after.map(b => b.toString(16)).join(' '));
+  await page.waitForFunction(() => window.dredmole.status === 'paused', null, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.dredmole.status) === 'paused', 'focus loss pauses the game');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForFunction(() => window.dredmole.status === '', null, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.dredmole.status) === '', 'the focus back resumes it');
   await page.keyboard.up('KeyW');
   await page.keyboard.up('ArrowUp');
   await page.keyboard.up('ControlLeft');
@@ -156,6 +167,7 @@ async function badParameters(browser, base) {
     [{ volume: '200' }, 'volume takes a percentage from 0 to 100'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
+    [{ adapter: '--vga' }, "unknown adapter '--vga'"],
     [{ computer: 'red' }, 'computer takes blue or green'],
     [{ script: 'wait 10 ms\njump 3' }, "script:2: unknown command 'jump'"],
   ];
@@ -172,19 +184,234 @@ async function badParameters(browser, base) {
   }
 }
 
+
+const shownMessage = page => page.evaluate(() => {
+  const m = document.getElementById('message');
+  return m.hidden ? '' : m.textContent;
+});
+
+// The program's own refusal, whole, on the page; the console gets whole lines.
+async function refusals(browser, base) {
+  const cases = [
+    [{ adapter: 'hercules' }, 'Your video card cannot be\nused.', 'status 2'],
+    [{ memory: '100000' }, 'Not enough memory.\nDREDMOLE needs about 300K.', 'status 3'],
+  ];
+  for (const [params, text, status] of cases) {
+    const errors = [];
+    const page = await open(browser, pageUrl(base, { ...params, clock: CLOCK }), errors);
+    await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 15000 });
+    const shown = await shownMessage(page);
+    const what = new URLSearchParams(params).toString();
+    check(shown.includes(text) && shown.includes(status), `?${what} shows the program's refusal`, shown);
+    check(errors.length > 0 && errors.every(line => line.length > 1 && !line.includes('\n')),
+          `?${what}: the console gets whole lines`, JSON.stringify(errors));
+    await page.close();
+  }
+}
+
+async function pageProblems(browser, base) {
+  let errors = [];
+  let page = await open(browser, `${base}/nowasm/index.html`, errors);
+  await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
+  let shown = await shownMessage(page);
+  check(shown.includes('dredmole.wasm'), 'a missing .wasm is explained on the page', shown || 'no message');
+  await page.close();
+  page = await open(browser, `file://${path.resolve(site)}/index.html`, errors = []);
+  await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
+  shown = await shownMessage(page);
+  check(shown.includes('file://') && shown.includes('tools/web.sh'), 'a page opened from file:// says why it cannot run',
+        shown || 'no message');
+  await page.close();
+  page = await open(browser, pageUrl(base, { replay: 'http://192.0.2.1/x.dmr' }), errors = []);
+  await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
+  shown = await shownMessage(page);
+  check(shown.includes("own site"), 'a replay from another site is refused', shown || 'no message');
+  await page.close();
+}
+
+// The picture at a whole multiple of its 4:3 size (720 x 540 on VGA), centred.
+async function wholeScale(browser, base) {
+  const sizes = [[800, 600, 1], [1280, 960, 1], [1500, 1100, 2], [1920, 1080, 2], [2200, 1700, 3]];
+  for (const [width, height, want] of sizes) {
+    const page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1 }), [], { width, height });
+    await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { scale: window.dredmole.scale, width: r.width, height: r.height, x: r.x, y: r.y };
+    });
+    check(box.scale === want && box.width === 720 * want && box.height === 540 * want &&
+          box.x === (width - box.width) / 2, `${width} x ${height}: the picture ${want} times 720 x 540, centred`,
+          JSON.stringify(box));
+    await page.close();
+  }
+  const page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1, fit: 'fill' }), [], { width: 1000, height: 900 });
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  const width = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
+  check(width === 1000, 'fit=fill fills the page at 4:3', `width ${width}`);
+  await page.close();
+}
+
+// The headless host's replay of FILE, snapshot at the end of `script`.
+function headlessReplayPicture(name, file, script) {
+  const scriptFile = path.join(work, `${name}.script`);
+  fs.writeFileSync(scriptFile, `${script}\nsnapshot ${name}\n`);
+  execFileSync(binary, ['--headless', '--replay', file, '--script', scriptFile, '--out', work]);
+}
+
+// A replay file dropped on the page (a natively recorded one of the corpus)
+// reaches the picture the headless host's replay has at the same moment.
+async function droppedReplay(browser, base) {
+  const file = path.join(__dirname, '..', 'replays', 'esc_mid_match.dmr');
+  const script = 'wait 6500 ms';
+  headlessReplayPicture('dropped', file, script);
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { script, mute: 1 }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 30000 });
+  const bytes = [...fs.readFileSync(file)];
+  await page.evaluate(bytes => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'esc_mid_match.dmr'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, bytes);
+  await page.waitForURL(/dropped=/);
+  await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 30000 });
+  const difference = await compareWithReference(page, 'dropped');
+  check(difference === '', 'a dropped replay shows the headless replay\'s picture of the same moment', difference);
+  check(errors.length === 0, 'the dropped replay plays with no console error', errors.join('; '));
+  await page.close();
+}
+
+// ?replay=URL on the page's own site, with the window's controls.
+async function replayControls(browser, base) {
+  fs.copyFileSync(path.join(__dirname, '..', 'replays', 'help_pages.dmr'), path.join(work, 'help_pages.dmr'));
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { replay: '/ref/help_pages.dmr', mute: 1 }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'running');
+  await page.keyboard.press('Equal');
+  await page.waitForFunction(() => window.dredmole.status === 'replay 2x', null, { timeout: 5000 }).catch(() => {});
+  let status = await page.evaluate(() => window.dredmole.status);
+  check(status === 'replay 2x', '+ doubles the replay\'s speed', status);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.dredmole.status.startsWith('paused'), null, { timeout: 5000 }).catch(() => {});
+  status = await page.evaluate(() => window.dredmole.status);
+  check(status === 'paused, replay 2x', 'Space pauses the replay', status);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 10000 }).catch(() => {});
+  const shown = await shownMessage(page);
+  check(shown.includes('The replay has ended'), 'Esc ends the replay', shown);
+  check(errors.length === 0, 'the replay from a URL plays with no console error', errors.join('; '));
+  await page.close();
+}
+
+// A session played on the page, saved as a replay file, replays natively.
+async function savedRecording(browser, base) {
+  const script = 'wait 1500 ms\ntap F1\nwait 3400 ms\npress W\npress Up\nwait 800 ms\ntap LCtrl\nwait 800 ms\n' +
+                 'release W\nrelease Up\nwait 200 ms\nquit';
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { script, clock: CLOCK, mute: 1 }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 30000 });
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.evaluate(() => document.getElementById('save').click())]);
+  const saved = path.join(work, 'saved.dmr');
+  await download.saveAs(saved);
+  let status = 0, output = '';
+  try {
+    output = execFileSync(binary, ['--headless', '--replay', saved], { stdio: 'pipe' }).toString();
+  } catch (e) {
+    status = e.status;
+    output = `${e.stdout}${e.stderr}`;
+  }
+  const info = execFileSync(binary, ['--replay-info', saved]).toString();
+  check(status === 0 && /ended with status 0|status 0/.test(info),
+        'a session saved from the page replays natively to the same end', `status ${status}: ${output} ${info}`);
+  check(errors.length === 0, 'the recorded session has no console error', errors.join('; '));
+  await page.close();
+}
+
+// A faked Gamepad API: the first pad drives BLUE (Start is F1, the D-pad W A X D).
+async function gamepad(browser, base) {
+  const errors = [];
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.fakePad = { index: 0, id: 'fake pad', connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [window.fakePad, null, null, null];
+    window.press = (i, down) => { buttons[i] = { pressed: down, value: down ? 1 : 0 }; };
+  });
+  await page.goto(pageUrl(base, { clock: CLOCK, keylog: 1, mute: 1 }));
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => window.press(9, true));
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 }).catch(() => {});
+  check(await page.evaluate(() => window.dredmole.inMatch), 'the pad\'s Start starts a match');
+  await page.evaluate(() => window.press(9, false));
+  await page.waitForTimeout(4000);
+  await markCanvas(page);
+  await page.evaluate(() => window.press(12, true));
+  let left = 0;
+  for (let i = 0; i < 50 && left === 0; ++i) {
+    await page.waitForTimeout(200);
+    [left] = await changedHalves(page);
+  }
+  const bytes = await page.evaluate(() => window.dredmole.keyBytes.slice());
+  check(left > 0 && contains(bytes, [0x11]), 'the first pad\'s D-pad up drives BLUE (W)',
+        `changed left ${left}; ${bytes.map(b => b.toString(16)).join(' ')}`);
+  await page.evaluate(() => window.press(12, false));
+  await page.waitForFunction(() => window.dredmole.keyBytes.includes(0x91), null, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.dredmole.keyBytes.includes(0x91)), 'letting go of the pad releases W');
+  check(errors.length === 0, 'the pad plays with no console error', errors.join('; '));
+  await page.goto('about:blank').catch(() => {});
+  await page.close();
+}
+
+// Once loaded, the page starts again with its server gone.
+async function offline(browser) {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(pageUrl(base, { clock: CLOCK, mute: 1 }));
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  await new Promise(resolve => { server.close(resolve); server.closeAllConnections(); });
+  await page.reload();
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null, null, { timeout: 15000 }).catch(() => {});
+  const state = await page.evaluate(() => window.dredmole.state);
+  check(state === 'running', 'with its server gone the page starts from its offline copy', state);
+  await context.close();
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--disable-gpu'] });
   try {
-    await samePictureAsHeadless(browser, base, 'title', 'wait 1500 ms', 'vga');
-    await samePictureAsHeadless(browser, base, 'title-ega', 'wait 1500 ms', 'ega');
-    // BLUE digs up and right, GREEN up and left, each firing once on the way.
-    await samePictureAsHeadless(browser, base, 'match',
-      'wait 2000 ms\ntap F1\nwait 3400 ms\npress W\npress D\npress Up\npress Left\nwait 30 ticks\n' +
-      'tap LCtrl\ntap Enter\nwait 30 ticks', 'vga');
-    await realKeys(browser, base);
-    await badParameters(browser, base);
+    // WEB_TESTS=name,name... runs only those steps (while working on one).
+    const only = process.env.WEB_TESTS ? process.env.WEB_TESTS.split(',') : null;
+    const steps = {
+      pictures: async () => {
+        await samePictureAsHeadless(browser, base, 'title', 'wait 1500 ms', 'vga');
+        await samePictureAsHeadless(browser, base, 'title-ega', 'wait 1500 ms', 'ega');
+        // BLUE digs up and right, GREEN up and left, each firing once on the way.
+        await samePictureAsHeadless(browser, base, 'match',
+          'wait 2000 ms\ntap F1\nwait 3400 ms\npress W\npress D\npress Up\npress Left\nwait 30 ticks\n' +
+          'tap LCtrl\ntap Enter\nwait 30 ticks', 'vga');
+      },
+      realKeys: () => realKeys(browser, base),
+      badParameters: () => badParameters(browser, base),
+      refusals: () => refusals(browser, base),
+      pageProblems: () => pageProblems(browser, base),
+      wholeScale: () => wholeScale(browser, base),
+      droppedReplay: () => droppedReplay(browser, base),
+      replayControls: () => replayControls(browser, base),
+      savedRecording: () => savedRecording(browser, base),
+      gamepad: () => gamepad(browser, base),
+      offline: () => offline(browser),
+    };
+    for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
   } catch (e) {
     check(false, 'the browser tests ran to the end', e.stack);
   } finally {

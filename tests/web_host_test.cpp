@@ -1,0 +1,117 @@
+// The web host's pieces that run natively: its CRC-32 (zlib's, for replay
+// files), its pads' mapping and its URL parameters.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+#include "host/held_keys.h"
+#include "host/web/web_options.h"
+#include "host/web/web_pads.h"
+
+uint32_t WebCrc32(uint32_t crc, const uint8_t* data, size_t size);
+
+TEST(WebCrc32, IsZlibsOverChainedPieces) {
+  std::vector<uint8_t> data(1000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 131 + (i >> 3));
+  for (const size_t cut : {size_t(0), size_t(1), size_t(37), size_t(999), size_t(1000)}) {
+    const uint32_t zlib = uint32_t(crc32(crc32(0, data.data(), uInt(cut)), data.data() + cut, uInt(data.size() - cut)));
+    EXPECT_EQ(WebCrc32(WebCrc32(0, data.data(), cut), data.data() + cut, data.size() - cut), zlib) << cut;
+  }
+  EXPECT_EQ(WebCrc32(0, nullptr, 0), uint32_t(crc32(0, nullptr, 0)));
+}
+
+namespace {
+
+std::vector<uint8_t> Queued(KeyboardController& k) {
+  std::vector<uint8_t> bytes;
+  while (k.QueueCount > 0) {
+    bytes.push_back(k.Queue[k.QueueHead]);
+    k.QueueHead = uint16_t((k.QueueHead + 1) % KeyboardController::QueueSize);
+    --k.QueueCount;
+  }
+  return bytes;
+}
+
+// A runner and a PC for the pads to send through.
+struct PadMachine {
+  HeadlessHost Host;
+  Pc Machine{Host, PcConfig{}};
+  WebPads Pads;
+  bool Set(int index, uint32_t bits, bool paused, PitTime at) {
+    Host.Clock = at;
+    return SetPadControls(Pads, Host, Machine, index, bits, paused);
+  }
+  std::vector<uint8_t> Sent() { return Queued(Machine.Keyboard); }
+};
+
+}  // namespace
+
+TEST(WebPads, FirstDrivesBlueSecondGreenLaterOnlyStartAndBack) {
+  struct Case {
+    int Index;
+    uint32_t Bits;
+    std::vector<uint8_t> Bytes;
+  };
+  const Case cases[] = {
+      {0, 1u << WebPadUp, {0x11}},                          // W
+      {0, 1u << WebPadFire, {0x1D}},                        // LCtrl
+      {1, 1u << WebPadLeft, {0xE0, 0x4B}},                  // Left
+      {1, 1u << WebPadFire, {0x1C}},                        // Enter
+      {2, (1u << WebPadUp) | (1u << WebPadStart), {0x3B}},  // a third pad: F1 only
+      {3, 1u << WebPadBack, {0x01}},                        // Esc
+      {4, 1u << WebPadStart, {}},                           // no such place
+  };
+  for (const Case& c : cases) {
+    PadMachine m;
+    m.Set(c.Index, c.Bits, false, 0);
+    EXPECT_EQ(m.Sent(), c.Bytes) << c.Index << " " << c.Bits;
+  }
+  // The pads go to the tanks people at this machine play: here only GREEN's.
+  PadMachine computerBlue;
+  computerBlue.Host.Route.Seats.Tank[0] = SeatHolder::Computer;
+  computerBlue.Set(0, 1u << WebPadLeft, false, 0);
+  EXPECT_EQ(computerBlue.Sent(), (std::vector<uint8_t>{0xE0, 0x4B}));
+}
+
+TEST(WebPads, LetGoSendsTheBreakAndPausedTakesNoPress) {
+  PadMachine m;
+  m.Set(0, 1u << WebPadRight, false, 0);
+  m.Set(0, 0, false, 10 * TapHold);
+  EXPECT_EQ(m.Sent(), (std::vector<uint8_t>{0x20, 0xA0}));
+  m.Set(0, 1u << WebPadRight, true, 20 * TapHold);
+  EXPECT_TRUE(m.Sent().empty());
+}
+
+namespace {
+
+bool Parse(std::vector<const char*> nameValues, WebOptions& out, std::string& error) {
+  return ParseWebParameters(int(nameValues.size()), nameValues.data(), out, error);
+}
+
+}  // namespace
+
+TEST(WebOptions, ReplayPauseAndQuittingScripts) {
+  WebOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"replay", "/x.dmr", "pauseonblur", "0"}, options, error)) << error;
+  EXPECT_EQ(options.Host.ReplayPath, "/x.dmr");
+  EXPECT_FALSE(options.PauseOnBlur);
+  WebOptions quits;
+  ASSERT_TRUE(Parse({"script", "wait 10 ms\nquit"}, quits, error)) << error;
+  EXPECT_FALSE(quits.HoldAtScriptEnd);
+  WebOptions holds;
+  ASSERT_TRUE(Parse({"script", "wait 10 ms"}, holds, error)) << error;
+  EXPECT_TRUE(holds.HoldAtScriptEnd);
+}
+
+TEST(WebOptions, MessagesAreTheCommandLinesOwn) {
+  WebOptions adapter, replay;
+  std::string error;
+  EXPECT_FALSE(Parse({"adapter", "--vga"}, adapter, error));
+  EXPECT_NE(error.find("'--vga'"), std::string::npos) << error;
+  EXPECT_FALSE(Parse({"replay", "/x.dmr", "computer", "blue"}, replay, error));
+  EXPECT_NE(error.find("--replay cannot be used with --computer"), std::string::npos) << error;
+}
