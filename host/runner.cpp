@@ -11,7 +11,13 @@ namespace {
 PitTime NextInputTime(const HostRunner& r) {
   PitTime next = r.Player.NextTime();
   for (int i = 0; i < r.InputCount; ++i) next = std::min(next, r.Inputs[i]->NextTime());
+  for (int i = 0; i < r.WatcherCount; ++i) next = std::min(next, r.Watchers[i]->NextMoment());
   return next;
+}
+
+void TakeMoments(HostRunner& r, Pc& pc) {
+  for (int i = 0; i < r.WatcherCount; ++i)
+    if (r.Clock >= r.Watchers[i]->NextMoment()) r.Watchers[i]->Moment(r, pc);
 }
 
 // Timed input goes on after the stop request, as the host's own keys do, so a
@@ -46,15 +52,21 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   // During the shutdown handler the stop request stays set and the program
   // still waits: only a request made in this call ends the wait early.
   const bool quitBefore = pc.QuitRequested;
+  // Only the moment at time 0 can be due as a wait begins: later ones stop the clock.
+  TakeMoments(*this, pc);
   for (int i = 0; i < WatcherCount; ++i) Watchers[i]->Waited(*this, pc);
   if (Wav != nullptr) RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
+  AtWaitStart = true;
   ApplyDueInputs(*this, pc);
   // The script has run out: end as a closed window would.
   if (Player.Finished() && QuitWhenScriptEnds) pc.QuitRequested = true;
-  if (pc.QuitRequested && !quitBefore) return NoteQuit(*this);
+  if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
+  AtWaitStart = false;
+  if (pc.QuitRequested && !quitBefore) return;
 
   const PitTime target = std::min(wakeAt, NextInputTime(*this));
   if (target > Clock) Pace(pc, target);
+  TakeMoments(*this, pc);
   ApplyDueInputs(*this, pc);
   if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
 }
