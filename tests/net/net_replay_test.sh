@@ -17,10 +17,10 @@ script() { # SEED KEYS... (the seat's fire, up, down, right and left)
   awk -v seed="$seed" -v keys="$*" -v host="$HOSTSIDE" 'BEGIN {
     srand(seed); n = split(keys, k, " ")
     print "wait 1500 ms"; if (host) print "tap f1"; print "wait 3400 ms"
-    for (i = 0; i < 14; i++) {
+    for (i = 0; i < 40; i++) {
       key = k[1 + int(rand() * n)]
       print "press " key; print "wait " 1 + int(rand() * 12) " ticks"; print "release " key
-      if (rand() < 0.4) print "snapshot s" i
+      if (rand() < 0.2) print "snapshot s" i
       print "wait " int(rand() * 5) " ticks"
     }
     if (host) print "tap esc"
