@@ -1,9 +1,9 @@
 #!/bin/sh
 # Recordings of networked sessions replay: both machines of random headless
 # sessions over loopback record; each recording replays headless with status 0
-# and the snapshots its session showed. Usage: net_replay_test.sh PATH/TO/dredmole PORT [SESSIONS]
+# and the snapshots its session showed. Usage: net_replay_test.sh PATH/TO/dredmole [SESSIONS]
 set -u
-BIN="$1"; PORT="$2"; SESSIONS="${3:-4}"
+BIN="$1"; SESSIONS="${2:-4}"
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
@@ -40,6 +40,8 @@ await() { # PID SECONDS: its status, or 124 when it was still running
 s=1
 while [ "$s" -le "$SESSIONS" ]; do
   d="$WORK/$s"; mkdir -p "$d/h" "$d/j" "$d/hr" "$d/jr"
+  # A loopback port nobody holds now: other builds may run their sessions side by side.
+  PORT=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   HOSTSIDE=1 script $((s * 7919)) lctrl w x d a >"$d/host.txt"
   HOSTSIDE=0 script $((s * 104729)) enter up down right left >"$d/join.txt"
   "$BIN" --headless --host "$PORT" --script "$d/host.txt" --out "$d/h" --record "$d/h.dmr" 2>"$d/host.err" &
