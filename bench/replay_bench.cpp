@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/replay/replay_session.h"
-#include "host/replay/session_hash.h"
+#include "round/state_hash.h"
 #include "shell/startup.h"
 #include "support/headless_machine.h"
 
@@ -45,11 +45,10 @@ static void BM_ReplayFullMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayFullMatch)->Unit(benchmark::kMillisecond);
 
-// One checkpoint: the session hash of a program with its world (target: well under 1 ms).
-static void BM_SessionHash(benchmark::State& state) {
+// One checkpoint: the state fingerprint of a program with its world (target: well under 1 ms).
+static void BM_StateFingerprint(benchmark::State& state) {
   HeadlessMachine machine;
   AllocateWorld(*machine.Game);
-  PitTime clock = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(SessionHash(*machine.Game, ++clock));
+  for (auto _ : state) benchmark::DoNotOptimize(StateFingerprint(*machine.Game, machine.Game->ActiveRound));
 }
-BENCHMARK(BM_SessionHash)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateFingerprint)->Unit(benchmark::kMicrosecond);

@@ -23,7 +23,7 @@ echo "benchmarks (CPU time, median of 5):"
     what["BM_RenderTextScreen"] = "render 80 x 25 text to RGB";       target["BM_RenderTextScreen"] = 300
     # 94.2 s of play at 5,000 times real time
     what["BM_ReplayFullMatch"] = "replay of a five-round match";   target["BM_ReplayFullMatch"] = 18840
-    what["BM_SessionHash"] = "replay checkpoint (session hash)";  target["BM_SessionHash"] = 1000
+    what["BM_StateFingerprint"] = "checkpoint (state fingerprint)";  target["BM_StateFingerprint"] = 1000
   }
   {
     name = $1

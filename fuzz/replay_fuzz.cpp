@@ -1,6 +1,7 @@
 // Any bytes into the replay reader: no crash; a refusal is one line naming the
 // file; what it accepts is a replay the player can follow (times never go
-// back, a cut-short file ends at a checkpoint) and writes back to the same records.
+// back, checkpoints stand at every interval and nothing lies past the next
+// one due, so its length is bounded) and writes back to the same records.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in.At < last) std::abort();
     last = in.At;
   }
-  if (!f.Complete && (f.Checkpoints.empty() || (!f.Inputs.empty() && f.Inputs.back().At > f.Checkpoints.back().At)))
-    std::abort();
+  if (!f.Complete && f.Checkpoints.empty()) std::abort();
+  for (size_t i = 0; i < f.Checkpoints.size(); ++i)
+    if (f.Checkpoints[i].At != i * ReplayFormat::CheckpointInterval) std::abort();
+  const PitTime bound = f.Checkpoints.size() * ReplayFormat::CheckpointInterval;
+  if (last > bound || (f.Complete && f.EndAt > bound)) std::abort();
   // Written out again, the records read back the same.
   const std::vector<uint8_t> again = EncodeReplay(f);
   ReplayFile g;

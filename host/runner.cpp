@@ -11,7 +11,13 @@ namespace {
 PitTime NextInputTime(const HostRunner& r) {
   PitTime next = r.Player.NextTime();
   for (const TimedInput* input : r.Inputs) next = std::min(next, input->NextTime());
+  for (const SessionWatcher* w : r.Watchers) next = std::min(next, w->NextMoment());
   return next;
+}
+
+void TakeMoments(HostRunner& r, Pc& pc) {
+  for (SessionWatcher* w : r.Watchers)
+    if (r.Clock >= w->NextMoment()) w->Moment(r, pc);
 }
 
 // Timed input goes on after the stop request, as the host's own keys do, so a
@@ -52,18 +58,24 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   // A restore puts the program back at an earlier frame wait; the loop of
   // that wait then waits again, from the restored clock, with nothing done here.
   Restored = false;
+  // Only the moment at time 0 can be due as a wait begins: later ones stop the clock.
+  TakeMoments(*this, pc);
   NotePhase(*this);
   for (size_t i = 0; i < Watchers.size() && !Restored; ++i) Watchers[i]->Waited(*this, pc);
   if (Restored) return;
   if (Wav != nullptr) RecordSpeakerUntil(*Wav, pc.Speaker, Clock);
+  AtWaitStart = true;
   ApplyDueInputs(*this, pc);
   // The script has run out: end as a closed window would.
   if (Player.Finished() && QuitWhenScriptEnds) pc.QuitRequested = true;
-  if (pc.QuitRequested && !quitBefore) return NoteQuit(*this);
+  if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
+  AtWaitStart = false;
+  if (pc.QuitRequested && !quitBefore) return;
 
   const PitTime target = std::min(wakeAt, NextInputTime(*this));
   if (target > Clock) Pace(pc, target);
   if (Restored) return;
+  TakeMoments(*this, pc);
   ApplyDueInputs(*this, pc);
   if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
 }

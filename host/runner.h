@@ -30,10 +30,17 @@ struct SessionWatcher {
   // At the start of every wait, after the program's work (runner.Game is set).
   virtual void Waited(HostRunner& runner, Pc& pc) = 0;
   virtual void KeyByte(HostRunner&, uint8_t) {}
-  // The stop request arrived (window closed, signal, script ran out).
+  // The stop request arrived (window closed, signal, script ran out);
+  // runner.AtWaitStart tells whether it came as a wait began or during one.
   virtual void QuitAt(HostRunner&) {}
   // The program's phase changed since the last wait (told before Waited).
   virtual void PhaseChanged(HostRunner&, ProgramPhase /*from*/, ProgramPhase /*to*/) {}
+  // An exact emulated time at which it wants to see the state (PitNever for
+  // none). The clock stops there, and Moment is called on its arrival: after
+  // all the work of earlier times, before any input due then, however the
+  // waits around it were split. Time 0 arrives at the program's first wait.
+  virtual PitTime NextMoment() const { return PitNever; }
+  virtual void Moment(HostRunner&, Pc&) {}
   // After the program and its shutdown handlers have run (runner.Game still set).
   virtual void Ended(HostRunner&, const Pc&, int) {}
 };
@@ -52,6 +59,7 @@ struct HostRunner : HostLink, KeyWatch {
   Program* Game = nullptr;          // while the program runs (a saved state goes back into it)
   bool Restored = false;            // a saved state was restored in this wait: it ends at once
   std::string Problems;             // files that could not be written
+  bool AtWaitStart = false;         // input is applied as a wait begins, before the clock moves
 
   InputRoute Route;                 // how live keys reach the program, by seat
   // What the session is made of; joined before the program starts, so nothing

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/replay/session_hash.h"
+#include "round/state_hash.h"
 #include "state/program.h"
 
 namespace {
+
+// The whole state's fingerprint and the clock: a re-run frame must match both.
+uint64_t FrameHash(const HostRunner& runner) {
+  return StateFingerprint(*runner.Game, runner.Game->ActiveRound) ^ (runner.Clock * 0x9E3779B97F4A7C15ull);
+}
 
 // Enough for every key of a few seconds of frames, and the menu between matches.
 size_t LogCapacity(int frames) { return 4096 + 64 * size_t(frames); }
@@ -70,13 +75,13 @@ void Fail(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
 void CheckRerun(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
   ++t.RerunFrames;
   const SyncTest::FrameRecord& first = t.Records[frame % t.Records.size()];
-  if (!first.Held || first.Frame != frame || SessionHash(*runner.Game, runner.Clock) != first.Hash)
+  if (!first.Held || first.Frame != frame || FrameHash(runner) != first.Hash)
     return Fail(t, runner, pc, frame);
   if (frame == t.RerunUntil) t.Rerunning = false;
 }
 
 void NoteFirstRun(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
-  t.Records[frame % t.Records.size()] = {frame, SessionHash(*runner.Game, runner.Clock), t.Logged, true};
+  t.Records[frame % t.Records.size()] = {frame, FrameHash(runner), t.Logged, true};
   if (!IsTarget(t, frame)) return;
   const size_t slot = SlotOf(t, frame);
   if (SaveState(runner, pc, *t.States[slot])) t.StateFrame[slot] = frame;

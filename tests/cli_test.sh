@@ -56,6 +56,11 @@ expect 0 "ended with status 0" --replay-info "$WORK/r.dmr"
 expect 2 "ok.txt: not a DREDMOLE replay file" --replay-info "$WORK/ok.txt"
 [ "$(wc -l <"$WORK/err")" = 1 ] || { echo "FAIL: more than one line for a bad replay"; failures=$((failures + 1)); }
 expect 2 "missing.dmr: cannot be read" --headless --replay "$WORK/missing.dmr"
+# Files that are no recording are refused at once: a FIFO is not waited on, /dev/zero not read.
+mkfifo "$WORK/fifo.dmr"
+expect 2 "fifo.dmr: not a regular file" --headless --replay "$WORK/fifo.dmr"
+expect 2 "/dev/zero: not a regular file" --replay-info /dev/zero
+expect 2 "$WORK: a folder, not a replay file" --headless --replay "$WORK"
 expect 2 "takes the adapter, memory and clock from its file" --replay "$WORK/r.dmr" --clock "1992-01-01 00:00:00"
 expect 2 "cannot go together" --replay "$WORK/r.dmr" --record "$WORK/again.dmr"
 expect 2 "ok.txt:3: a replay's keys come from its file" --headless --replay "$WORK/r.dmr" --script "$WORK/ok.txt"

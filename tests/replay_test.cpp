@@ -1,6 +1,6 @@
-// Recording a session and playing it back: the same hashes and snapshots, a
-// recording cut short plays to its last checkpoint, a changed one is caught,
-// and every damaged file gets its one line.
+// Recording a session and playing it back: the same fingerprints and
+// snapshots however the waits were split, a recording cut short plays all it
+// holds, a changed one is caught, and every damaged file gets its one line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +8,10 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/replay/replay_info.h"
 #include "host/replay/replay_session.h"
 #include "support/harness.h"
 
@@ -144,8 +146,32 @@ TEST_F(Replays, ReplayThatDiffersStopsAtThatCheckpoint) {
   WriteAll(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   const Session run = Replay(path);
   EXPECT_EQ(run.Status, HostStatus::ReplayDiffers);
-  EXPECT_EQ(run.Message,
-            path + ": replay differs from the recording at tick " + std::to_string(f.Checkpoints[1].At / PitUnitsPerTick));
+  EXPECT_EQ(run.Message, path + ": replay differs from the recording at tick " +
+                             std::to_string(f.Checkpoints[1].At / PitUnitsPerTick) + ": the state");
+  std::remove(path.c_str());
+}
+
+// The end is checked too, and the message says what of it differs.
+TEST_F(Replays, ADifferentEndIsNamed) {
+  const std::string path = TempPath("changed_end.dmr");
+  const std::string tick = std::to_string(Parsed().EndAt / PitUnitsPerTick);
+  const struct {
+    void (*Change)(ReplayFile&);
+    std::string Says;
+  } cases[] = {
+      {[](ReplayFile& f) { f.EndStatus = 3; }, "at tick " + tick + ": the exit status (recorded 3, replayed 0)"},
+      {[](ReplayFile& f) { f.EndHash ^= 1; }, "at tick " + tick + ": the state at the end"},
+      {[](ReplayFile& f) { f.EndAt += 1; }, "the end time (recorded tick "},
+  };
+  for (const auto& c : cases) {
+    ReplayFile f = Parsed();
+    c.Change(f);
+    const std::vector<uint8_t> bytes = EncodeReplay(f);
+    WriteAll(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const Session run = Replay(path);
+    EXPECT_EQ(run.Status, HostStatus::ReplayDiffers);
+    EXPECT_NE(run.Message.find(c.Says), std::string::npos) << run.Message;
+  }
   std::remove(path.c_str());
 }
 
@@ -164,37 +190,201 @@ TEST_F(Replays, ReplayWithAKeyLostDiffers) {
   std::remove(path.c_str());
 }
 
-// A killed recorder leaves its file cut anywhere: it replays to the last whole checkpoint.
-TEST_F(Replays, RecordingCutShortReplaysToItsLastCheckpoint) {
+// A killed recorder leaves its file cut anywhere: it replays every whole chunk.
+TEST_F(Replays, RecordingCutShortReplaysAllItHolds) {
   const size_t header = 8 + 2 + 1 + std::string(DREDMOLE_VERSION).size() + 1 + 4 + 8 + 4;
+  // The first chunk ends with the checkpoint at 0.
+  const size_t firstChunk = header + 8 + (size_t(uint8_t((*Bytes)[header])) | size_t(uint8_t((*Bytes)[header + 1])) << 8);
   const std::string path = TempPath("cut.dmr");
-  size_t previousCheckpoints = 0;
-  for (size_t cut = header + 12; cut < Bytes->size(); cut += (Bytes->size() - header) / 7) {
+  size_t previousInputs = 0;
+  for (size_t cut = firstChunk; cut < Bytes->size(); cut += (Bytes->size() - header) / 7) {
     WriteAll(path, std::string_view(*Bytes).substr(0, cut));
     ReplayFile f;
     std::string error;
-    if (!ReadReplay(std::string_view(*Bytes).substr(0, cut), path, f, error)) {
-      // Only before the first checkpoint is whole.
-      EXPECT_EQ(error, path + ": truncated: it ends before its first checkpoint");
-      EXPECT_EQ(previousCheckpoints, 0u);
-      continue;
-    }
+    ASSERT_TRUE(ReadReplay(std::string_view(*Bytes).substr(0, cut), path, f, error)) << error;
     ASSERT_FALSE(f.Complete);
-    EXPECT_GE(f.Checkpoints.size(), previousCheckpoints);
-    previousCheckpoints = f.Checkpoints.size();
+    EXPECT_GE(f.Inputs.size(), previousInputs);
+    previousInputs = f.Inputs.size();
     const Session run = Replay(path, Snapshots);
     EXPECT_EQ(run.Status, 0) << "cut at " << cut << ": " << run.Message;
     EXPECT_TRUE(run.Parts->Player.ReachedCut);
-    EXPECT_EQ(run.Parts->Player.NextCheckpoint, f.Checkpoints.size());
-    EXPECT_NE(run.Message.find("cut short; replayed to its last checkpoint at tick " +
-                               std::to_string(f.Checkpoints.back().At / PitUnitsPerTick)),
+    EXPECT_EQ(run.Parts->Player.NextInput, f.Inputs.size());
+    EXPECT_NE(run.Message.find("cut short; replayed all it holds, to tick " +
+                               std::to_string(LastRecordTime(f) / PitUnitsPerTick)),
               std::string::npos);
     // What it shows up to there is what the recording showed.
     for (const auto& [name, text] : run.Snapshots) EXPECT_EQ(Recorded->Snapshots[name], text) << name;
   }
-  EXPECT_GE(previousCheckpoints, 1u);
+  EXPECT_GE(previousInputs, 1u);
   std::remove(path.c_str());
 }
+
+// Keys after the last checkpoint of a cut-short file are played, and the
+// rounds it holds are described.
+TEST_F(Replays, CutShortFileKeepsItsLastRecords) {
+  ReplayFile f = Parsed();
+  ASSERT_FALSE(f.Scores.empty());
+  f.Complete = false;
+  // Cut after the round was scored, where keys follow the last checkpoint;
+  // keys up to the next checkpoint's time stay.
+  const auto keysAfter = [&](PitTime at) {
+    for (const ReplayInput& in : f.Inputs)
+      if (in.At > at && in.At <= at + ReplayFormat::CheckpointInterval) return true;
+    return false;
+  };
+  PitTime last = f.Scores.front().At;
+  while (!keysAfter(last / ReplayFormat::CheckpointInterval * ReplayFormat::CheckpointInterval))
+    last += ReplayFormat::CheckpointInterval;
+  std::erase_if(f.Checkpoints, [&](const ReplayCheckpoint& c) { return c.At > last; });
+  const PitTime next = f.Checkpoints.back().At + ReplayFormat::CheckpointInterval;
+  std::erase_if(f.Inputs, [&](const ReplayInput& in) { return in.At > next; });
+  std::erase_if(f.Scores, [&](const ReplayScore& sc) { return sc.At > next; });
+  ASSERT_GT(f.Inputs.back().At, f.Checkpoints.back().At);
+  ASSERT_LT(f.Scores.back().At, f.Checkpoints.back().At);
+  const std::string path = TempPath("cut_keys.dmr");
+  const std::vector<uint8_t> bytes = EncodeReplay(f);
+  WriteAll(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const Session run = Replay(path);
+  EXPECT_EQ(run.Status, 0) << run.Message;
+  EXPECT_EQ(run.Parts->Player.NextInput, f.Inputs.size());
+  const std::string info = DescribeReplay(run.Parts->Player.File, "x.dmr");
+  EXPECT_NE(info.find("round 1 over at tick"), std::string::npos) << info;
+  EXPECT_NE(info.find("round 2 was under way when the recording was cut"), std::string::npos) << info;
+  std::remove(path.c_str());
+}
+
+// What a kill would leave: at any moment the file on the disk replays to within a second of it.
+struct DiskLooker : SessionWatcher {
+  std::string Path;
+  PitTime LookAt = 0;
+  std::vector<PitTime> Keys;  // every key byte the controller took, by time
+  bool Looked = false;
+  void KeyByte(HostRunner& runner, uint8_t) override { Keys.push_back(runner.Clock); }
+  void Waited(HostRunner& runner, Pc&) override {
+    if (Looked || runner.Clock < LookAt) return;
+    Looked = true;
+    ReplayFile f;
+    std::string error;
+    ASSERT_TRUE(LoadReplay(Path, f, error)) << error;
+    EXPECT_FALSE(f.Complete);
+    EXPECT_GE(LastRecordTime(f) + PitHz, runner.Clock);
+    const PitTime safe = runner.Clock - PitHz;
+    size_t onDisk = 0, taken = 0;
+    for (const ReplayInput& in : f.Inputs) onDisk += !in.Stop && in.At <= safe;
+    for (PitTime at : Keys) taken += at <= safe;
+    EXPECT_EQ(onDisk, taken);
+    EXPECT_GE(taken, 4u);
+  }
+};
+
+TEST(ReplayRecorder, TheFileHoldsAllButTheLastSecond) {
+  const std::string path = TempPath("on_disk.dmr");
+  for (const PitTime at : {PitTime(7 * PitHz), PitTime(13 * PitHz + 12345), PitTime(19 * PitHz)}) {
+    Session run;
+    std::string error;
+    ASSERT_TRUE(OpenReplayRecorder(run.Parts->Recorder, path, MatchConfig(), error)) << error;
+    run.Parts->Recording = true;
+    DiskLooker looker;
+    looker.Path = path;
+    looker.LookAt = at;
+    auto host = std::make_unique<HeadlessHost>();
+    host->EchoErrors = false;
+    ASSERT_TRUE(ParseScript(Round, "test", host->Player.Actions, error)) << error;
+    AttachReplayParts(*host, *run.Parts);
+    AddWatcher(*host, looker);
+    auto pc = std::make_unique<Pc>(*host, MatchConfig());
+    EXPECT_EQ(RunHeadless(*host, *pc), 0);
+    EXPECT_TRUE(looker.Looked);
+  }
+  std::remove(path.c_str());
+}
+
+// A script whose `wait N ms` lines are cut into pieces of at most `piece` ms
+// with a snapshot between each two: the waits split anywhere.
+std::string Split(std::string_view script, uint64_t piece) {
+  std::string out;
+  int n = 0;
+  std::istringstream lines{std::string(script)};
+  for (std::string line; std::getline(lines, line);) {
+    uint64_t ms = 0;
+    char unit[8] = {};
+    if (std::sscanf(line.c_str(), "wait %lu %7s", &ms, unit) == 2 && std::string(unit) == "ms") {
+      for (; ms > piece; ms -= piece) out += "wait " + std::to_string(piece) + " ms\nsnapshot split" + std::to_string(n++) + "\n";
+      line = "wait " + std::to_string(ms) + " ms";
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The script's lines other than key lines: what a replay's script may hold.
+std::string WithoutKeys(std::string_view script) {
+  std::string out;
+  std::istringstream lines{std::string(script)};
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("press", 0) != 0 && line.rfind("release", 0) != 0 && line.rfind("tap", 0) != 0) out += line + "\n";
+  return out;
+}
+
+std::string WithoutSnapshots(std::string_view script) {
+  std::string out;
+  std::istringstream lines{std::string(script)};
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("snapshot", 0) != 0) out += line + "\n";
+  return out;
+}
+
+struct SplitCase {
+  const char* Name;
+  std::string Recorded;  // the script of the recording
+  std::string Replayed;  // the replay's own script
+};
+
+void PrintTo(const SplitCase& s, std::ostream* os) { *os << s.Name; }
+
+// A checkpoint is the same state however the waits around it were split.
+class SplitWaits : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitWaits, ReplayAgreesWithItsRecording) {
+  const std::string path = TempPath(std::string(GetParam().Name) + ".dmr");
+  const Session recorded = Record(GetParam().Recorded, path);
+  ASSERT_EQ(recorded.Status, 0);
+  const Session replay = Replay(path, GetParam().Replayed);
+  EXPECT_EQ(replay.Status, 0) << replay.Message;
+  const ReplayFile& f = replay.Parts->Player.File;
+  EXPECT_EQ(replay.Parts->Player.NextCheckpoint, f.Checkpoints.size());
+  EXPECT_EQ(replay.Parts->Player.NextInput, f.Inputs.size());
+  for (const auto& [name, text] : replay.Snapshots) {
+    const auto seen = recorded.Snapshots.find(name);
+    if (seen != recorded.Snapshots.end()) {
+      EXPECT_EQ(seen->second, text) << name;
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// The program took the key the script ended with: F1 started a match.
+TEST(SplitWaits, ScriptEndingWithAKeyEndsWhereTheRecordingDid) {
+  const std::string path = TempPath("tap_last.dmr");
+  ASSERT_EQ(Record("wait 500 ms\ntap F1\n", path).Status, 0);
+  const Session replay = Replay(path);
+  EXPECT_EQ(replay.Status, 0) << replay.Message;
+  ASSERT_FALSE(replay.Parts->Player.File.Scores.empty());
+  EXPECT_TRUE(replay.Parts->Player.File.Scores.back().MatchOver);
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SplitWaits,
+    testing::Values(
+        SplitCase{"snapshots_recorded_none_replayed", Split(Round, 37), ""},
+        SplitCase{"none_recorded_snapshots_replayed", WithoutSnapshots(Round), Split(WithoutKeys(Round), 29)},
+        SplitCase{"snapshot_past_a_checkpoint", "wait 256 ticks\nwait 1 ms\nsnapshot x\nwait 100 ticks\n", ""},
+        SplitCase{"snapshots_on_checkpoints", "wait 16 ticks\nsnapshot a\nwait 16 ticks\nsnapshot b\nwait 3 ticks\n", ""},
+        SplitCase{"key_at_the_end", "wait 500 ms\ntap F1\n", ""},
+        SplitCase{"key_on_a_checkpoint", "wait 32 ticks\ntap F1\nwait 16 ticks\ntap Esc\nwait 2 ticks\n",
+              "wait 31 ticks\nsnapshot a\nwait 1 ticks\nsnapshot b\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Snapshot lines end waits the recording did not end; the replay must not mind.
 TEST(WindowRecording, ReplaysHeadlessWithSnapshotsBetweenItsWaits) {
@@ -262,7 +452,7 @@ const Damage Damages[] = {
     {"header cut", [](const std::string& g) { return g.substr(0, HeaderSize() - 1); },
      "truncated: the header is incomplete"},
     {"other version", [](const std::string& g) { return Flip(g, 9); },
-     "replay format version 4097; this dredmole reads version 1"},
+     "replay format version 4098; this dredmole reads version 2"},
     {"clock damaged", [](const std::string& g) { return Flip(g, HeaderSize() - 6); },
      "corrupted: the header does not match its checksum"},
     {"header only", [](const std::string& g) { return g.substr(0, HeaderSize()); },
@@ -280,13 +470,36 @@ const Damage Damages[] = {
      "corrupted: a chunk that does not match its checksum at byte"},
     {"after the end", [](const std::string& g) { return g + g.substr(HeaderSize(), 12); },
      "corrupted: data after the end record at byte"},
-    {"unknown record", [](const std::string&) { return Sealed({7}); }, "corrupted: an unknown kind of record at byte"},
+    {"trailing byte", [](const std::string& g) { return g + std::string(1, '\0'); },
+     "corrupted: data after the end record at byte"},
+    {"three trailing bytes", [](const std::string& g) { return g + std::string(3, '\x7f'); },
+     "corrupted: data after the end record at byte"},
+    {"end far away",
+     [](const std::string&) {
+       // An end record at 2^48 PIT units: no checkpoint stands between it and the start.
+       std::vector<uint8_t> r = {ReplayFormat::Checkpoint, 0, 0, 0, 0, 0, 0, 0, 0};
+       for (uint8_t b : {0x86, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x04}) r.push_back(b);
+       r.push_back(0);
+       r.insert(r.end(), 8, 0);
+       return Sealed(r);
+     },
+     "corrupted: a time past a checkpoint that is missing at byte"},
+    {"checkpoint twice",
+     [](const std::string&) {
+       return Sealed({ReplayFormat::Checkpoint, 0, 0, 0, 0, 0, 0, 0, 0, ReplayFormat::Checkpoint, 0, 0, 0, 0, 0, 0, 0, 0});
+     },
+     "corrupted: a checkpoint out of its place at byte"},
+    {"larger than any recording", [](const std::string& g) { return g + std::string(ReplayFormat::MaxFileSize, 'x'); },
+     "larger than any recording (16 MiB)"},
     {"record cut off", [](const std::string&) { return Sealed({ReplayFormat::Checkpoint, 1, 2}); },
      "corrupted: a record cut off at byte"},
     {"time overflow",
      [](const std::string&) { return Sealed({0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}); },
      "corrupted: a time beyond any session at byte"},
-    {"before start late", [](const std::string&) { return Sealed({0x08, 0x1D, ReplayFormat::KeyBeforeStart, 0x1D}); },
+    {"before start late",
+     [](const std::string&) {
+       return Sealed({ReplayFormat::Checkpoint, 0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0x1D, ReplayFormat::KeyBeforeStart, 0x1D});
+     },
      "corrupted: a before-start record after the start at byte"},
     {"adapter code",
      [](const std::string&) {
@@ -321,6 +534,28 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedReplay, testing::ValuesIn(Damages), [](co
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
 });
+
+// Files that are not recordings are refused before a byte is read from them.
+TEST(ReplayFiles, NotAPlainFileIsRefusedAtOnce) {
+  const std::string fifo = TempPath("fifo.dmr");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = TempPath("folder.dmr");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "not a regular file, not a replay file"},
+      {fifo, "not a regular file, not a replay file"},
+      {folder, "a folder, not a replay file"},
+      {TempPath("missing.dmr"), "cannot be read (No such file or directory)"},
+  };
+  for (const auto& [path, says] : cases) {
+    ReplayFile f;
+    std::string error;
+    EXPECT_FALSE(LoadReplay(path, f, error));
+    EXPECT_EQ(error, path + ": " + says);
+  }
+  std::remove(fifo.c_str());
+  ::rmdir(folder.c_str());
+}
 
 TEST(ReplayOptions, ScriptOfAReplayTakesOnlySnapshots) {
   HostOptions options;

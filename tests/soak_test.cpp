@@ -17,7 +17,7 @@ TEST(Soak, RandomMatchesStayInRangeAndRepeat) {
   EXPECT_EQ(second.Frames, first.Frames);
   // The same in release and sanitizer builds and with GCC and Clang: a change
   // here means the game plays differently (intended changes update the value).
-  EXPECT_EQ(first.FinalHash, 0xc5869e1c8e66ac15ull);
+  EXPECT_EQ(first.FinalHash, 0x03889defa6282b53ull);
   EXPECT_EQ(first.Frames, 29705u);
 }
 

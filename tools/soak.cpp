@@ -161,6 +161,6 @@ SoakResult RunSoak(uint32_t seed, int matches) {
   auto pc = std::make_unique<Pc>(*host, config);
   auto program = std::make_unique<Program>(*pc);
   driver->Result.Status = RunSession(*host, *pc, *program);
-  driver->Result.FinalHash = HashMatchState(*program, &driver->LastRound);
+  driver->Result.FinalHash = StateFingerprint(*program, &driver->LastRound);
   return driver->Result;
 }

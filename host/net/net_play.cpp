@@ -114,7 +114,7 @@ void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
   Packet p;
   p.Type = PacketType::Hash;
   p.Tick = tick;
-  p.Hash = HashMatchState(*runner.Game, runner.Game->ActiveRound);
+  p.Hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
   SendTo(net.Link.Peer, p);
   const uint32_t differsAt = NoteLocalHash(net.Steps, tick, p.Hash);
   if (differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);

@@ -12,22 +12,26 @@
 // so that a file cut off anywhere still reads up to its last whole chunk.
 namespace ReplayFormat {
 constexpr char Magic[8] = {'D', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
-constexpr uint16_t Version = 1;
+constexpr uint16_t Version = 2;
 constexpr size_t MaxProgramVersion = 32;
 constexpr size_t MaxChunkPayload = 0xFFFF;
 constexpr size_t LongestRecord = 64;  // room kept in a chunk so that it never outgrows its 16-bit length
-// Checkpoints fall at the first wait at or past every 256 BIOS ticks (about 14 s).
-constexpr PitTime CheckpointInterval = 256 * PitUnitsPerTick;
+// A checkpoint is the state as the clock reaches each multiple of 16 ticks
+// (0.88 s), before any input due then; the chunk it ends goes to the disk.
+constexpr PitTime CheckpointInterval = 16 * PitUnitsPerTick;
+// Larger files are refused unread: some 60 hours of play, replayed headless in minutes.
+constexpr size_t MaxFileSize = size_t(16) << 20;
 
 // The low three bits of a record's leading number; the rest is the time since the previous record.
 enum Kind : uint8_t {
   Key = 0,               // + the byte the keyboard controller took
   KeyBeforeStart = 1,    // + the byte, held or queued before the program started
-  Stop = 2,              // the stop request (window closed, signal, script ran out)
+  Stop = 2,              // the stop request during a wait (window closed, signal, `quit`)
   StopBeforeStart = 3,
-  Checkpoint = 4,        // + 8-byte session hash
+  Checkpoint = 4,        // + 8-byte state fingerprint
   Score = 5,             // + flags, then the match record after a round or at the match's end
-  End = 6,               // + exit status, 8-byte session hash after the program ended
+  End = 6,               // + exit status, 8-byte state fingerprint after the program ended
+  StopAtWaitStart = 7,   // the stop request as a wait began (the script ran out)
 };
 enum ScoreFlags : uint8_t { MatchOver = 1, Alive1 = 2, Alive2 = 4 };
 }  // namespace ReplayFormat
@@ -44,6 +48,7 @@ struct ReplayInput {
   bool BeforeStart = false;
   bool Stop = false;
   uint8_t Byte = 0;
+  bool AtWaitStart = false;  // a stop that came as a wait began, after the program had run at its time
 };
 
 struct ReplayCheckpoint {
@@ -62,7 +67,7 @@ struct ReplayFile {
   std::vector<ReplayInput> Inputs;
   std::vector<ReplayCheckpoint> Checkpoints;
   std::vector<ReplayScore> Scores;
-  // The end record; without it the recording was cut short and reads up to its last checkpoint.
+  // The end record; without it the recording was cut short and replays every record it holds.
   bool Complete = false;
   PitTime EndAt = 0;
   int EndStatus = 0;

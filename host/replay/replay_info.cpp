@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/options.h"
+#include "host/replay/replay_player.h"
 
 namespace {
 
@@ -55,13 +56,13 @@ std::string DescribeReplay(const ReplayFile& f, const std::string& path) {
     keys += in.Stop ? 0 : 1;
     if (in.Stop && stop == nullptr) stop = &in;
   }
-  const PitTime length = f.Complete ? f.EndAt : f.Checkpoints.back().At;
+  const PitTime length = LastRecordTime(f);
   out += "  length " + Ticks(length, "", " ticks") + ", " + std::to_string(keys) + " key bytes, " +
          std::to_string(f.Checkpoints.size()) + " checkpoints\n";
   if (stop != nullptr) out += stop->BeforeStart ? "  stop requested before the start\n"
                                                 : "  stop requested at " + Ticks(stop->At) + "\n";
   out += f.Complete ? "  ended with status " + std::to_string(f.EndStatus) + "\n"
-                    : std::string("  cut short: no end record, it replays to its last checkpoint\n");
+                    : std::string("  cut short: no end record; it replays all it holds\n");
   int match = 0;
   bool open = false;
   MatchRecord before;
@@ -74,6 +75,8 @@ std::string DescribeReplay(const ReplayFile& f, const std::string& path) {
     before = s.Match;
     open = !s.MatchOver;
   }
+  if (open && !f.Complete)
+    out += "  round " + std::to_string(before.RoundNumber) + " was under way when the recording was cut\n";
   if (match == 0) out += "no round was played\n";
   return out;
 }

@@ -1,14 +1,20 @@
 #include "host/replay/replay_player.h"
 
-#include "host/replay/session_hash.h"
+#include <algorithm>
+
+#include "round/state_hash.h"
 #include "state/program.h"
 
 namespace {
 
-void Differ(ReplayPlayer& p, PitTime at) {
+std::string TickOf(PitTime at) { return "tick " + std::to_string(at / PitUnitsPerTick); }
+
+void Differ(ReplayPlayer& p, Pc* pc, PitTime at, std::string what) {
+  if (pc != nullptr) pc->QuitRequested = true;
   if (p.Differs) return;
   p.Differs = true;
   p.DiffersAt = at;
+  p.WhatDiffers = std::move(what);
   p.EndedEarly = true;
 }
 
@@ -17,17 +23,29 @@ void Feed(ReplayPlayer& p, Pc& pc, const ReplayInput& in) {
     if (!pc.QuitRequested) p.StopFed = true;
     pc.QuitRequested = true;
   } else if (!EnqueueScanByte(pc.Keyboard, in.Byte)) {
-    // The recording's controller took this byte.
-    Differ(p, in.At);
-    pc.QuitRequested = true;
+    Differ(p, &pc, in.At, "a key byte the recording's keyboard took and this one could not");
   }
 }
+
+bool AllFed(const ReplayPlayer& p) {
+  return p.NextInput == p.File.Inputs.size() && p.NextCheckpoint == p.File.Checkpoints.size();
+}
+
+uint64_t Fingerprint(const Program& game) { return StateFingerprint(game, game.ActiveRound); }
 
 }  // namespace
 
 void AttachReplay(HostRunner& runner, ReplayPlayer& player) {
   AddInput(runner, player);
   AddWatcher(runner, player);
+}
+
+PitTime LastRecordTime(const ReplayFile& f) {
+  if (f.Complete) return f.EndAt;
+  PitTime last = f.Checkpoints.empty() ? 0 : f.Checkpoints.back().At;
+  if (!f.Inputs.empty()) last = std::max(last, f.Inputs.back().At);
+  if (!f.Scores.empty()) last = std::max(last, f.Scores.back().At);
+  return last;
 }
 
 PitTime ReplayPlayer::NextTime() const {
@@ -38,30 +56,34 @@ void ReplayPlayer::ApplyBeforeStart(HostRunner&, Pc& pc) {
   while (NextInput < File.Inputs.size() && File.Inputs[NextInput].BeforeStart) Feed(*this, pc, File.Inputs[NextInput++]);
 }
 
-void ReplayPlayer::ApplyDue(HostRunner&, Pc& pc, PitTime now) {
-  while (NextInput < File.Inputs.size() && File.Inputs[NextInput].At <= now) Feed(*this, pc, File.Inputs[NextInput++]);
+// A stop that came as a wait began waits for one: the program has first run
+// on the keys of its time, as it did in the recording.
+void ReplayPlayer::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
+  while (NextInput < File.Inputs.size() && File.Inputs[NextInput].At <= now) {
+    const ReplayInput& in = File.Inputs[NextInput];
+    if (in.Stop && in.AtWaitStart && !runner.AtWaitStart) return;
+    ++NextInput;
+    Feed(*this, pc, in);
+  }
 }
 
-// The recorder took its checkpoint at the first wait at or past its time: so
-// must the replay, with the same hash.
+PitTime ReplayPlayer::NextMoment() const {
+  return !EndedEarly && NextCheckpoint < File.Checkpoints.size() ? File.Checkpoints[NextCheckpoint].At : PitNever;
+}
+
+// The recorder took its checkpoint as the clock reached its time: so does the replay.
+void ReplayPlayer::Moment(HostRunner& runner, Pc& pc) {
+  const ReplayCheckpoint& cp = File.Checkpoints[NextCheckpoint++];
+  if (runner.Clock != cp.At || Fingerprint(*runner.Game) != cp.Hash) Differ(*this, &pc, cp.At, "the state");
+}
+
 void ReplayPlayer::Waited(HostRunner& runner, Pc& pc) {
   if (EndedEarly) return;
-  const PitTime now = runner.Clock;
-  while (NextCheckpoint < File.Checkpoints.size() && now >= File.Checkpoints[NextCheckpoint].At) {
-    const ReplayCheckpoint& cp = File.Checkpoints[NextCheckpoint++];
-    if (now != cp.At || SessionHash(*runner.Game, now) != cp.Hash) {
-      Differ(*this, cp.At);
-      pc.QuitRequested = true;
-      return;
-    }
-  }
-  if (!File.Complete && NextCheckpoint == File.Checkpoints.size()) {
+  if (!File.Complete && AllFed(*this)) {
     ReachedCut = EndedEarly = true;
     pc.QuitRequested = true;
-  } else if (File.Complete && now > File.EndAt) {
-    // The recorded program had ended by now.
-    Differ(*this, File.EndAt);
-    pc.QuitRequested = true;
+  } else if (File.Complete && runner.Clock > File.EndAt) {
+    Differ(*this, &pc, File.EndAt, "the end time (the recorded program had ended; this one runs on)");
   }
 }
 
@@ -71,19 +93,23 @@ void ReplayPlayer::QuitAt(HostRunner&) {
 
 void ReplayPlayer::Ended(HostRunner& runner, const Pc&, int status) {
   if (EndedEarly || !File.Complete) return;
-  if (NextCheckpoint < File.Checkpoints.size()) return Differ(*this, File.Checkpoints[NextCheckpoint].At);
-  if (runner.Clock != File.EndAt || status != File.EndStatus || SessionHash(*runner.Game, runner.Clock) != File.EndHash)
-    Differ(*this, File.EndAt);
+  if (runner.Clock != File.EndAt || NextCheckpoint < File.Checkpoints.size())
+    return Differ(*this, nullptr, File.EndAt,
+                  "the end time (recorded " + TickOf(File.EndAt) + ", replayed " + TickOf(runner.Clock) + ")");
+  if (status != File.EndStatus)
+    return Differ(*this, nullptr, File.EndAt,
+                  "the exit status (recorded " + std::to_string(File.EndStatus) + ", replayed " +
+                      std::to_string(status) + ")");
+  if (Fingerprint(*runner.Game) != File.EndHash) Differ(*this, nullptr, File.EndAt, "the state at the end");
 }
 
 int ReplayOutcome(const ReplayPlayer& p, int status, std::string& message) {
   message.clear();
   if (p.Differs) {
-    message = p.Path + ": replay differs from the recording at tick " + std::to_string(p.DiffersAt / PitUnitsPerTick);
+    message = p.Path + ": replay differs from the recording at " + TickOf(p.DiffersAt) + ": " + p.WhatDiffers;
     return HostStatus::ReplayDiffers;
   }
   if (p.ReachedCut)
-    message = p.Path + ": the recording was cut short; replayed to its last checkpoint at tick " +
-              std::to_string(p.File.Checkpoints.back().At / PitUnitsPerTick);
+    message = p.Path + ": the recording was cut short; replayed all it holds, to " + TickOf(LastRecordTime(p.File));
   return status;
 }

@@ -1,9 +1,11 @@
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/options.h"
 #include "host/replay/replay_format.h"
@@ -103,11 +105,14 @@ bool ReadHeader(Parse& p, Reader& r, uint32_t& crc) {
   return true;
 }
 
-// Where the records stand: the time so far, and what the replay keeps if the file stops early.
+// Where the records stand: the time so far and the checkpoint due next. A
+// checkpoint falls at every multiple of the interval the session reached, so
+// no record lies beyond the next one due: a session is as long as its
+// checkpoints, and a file's size bounds the time a replay of it takes.
 struct RecordState {
   PitTime At = 0;
   bool Started = false;  // a record of the running program came: no more before-start ones
-  size_t KeptInputs = 0, KeptScores = 0;
+  PitTime NextCheckpoint = 0;
 };
 
 bool ReadScore(Reader& r, ReplayScore& s) {
@@ -139,6 +144,8 @@ bool ReadRecord(Parse& p, Reader& r, size_t base, RecordState& s) {
   const uint64_t delta = lead >> 3;
   if (delta > LatestTime - s.At) return p.Bad(at, "a time beyond any session");
   s.At += delta;
+  if (s.At > s.NextCheckpoint) return p.Bad(at, "a time past a checkpoint that is missing");
+  if (kind == Checkpoint && s.At != s.NextCheckpoint) return p.Bad(at, "a checkpoint out of its place");
   const bool beforeStart = kind == KeyBeforeStart || kind == StopBeforeStart;
   if (beforeStart && (s.Started || delta != 0)) return p.Bad(at, "a before-start record after the start");
   if (!beforeStart) s.Started = true;
@@ -150,12 +157,14 @@ bool ReadRecord(Parse& p, Reader& r, size_t base, RecordState& s) {
       f.Inputs.push_back(ReplayInput{s.At, beforeStart, false, r.U8()});
       return true;
     case Stop:
-    case StopBeforeStart: f.Inputs.push_back(ReplayInput{s.At, beforeStart, true, 0}); return true;
+    case StopBeforeStart:
+    case StopAtWaitStart:
+      f.Inputs.push_back(ReplayInput{s.At, beforeStart, true, 0, kind == StopAtWaitStart});
+      return true;
     case Checkpoint:
       if (!r.Has(8)) return p.Bad(at, "a record cut off");
       f.Checkpoints.push_back(ReplayCheckpoint{s.At, r.U64()});
-      s.KeptInputs = f.Inputs.size();
-      s.KeptScores = f.Scores.size();
+      s.NextCheckpoint += CheckpointInterval;
       return true;
     case Score: {
       ReplayScore score;
@@ -174,16 +183,17 @@ bool ReadRecord(Parse& p, Reader& r, size_t base, RecordState& s) {
       if (r.Pos != r.Size) return p.Bad(base + r.Pos, "records after the end");
       return true;
     }
-    default: return p.Bad(at, "an unknown kind of record");
   }
+  return p.Bad(at, "an unknown kind of record");
 }
 
 // Chunk after chunk; an incomplete last chunk is what a stopped recording leaves, and is left out.
 bool ReadChunks(Parse& p, Reader& r, uint32_t crc) {
   RecordState s;
-  while (r.Has(4)) {
+  while (r.Has(1)) {
     const size_t start = r.Pos;
     if (p.Out.Complete) return p.Bad(start, "data after the end record");
+    if (!r.Has(4)) break;
     const uint16_t size = r.U16();
     if (uint16_t(~r.U16()) != size || size == 0) return p.Bad(start, "a chunk of damaged length");
     if (!r.Has(size_t(size) + 4)) break;
@@ -194,14 +204,41 @@ bool ReadChunks(Parse& p, Reader& r, uint32_t crc) {
     while (payload.Has(1))
       if (!ReadRecord(p, payload, start + 4, s)) return false;
   }
-  ReplayFile& f = p.Out;
+  const ReplayFile& f = p.Out;
   if (f.Checkpoints.empty() && !f.Complete) return p.Fail("truncated: it ends before its first checkpoint");
-  if (!f.Complete) {
-    // A replay without its end stops at the last state it can check.
-    f.Inputs.resize(s.KeptInputs);
-    f.Scores.resize(s.KeptScores);
-  }
   return true;
+}
+
+// The whole file, read only if it is a plain file of a size a recording can have.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  const auto fail = [&](const std::string& what) {
+    error = path + ": " + what;
+    return false;
+  };
+  // Not blocking: a FIFO is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+  struct stat info {};
+  const bool statted = ::fstat(fd, &info) == 0;
+  const auto done = [&](bool ok, const std::string& what) {
+    ::close(fd);
+    return ok || fail(what);
+  };
+  if (!statted) return done(false, std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (S_ISDIR(info.st_mode)) return done(false, "a folder, not a replay file");
+  if (!S_ISREG(info.st_mode)) return done(false, "not a regular file, not a replay file");
+  if (uint64_t(info.st_size) > ReplayFormat::MaxFileSize)
+    return done(false, "larger than any recording (" + std::to_string(ReplayFormat::MaxFileSize >> 20) + " MiB)");
+  bytes.resize(size_t(info.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return done(false, n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")"
+                                         : std::string("cannot be read (it shrank while being read)"));
+    got += size_t(n);
+  }
+  return done(true, "");
 }
 
 }  // namespace
@@ -211,18 +248,13 @@ bool ReadReplay(std::string_view bytes, std::string_view fileName, ReplayFile& o
   Parse p{fileName, out, error};
   Reader r{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   if (bytes.empty()) return p.Fail("empty, not a replay file");
+  if (bytes.size() > ReplayFormat::MaxFileSize)
+    return p.Fail("larger than any recording (" + std::to_string(ReplayFormat::MaxFileSize >> 20) + " MiB)");
   uint32_t crc = 0;
   return ReadHeader(p, r, crc) && ReadChunks(p, r, crc);
 }
 
 bool LoadReplay(const std::string& path, ReplayFile& out, std::string& error) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string());
-    return false;
-  }
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return ReadReplay(bytes.str(), path, out, error);
+  std::string bytes;
+  return ReadFileBytes(path, bytes, error) && ReadReplay(bytes, path, out, error);
 }

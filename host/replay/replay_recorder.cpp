@@ -1,21 +1,30 @@
 #include "host/replay/replay_recorder.h"
 
-#include "host/replay/session_hash.h"
+#include "round/state_hash.h"
 #include "state/program.h"
 
 namespace {
 
-void WriteOut(ReplayRecorder& r) {
+// Room kept for the end record so that a full file still ends properly.
+constexpr size_t EndRoom = 64;
+
+uint64_t Fingerprint(const Program& game) { return StateFingerprint(game, game.ActiveRound); }
+
+void WriteOut(ReplayRecorder& r, bool last = false) {
   if (r.WriteFailed || r.File == nullptr) return;
+  // A file a replay would refuse stops growing; what it holds still replays.
+  if (r.Size + r.Out.size() + (last ? 0 : EndRoom) > ReplayFormat::MaxFileSize) r.Full = true;
+  if (r.Full) return r.Out.clear();
   if (std::fwrite(r.Out.data(), 1, r.Out.size(), r.File) != r.Out.size() || std::fflush(r.File) != 0)
     r.WriteFailed = true;
+  r.Size += r.Out.size();
   r.Out.clear();
 }
 
-void Flush(ReplayRecorder& r) {
+void Flush(ReplayRecorder& r, bool last = false) {
   if (r.Chunk.Payload.empty()) return;
   SealChunk(r.Chunk, r.Crc, r.Out);
-  WriteOut(r);
+  WriteOut(r, last);
 }
 
 void Grew(ReplayRecorder& r) {
@@ -55,7 +64,7 @@ bool OpenReplayRecorder(ReplayRecorder& r, const std::string& path, const PcConf
   ReplayHeader header;
   header.Config = config;
   r.Crc = AppendReplayHeader(r.Out, header);
-  WriteOut(r);
+  WriteOut(r, true);
   if (r.WriteFailed) error = "dredmole: cannot write the recording " + path;
   return !r.WriteFailed;
 }
@@ -63,9 +72,12 @@ bool OpenReplayRecorder(ReplayRecorder& r, const std::string& path, const PcConf
 void ReplayRecorder::Waited(HostRunner& runner, Pc&) {
   Game = runner.Game;
   NoteScores(*this, runner.Clock);
-  if (runner.Clock < NextCheckpoint) return;
-  AppendCheckpoint(Chunk, ReplayCheckpoint{runner.Clock, SessionHash(*Game, runner.Clock)});
-  NextCheckpoint = (runner.Clock / ReplayFormat::CheckpointInterval + 1) * ReplayFormat::CheckpointInterval;
+}
+
+void ReplayRecorder::Moment(HostRunner& runner, Pc&) {
+  Game = runner.Game;
+  AppendCheckpoint(Chunk, ReplayCheckpoint{NextCheckpoint, Fingerprint(*Game)});
+  NextCheckpoint += ReplayFormat::CheckpointInterval;
   Flush(*this);
 }
 
@@ -75,16 +87,19 @@ void ReplayRecorder::KeyByte(HostRunner& runner, uint8_t byte) {
 }
 
 void ReplayRecorder::QuitAt(HostRunner& runner) {
-  AppendInput(Chunk, ReplayInput{runner.Clock, runner.Game == nullptr, true, 0});
+  AppendInput(Chunk, ReplayInput{runner.Clock, runner.Game == nullptr, true, 0, runner.AtWaitStart});
   Grew(*this);
 }
 
 void ReplayRecorder::Ended(HostRunner& runner, const Pc&, int status) {
   if (Game == nullptr) Game = runner.Game;
   if (Game != nullptr) NoteScores(*this, runner.Clock);
-  AppendEnd(Chunk, runner.Clock, status, Game ? SessionHash(*Game, runner.Clock) : 0);
-  Flush(*this);
+  AppendEnd(Chunk, runner.Clock, status, Game ? Fingerprint(*Game) : 0);
+  Flush(*this, true);
   if (File && std::fclose(File) != 0) WriteFailed = true;
   File = nullptr;
   if (WriteFailed) runner.Problems += "dredmole: cannot write the recording " + Path + "\n";
+  if (Full)
+    runner.Problems += "dredmole: the recording " + Path + " reached the largest size a replay reads (" +
+                       std::to_string(ReplayFormat::MaxFileSize >> 20) + " MiB); it holds the session up to there\n";
 }

@@ -8,12 +8,14 @@
 
 // --record: writes the session to a replay file as it happens. The records
 // since the last checkpoint are kept in memory and go to the file, flushed,
-// with each checkpoint (every 256 ticks) and at the end, so a stopped process
-// leaves a file that replays to its last checkpoint.
+// with each checkpoint (every 16 ticks, 0.88 s) and at the end, so a stopped
+// process leaves a file that replays all but its last second.
 struct ReplayRecorder : SessionWatcher {
   std::FILE* File = nullptr;
   std::string Path;
   bool WriteFailed = false;
+  bool Full = false;         // the file reached the largest size a replay reads
+  size_t Size = 0;           // bytes in the file
   uint32_t Crc = 0;          // running over the header and every chunk written
   ReplayChunk Chunk;         // records not yet in the file
   std::vector<uint8_t> Out;  // a sealed chunk on its way there
@@ -30,6 +32,8 @@ struct ReplayRecorder : SessionWatcher {
   void Waited(HostRunner& runner, Pc& pc) override;
   void KeyByte(HostRunner& runner, uint8_t byte) override;
   void QuitAt(HostRunner& runner) override;
+  PitTime NextMoment() const override { return NextCheckpoint; }
+  void Moment(HostRunner& runner, Pc& pc) override;
   void Ended(HostRunner& runner, const Pc& pc, int status) override;
 };
 

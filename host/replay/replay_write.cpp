@@ -60,7 +60,8 @@ uint32_t AppendReplayHeader(std::vector<uint8_t>& out, const ReplayHeader& h) {
 
 void AppendInput(ReplayChunk& c, const ReplayInput& in) {
   using namespace ReplayFormat;
-  const uint8_t kind = in.Stop ? (in.BeforeStart ? StopBeforeStart : Stop) : (in.BeforeStart ? KeyBeforeStart : Key);
+  const Kind stop = in.BeforeStart ? StopBeforeStart : in.AtWaitStart ? StopAtWaitStart : Stop;
+  const Kind kind = in.Stop ? stop : (in.BeforeStart ? KeyBeforeStart : Key);
   PutLead(c, in.At, kind);
   if (!in.Stop) c.Payload.push_back(in.Byte);
 }

@@ -222,7 +222,7 @@ async function pageProblems(browser, base) {
   check(shown.includes('file://') && shown.includes('tools/web.sh'), 'a page opened from file:// says why it cannot run',
         shown || 'no message');
   await page.close();
-  page = await open(browser, pageUrl(base, { replay: 'http://192.0.2.1/x.dmr' }), errors = []);
+  page = await open(browser, pageUrl(base, { replay: 'http://127.0.0.2:9/x.dmr' }), errors = []);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
   shown = await shownMessage(page);
   check(shown.includes("own site"), 'a replay from another site is refused', shown || 'no message');
@@ -261,7 +261,7 @@ function headlessReplayPicture(name, file, script) {
 // A replay file dropped on the page (a natively recorded one of the corpus)
 // reaches the picture the headless host's replay has at the same moment.
 async function droppedReplay(browser, base) {
-  const file = path.join(__dirname, '..', 'replays', 'esc_mid_match.dmr');
+  const file = path.join(__dirname, '..', 'replays', 'ega.dmr');
   const script = 'wait 6500 ms';
   headlessReplayPicture('dropped', file, script);
   const errors = [];
@@ -270,7 +270,7 @@ async function droppedReplay(browser, base) {
   const bytes = [...fs.readFileSync(file)];
   await page.evaluate(bytes => {
     const data = new DataTransfer();
-    data.items.add(new File([new Uint8Array(bytes)], 'esc_mid_match.dmr'));
+    data.items.add(new File([new Uint8Array(bytes)], 'ega.dmr'));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   }, bytes);
   await page.waitForURL(/dropped=/);

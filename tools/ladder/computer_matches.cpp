@@ -157,7 +157,7 @@ ComputerRun Run(ComputerPlayers* computers, TimedInput* replay, bool pressMenuKe
   auto pc = std::make_unique<Pc>(*host, config);
   auto program = std::make_unique<Program>(*pc);
   run.Status = RunSession(*host, *pc, *program);
-  run.FinalHash = HashMatchState(*program, &watcher->Last);
+  run.FinalHash = StateFingerprint(*program, &watcher->Last);
   return run;
 }
 
