@@ -1,5 +1,6 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -198,11 +199,11 @@ void StopForMissingFile(ScriptPlayer& player, Pc& pc, const char* what, const st
 
 void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime now) {
   switch (a.What) {
-    case ScriptAction::Kind::Press: PressKey(pc, a.Scan, a.Extended, true); break;
-    case ScriptAction::Kind::Release: PressKey(pc, a.Scan, a.Extended, false); break;
+    case ScriptAction::Kind::Press: PressOnce(player.Keys, pc.Keyboard, PcKey{a.Scan, a.Extended}, now); break;
+    case ScriptAction::Kind::Release: ReleaseOnce(player.Keys, pc.Keyboard, PcKey{a.Scan, a.Extended}, now); break;
     case ScriptAction::Kind::Tap:
-      PressKey(pc, a.Scan, a.Extended, true);
-      PressKey(pc, a.Scan, a.Extended, false);
+      PressOnce(player.Keys, pc.Keyboard, PcKey{a.Scan, a.Extended}, now);
+      ReleaseOnce(player.Keys, pc.Keyboard, PcKey{a.Scan, a.Extended}, now);
       break;
     case ScriptAction::Kind::Snapshot: {
       std::string text = SnapshotText(pc);
@@ -222,10 +223,16 @@ void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime no
 
 }  // namespace
 
+PitTime ScriptPlayer::NextTime() const {
+  return std::min(Finished() ? PitNever : Actions[Next].At, NextWaitingBreak(Keys));
+}
+
 void ScriptPlayer::ApplyBeforeStart(Pc& pc) {
   while (!Finished() && Actions[Next].BeforeStart && !pc.QuitRequested) ApplyAction(*this, pc, Actions[Next++], 0);
 }
 
 void ScriptPlayer::ApplyDue(Pc& pc, PitTime now) {
+  // A tap's break goes in after the stop request too, as the window's does.
+  SendWaitingBreaks(Keys, pc.Keyboard, now);
   while (!Finished() && Actions[Next].At <= now && !pc.QuitRequested) ApplyAction(*this, pc, Actions[Next++], now);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/held_keys.h"
 #include "platform/time.h"
 
 struct Pc;
@@ -39,9 +40,11 @@ struct ScriptPlayer {
   std::map<std::string, std::string> Snapshots;  // name -> text snapshot, for tests
   std::string Problems;             // files that could not be written
   const struct WorldMap* World = nullptr;  // the program's world, for `world` lines
+  // The script's keys are held as the window's are, so a tap lasts until a match's frame has read it.
+  HeldKeys Keys;
 
   bool Finished() const { return Next >= Actions.size(); }
-  PitTime NextTime() const { return Finished() ? PitNever : Actions[Next].At; }
+  PitTime NextTime() const;
   void ApplyBeforeStart(Pc& pc);
   // Everything due by now; a quit sets the PC's stop request.
   void ApplyDue(Pc& pc, PitTime now);
