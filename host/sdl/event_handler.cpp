@@ -58,7 +58,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
       return false;
     }
   }
-  if (host.Replay) return HandleReplayKey(*host.Replay, host.Real, pc, key);
+  if (host.Replay) return TakeReplayKey(host, pc, key);
   if (TakeWindowKey(host, pc, key)) return false;
   // Network play: either key set is this side's tank; the session does the rest.
   if (host.Gate) return SendToPeerGate(host, PcKeyOf(scancode), down);

@@ -2,6 +2,7 @@
 #include <SDL_events.h>
 
 #include <cstdint>
+#include <string>
 
 struct Pc;
 struct RealClock;
@@ -16,5 +17,8 @@ struct ReplayControls {
 constexpr uint32_t SlowestQuarters = 1;
 constexpr uint32_t FastestQuarters = 64;
 
-// One key event of the replay; true when it asked the replay to end.
-bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, const SDL_KeyboardEvent& key);
+enum class ReplayKeyEffect { None, Quit, Pause, Speed };
+// One key event of the replay and what it did (Speed also at a limit).
+ReplayKeyEffect HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, const SDL_KeyboardEvent& key);
+// "1/4x", "1/2x", "1x", "2x" ... "16x".
+std::string SpeedName(uint32_t quarters);

@@ -72,6 +72,12 @@ void PresentNow(SdlHost& host, const Pc& pc) {
   PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
 }
 
+void RefreshNotes(SdlHost& host) {
+  const PitTime now = PitSinceStart(host.Real);
+  RefreshTitle(host.Title, host.Window.Window, now);
+  if (SetOverlay(host.Screen, OverlayText(host.Title, now))) Redraw(host.Screen, host.Window.Window);
+}
+
 bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
   SDL_PumpEvents();
   return TakeQueuedEvents(host, pc, at);
@@ -109,7 +115,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     }
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
     if (TakeWaitingBreaks(*this, pc, from, until)) return;
-    RefreshTitle(Title, Window.Window, PitSinceStart(Real));
+    RefreshNotes(*this);
     if (PacedNow(Real) >= phaseChange) {
       TakeHostInput(*this, std::min(PacedNow(Real), until));
       PresentNow(*this, pc);
