@@ -1,16 +1,16 @@
 #!/bin/sh
 # Measures the real window binary as a player meets it, on a virtual X display
 # (Xvfb, no window manager, no GPU): CPU in the idle menu and during a match
-# in a 640 x 400 window, peak resident memory, and the time from process start
+# in a 720 x 400 window, peak resident memory, and the time from process start
 # to the first picture in the window. Prints each figure beside its target.
 #
 #   sh bench/measure_process.sh [BINARY]      (default build/release/dredmole)
 #
-# Three runs in a 640 x 400 window, where the targets apply: muted; with sound
-# (without a sound card the device does not open and the game says so); with
+# Three runs in a 720 x 400 window (VGA, scale 1, square pixels), where the
+# targets apply: muted; with sound (without a sound card the device does not open and the game says so); with
 # sound on SDL's dummy audio device, which calls the game's audio callback at
 # the block size it asks for, as a sound card would, so that its cost shows.
-# Then, for comparison only, muted in the default window (1280 x 960 here).
+# Then, for comparison only, muted in the default window (1440 x 1080 on this 1920 x 1200 screen).
 # IDLE_SECONDS and MATCH_SECONDS (default 10 each) set the measuring spans.
 # CPU is the process's user + system time (all its threads, audio included)
 # per wall-clock second, from /proc/PID/stat in clock ticks (0.1 % resolution

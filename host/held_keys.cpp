@@ -59,6 +59,16 @@ bool ReleaseAll(HeldKeys& held, KeyboardController& k) {
 
 bool IsDown(const HeldKeys& held, PcKey key) { return key.Make != 0 && held.Down[SlotOf(key)]; }
 
+bool PressOnce(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now) {
+  if (IsDown(held, key) && !held.BreakWaits[SlotOf(key)]) return Send(k, key, true);
+  return Hold(held, k, key, now);
+}
+
+bool ReleaseOnce(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now) {
+  if (!IsDown(held, key)) return key.Make != 0 && Send(k, key, false);
+  return LetGo(held, k, key, now);
+}
+
 PitTime NextWaitingBreak(const HeldKeys& held) {
   PitTime next = PitNever;
   for (int slot = 0; slot < PcKeySlots; ++slot)

@@ -34,6 +34,11 @@ bool LetGo(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now);
 // Every held key's break code, now; no holders remain.
 bool ReleaseAll(HeldKeys& held, KeyboardController& k);
 bool IsDown(const HeldKeys& held, PcKey key);
+// For a source that is one holder (a script): a press of a key that is down
+// is its make code again; a release lets go as LetGo does (a tap's break
+// waits), or sends the break code of a key that is not down.
+bool PressOnce(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now);
+bool ReleaseOnce(HeldKeys& held, KeyboardController& k, PcKey key, PitTime now);
 
 // When the next waiting break is due; PitNever for none.
 PitTime NextWaitingBreak(const HeldKeys& held);

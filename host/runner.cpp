@@ -23,7 +23,7 @@ void TakeMoments(HostRunner& r, Pc& pc) {
 // Timed input goes on after the stop request, as the host's own keys do, so a
 // replay gives the shutdown the bytes its recording gave it.
 void ApplyDueInputs(HostRunner& r, Pc& pc) {
-  r.Player.ApplyDue(pc, r.Clock);
+  r.Player.ApplyDue(r, pc, r.Clock);
   for (TimedInput* input : r.Inputs) input->ApplyDue(r, pc, r.Clock);
 }
 
@@ -83,7 +83,7 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
 int RunSession(HostRunner& runner, Pc& pc, Program& game) {
   pc.Keyboard.Watch = &runner;
   runner.BeforeStart(pc);
-  runner.Player.ApplyBeforeStart(pc);
+  runner.Player.ApplyBeforeStart(runner, pc);
   for (TimedInput* input : runner.Inputs) input->ApplyBeforeStart(runner, pc);
   // A stop requested before the start is seen at the program's first wait.
   if (pc.QuitRequested) NoteQuit(runner);

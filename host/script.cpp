@@ -1,10 +1,12 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "host/runner.h"
 #include "host/snapshot.h"
 #include "platform/pc.h"
 
@@ -196,13 +198,19 @@ void StopForMissingFile(ScriptPlayer& player, Pc& pc, const char* what, const st
   pc.QuitRequested = true;
 }
 
-void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime now) {
+void ApplyAction(ScriptPlayer& player, HostRunner& runner, Pc& pc, const ScriptAction& a, PitTime now) {
+  const PcKey key = RoutedKey(runner, KeySource::Script, PcKey{a.Scan, a.Extended});
   switch (a.What) {
-    case ScriptAction::Kind::Press: PressKey(pc, a.Scan, a.Extended, true); break;
-    case ScriptAction::Kind::Release: PressKey(pc, a.Scan, a.Extended, false); break;
+    case ScriptAction::Kind::Press: PressOnce(player.Keys, pc.Keyboard, key, now); break;
+    case ScriptAction::Kind::Release: {
+      // What the script holds it lets go of, even if the seat has changed hands since.
+      const PcKey raw{a.Scan, a.Extended};
+      ReleaseOnce(player.Keys, pc.Keyboard, IsDown(player.Keys, raw) ? raw : key, now);
+      break;
+    }
     case ScriptAction::Kind::Tap:
-      PressKey(pc, a.Scan, a.Extended, true);
-      PressKey(pc, a.Scan, a.Extended, false);
+      PressOnce(player.Keys, pc.Keyboard, key, now);
+      ReleaseOnce(player.Keys, pc.Keyboard, key, now);
       break;
     case ScriptAction::Kind::Snapshot: {
       std::string text = SnapshotText(pc);
@@ -222,10 +230,18 @@ void ApplyAction(ScriptPlayer& player, Pc& pc, const ScriptAction& a, PitTime no
 
 }  // namespace
 
-void ScriptPlayer::ApplyBeforeStart(Pc& pc) {
-  while (!Finished() && Actions[Next].BeforeStart && !pc.QuitRequested) ApplyAction(*this, pc, Actions[Next++], 0);
+PitTime ScriptPlayer::NextTime() const {
+  return std::min(Finished() ? PitNever : Actions[Next].At, NextWaitingBreak(Keys));
 }
 
-void ScriptPlayer::ApplyDue(Pc& pc, PitTime now) {
-  while (!Finished() && Actions[Next].At <= now && !pc.QuitRequested) ApplyAction(*this, pc, Actions[Next++], now);
+void ScriptPlayer::ApplyBeforeStart(HostRunner& runner, Pc& pc) {
+  while (!Finished() && Actions[Next].BeforeStart && !pc.QuitRequested)
+    ApplyAction(*this, runner, pc, Actions[Next++], 0);
+}
+
+void ScriptPlayer::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
+  // A tap's break goes in after the stop request too, as the window's does.
+  SendWaitingBreaks(Keys, pc.Keyboard, now);
+  while (!Finished() && Actions[Next].At <= now && !pc.QuitRequested)
+    ApplyAction(*this, runner, pc, Actions[Next++], now);
 }

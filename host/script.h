@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/held_keys.h"
 #include "platform/time.h"
 
 struct Pc;
@@ -31,6 +32,8 @@ bool LookUpKey(std::string_view name, uint8_t& scan, bool& extended);
 // The name LookUpKey knows a key by, as the README spells it; empty for a key without one.
 std::string KeyNameOf(uint8_t scan, bool extended);
 
+struct HostRunner;
+
 // Plays a script into a PC at its wait points.
 struct ScriptPlayer {
   std::vector<ScriptAction> Actions;
@@ -39,12 +42,16 @@ struct ScriptPlayer {
   std::map<std::string, std::string> Snapshots;  // name -> text snapshot, for tests
   std::string Problems;             // files that could not be written
   const struct WorldMap* World = nullptr;  // the program's world, for `world` lines
+  // The script's keys are held as the window's are, so a tap lasts until a match's frame has read it.
+  HeldKeys Keys;
 
   bool Finished() const { return Next >= Actions.size(); }
-  PitTime NextTime() const { return Finished() ? PitNever : Actions[Next].At; }
-  void ApplyBeforeStart(Pc& pc);
+  PitTime NextTime() const;
+  // Key lines go through the runner's input route as a person's keys at this
+  // machine: a key for a tank the computer drives does nothing.
+  void ApplyBeforeStart(HostRunner& runner, Pc& pc);
   // Everything due by now; a quit sets the PC's stop request.
-  void ApplyDue(Pc& pc, PitTime now);
+  void ApplyDue(HostRunner& runner, Pc& pc, PitTime now);
 };
 
 void PressKey(Pc& pc, uint8_t scan, bool extended, bool down);

@@ -7,6 +7,9 @@
 
 #include "host/headless/headless_host.h"
 #include "host/runner.h"
+#include "host/held_keys.h"
+#include "state/program.h"
+#include "state/round_state.h"
 #include "support/harness.h"
 
 namespace {
@@ -57,6 +60,35 @@ TEST(Runner, WatchersSeeEveryKeyByteAtItsTimeAndTheEnd) {
   EXPECT_EQ(log.Bytes, want);
   EXPECT_EQ(log.Quits, 1);
   EXPECT_EQ(log.Ends, 1);
+}
+
+// A tap is held for a tick, as the window holds one, so that a match's frame
+// (which reads the held keys) sees it; a longer press is let go when asked.
+TEST(Runner, ScriptTapHoldsTheKeyForOneTick) {
+  ScriptedRun run("wait 500 ms\ntap Up\nwait 100 ms\npress Up\nwait 1 ms\nrelease Up\nwait 200 ms\n");
+  KeyLog log;
+  run.Go({&log});
+  const PitTime tap = PitFromMilliseconds(500), press = PitFromMilliseconds(600);
+  const std::vector<std::pair<PitTime, uint8_t>> want = {{tap, 0xE0},   {tap, 0x48},   {tap + TapHold, 0xE0},
+                                                         {tap + TapHold, 0xC8}, {press, 0xE0}, {press, 0x48},
+                                                         {press + TapHold, 0xE0}, {press + TapHold, 0xC8}};
+  EXPECT_EQ(log.Bytes, want);
+}
+
+struct ShotWatch : SessionWatcher {
+  bool BlueFired = false;
+  void Waited(HostRunner& r, Pc&) override {
+    const RoundState* round = r.Game ? r.Game->ActiveRound : nullptr;
+    if (!round) return;
+    for (int i = 1; i <= ShotSlots; ++i) BlueFired |= round->Shots[1][i].X != -1;
+  }
+};
+
+TEST(Runner, ScriptTapDuringAMatchReachesTheGame) {
+  ScriptedRun run("wait 500 ms\ntap F1\nwait 7000 ms\ntap LCtrl\nwait 500 ms\n");
+  ShotWatch shots;
+  run.Go({&shots});
+  EXPECT_TRUE(shots.BlueFired);
 }
 
 // Input known ahead ends the wait it falls in, at its own time.

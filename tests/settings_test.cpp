@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "host/settings/settings_file.h"
 #include "host/settings/settings_options.h"
@@ -53,6 +54,9 @@ TEST(SettingsFile, BadLinesWarnOnceAndKeepTheValueInEffect) {
       {"[keys]\nblue_up = Up\n", "my.conf:2: Up is green_up already; blue_up stays W\n"},
       {"[keys]\nblue_down = X\n# two on one key\ngreen_fire = x\n",
        "my.conf:4: X is blue_down already; green_fire stays Enter\n"},
+      // In line order, though shared keys are found only at the end.
+      {"[keys]\nblue_up = Up\ncolour = red\n",
+       "my.conf:2: Up is green_up already; blue_up stays W\nmy.conf:3: unknown key 'colour' in [keys]; ignored\n"},
   };
   const std::string longLine = "[sound]\nvolume = 5" + std::string(250, '0') + "\n";
   std::vector<Case> all(std::begin(cases), std::end(cases));
@@ -178,7 +182,7 @@ TEST(SettingsOptions, AMissingFileIsAWarningOnlyWhenNamed) {
 
 TEST(SettingsOptions, WriteConfigWritesWhatIsInEffect) {
   TempDir dir;
-  const std::string file = (dir.Path / "new" / "d.conf").string();
+  const std::string file = (dir.Path / "d.conf").string();
   Parsed p;
   std::string error;
   ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--write-config", "--scale", "3"}, p, error), ParseOutcome::Run);
@@ -189,10 +193,27 @@ TEST(SettingsOptions, WriteConfigWritesWhatIsInEffect) {
   ASSERT_TRUE(LoadSettings(file, true, back.Options, back.Settings, back.Warnings));
   EXPECT_EQ(back.Warnings, "");
   EXPECT_EQ(back.Options.Scale, 3);
-  // A folder that cannot be made is an error, not a crash.
-  HostOptions o;
-  o.ConfigPath = "/proc/no/such/d.conf";
-  EXPECT_EQ(WriteConfig(o, HostSettings{}), 4);
+  // A section's note stands apart from its first key's label.
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("stay what they are.\n\n# BLUE up\nblue_up = W\n"), std::string::npos) << text;
+}
+
+TEST(SettingsOptions, OnlyTheUsualFolderIsMadeAndFailuresNameTheFileAndWhy) {
+  TempDir dir;
+  HostOptions named;
+  const std::filesystem::path missing = dir.Path / "no" / "such";
+  named.ConfigPath = (missing / "x.conf").string();
+  EXPECT_EQ(WriteConfig(named, HostSettings{}), 4);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path / "no"));
+  std::string error;
+  EXPECT_FALSE(WriteSettings(named.ConfigPath, "", false, error));
+  EXPECT_EQ(error, "cannot write " + named.ConfigPath + " (No such file or directory)");
+
+  setenv("XDG_CONFIG_HOME", dir.Path.c_str(), 1);
+  EXPECT_EQ(WriteConfig(HostOptions{}, HostSettings{}), 0);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path / "dredmole" / "dredmole.conf"));
 }
 
 }  // namespace

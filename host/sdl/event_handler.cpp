@@ -43,7 +43,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
       return false;
     }
   }
-  if (host.Replay) return HandleReplayKey(*host.Replay, host.Real, pc, host.Clock, key);
+  if (host.Replay) return TakeReplayKey(host, pc, key);
   if (TakeWindowKey(host, pc, key)) return false;
   return KeyboardKey(host, pc, scancode, down);
 }

@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <algorithm>
+
 namespace {
 
 bool TakeQueued(SDL_Event& e) {
@@ -12,6 +14,11 @@ bool TakeQueued(SDL_Event& e) {
 }
 
 }  // namespace
+
+int WaitMicroseconds(PitTime realSpan) {
+  const PitTime span = std::min(realSpan, LongestWait);
+  return int(std::max<uint64_t>((span * 1000000 + PitHz - 1) / PitHz, 1));
+}
 
 int EventConnectionOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -25,12 +32,14 @@ int EventConnectionOf(SDL_Window* window) {
   return -1;
 }
 
-bool WaitForEvent(int connection, SDL_Event& e, int milliseconds) {
-  if (connection < 0) return SDL_WaitEventTimeout(&e, milliseconds) != 0;
+bool WaitForEvent(int connection, SDL_Event& e, int microseconds) {
+  if (connection < 0) return SDL_WaitEventTimeout(&e, (microseconds + 999) / 1000) != 0;
   // The pump leaves nothing unread in Xlib's queue and nothing unsent in its
   // buffer, so the connection is the one place the next event can come from.
   if (TakeQueued(e)) return true;
   pollfd connectionReady{connection, POLLIN, 0};
-  if (poll(&connectionReady, 1, milliseconds) <= 0) return false;
+  // Microseconds, not poll's milliseconds: at 16x speed a tick lasts 3.4 ms.
+  const timespec timeout{microseconds / 1000000, long(microseconds % 1000000) * 1000};
+  if (ppoll(&connectionReady, 1, &timeout, nullptr) <= 0) return false;
   return TakeQueued(e);
 }

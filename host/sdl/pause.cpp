@@ -11,7 +11,7 @@ void Apply(SdlHost& host, bool wasPaused) {
   PauseClock(host.Real, paused);
   if (host.Audio) HoldAudio(*host.Audio, paused);
   host.Title.Paused = paused;
-  RefreshTitle(host.Title, host.Window.Window, PitSinceStart(host.Real));
+  RefreshNotes(host);
 }
 
 }  // namespace

@@ -25,6 +25,20 @@ bool EnsureTexture(Presenter& p, int width, int height) {
   return p.Texture != nullptr;
 }
 
+void CopyOverlay(Presenter& p, OutputRect picture) {
+  const OverlayImage& image = *p.Overlay;
+  if (image.Width == 0) return;
+  if (!p.OverlayTexture) {
+    p.OverlayTexture = SDL_CreateTexture(p.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, image.Width,
+                                         image.Height);
+    if (!p.OverlayTexture) return;
+    SDL_UpdateTexture(p.OverlayTexture, nullptr, image.Pixels, int(sizeof(uint32_t)) * image.Width);
+  }
+  const OutputRect r = OverlayPlace(image, picture);
+  const SDL_Rect to{r.X, r.Y, r.Width, r.Height};
+  SDL_RenderCopy(p.Renderer, p.OverlayTexture, nullptr, &to);
+}
+
 void PresentTexture(Presenter& p) {
   SDL_SetRenderDrawColor(p.Renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.Renderer);
@@ -33,8 +47,28 @@ void PresentTexture(Presenter& p) {
     const OutputRect r = PictureRect(outWidth, outHeight, p.TextureWidth, p.TextureHeight, p.Aspect);
     const SDL_Rect to{r.X, r.Y, r.Width, r.Height};
     SDL_RenderCopy(p.Renderer, p.Texture, nullptr, &to);
+    CopyOverlay(p, r);
   }
   SDL_RenderPresent(p.Renderer);
+}
+
+bool Overlaps(const SDL_Rect* rects, int count, int top, int bottom) {
+  for (int i = 0; i < count; ++i)
+    if (rects[i].y < bottom && rects[i].y + rects[i].h > top) return true;
+  return false;
+}
+
+// The box goes over whatever was just drawn beneath it; a new box or none
+// has been drawn in full (SetOverlay), so the box's own rows change only then.
+int DrawSurfaceOverlay(const Presenter& p, const ScaleMap& map, OutputPixels out, const SDL_Surface& s,
+                       SDL_Rect* changed, int count, bool full) {
+  if (p.Overlay->Width == 0) return count;
+  const OutputRect at = OverlayPlace(*p.Overlay, OutputRect{map.X, map.Y, map.Width, map.Height});
+  if (!full && !Overlaps(changed, count, at.Y, at.Y + at.Height)) return count;
+  DrawOverlay(*p.Overlay, at, out, s.w, s.h);
+  SDL_Rect box{at.X, at.Y, at.Width, at.Height}, whole{0, 0, s.w, s.h}, shown;
+  if (!full && SDL_IntersectRect(&box, &whole, &shown)) changed[count++] = shown;
+  return count;
 }
 
 // Renderer path: the changed rows into the texture, then the whole window.
@@ -69,12 +103,13 @@ bool DrawOnSurface(Presenter& p, SDL_Window* window, DirtyRows rows) {
     FillBorders(map, out);
     rows = AllRows(picture);
   }
-  SDL_Rect changed[DirtyRows::MaxSpans];
+  SDL_Rect changed[DirtyRows::MaxSpans + 1];
   int count = 0;
   for (int i = 0; i < rows.Count; ++i) {
     const RowSpan written = ScaleRows(map, picture, rows.Spans[i], out);
     if (!written.Empty()) changed[count++] = SDL_Rect{map.X, written.First, map.Width, written.End - written.First};
   }
+  count = DrawSurfaceOverlay(p, map, out, *s, changed, count, full);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   int status = 0;
   if (full)
@@ -106,6 +141,15 @@ void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPha
   ReportFirstPicture();
 }
 
+bool SetOverlay(Presenter& p, std::string_view text) {
+  if (text == p.OverlayText) return false;
+  p.OverlayText = text;
+  MakeOverlay(*p.Overlay, text);
+  if (p.OverlayTexture) SDL_DestroyTexture(p.OverlayTexture);
+  p.OverlayTexture = nullptr;
+  return true;
+}
+
 void Redraw(Presenter& p, SDL_Window* window) {
   if (p.Renderer) {
     PresentTexture(p);
@@ -117,7 +161,8 @@ void Redraw(Presenter& p, SDL_Window* window) {
 
 void ForgetPicture(Presenter& p) {
   if (p.Texture) SDL_DestroyTexture(p.Texture);
-  p.Texture = nullptr;
+  if (p.OverlayTexture) SDL_DestroyTexture(p.OverlayTexture);
+  p.Texture = p.OverlayTexture = nullptr;
   p.TextureWidth = p.TextureHeight = 0;
   p.Frame->Width = p.Frame->Height = 0;
   p.HaveShown = false;

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "host/sdl/overlay.h"
 #include "host/sdl/picture_scale.h"
 #include "platform/screen_changes.h"
 #include "platform/render.h"
@@ -27,10 +30,17 @@ struct Presenter {
   std::unique_ptr<ScaleMap> Placement = std::make_unique<ScaleMap>();  // of Frame in the window surface
   bool SurfaceStale = true;  // the window surface needs drawing in full
   bool FirstPictureShown = false;
+  // The box over the picture (overlay.h), and its texture on the renderer path.
+  std::unique_ptr<OverlayImage> Overlay = std::make_unique<OverlayImage>();
+  std::string OverlayText;
+  SDL_Texture* OverlayTexture = nullptr;
 };
 
 // Renders and shows the picture when what it is made from has changed.
 void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase);
+// The text of the box over the picture (empty: none). True when it changed:
+// then Redraw shows it.
+bool SetOverlay(Presenter& p, std::string_view text);
 // Shows the last picture again: the window was uncovered or resized.
 void Redraw(Presenter& p, SDL_Window* window);
 // The texture was lost with the render device; render afresh next time.

@@ -4,13 +4,21 @@
 
 #include <algorithm>
 
+namespace {
+
+uint64_t CounterNow(const RealClock& c) {
+  return c.Counter ? c.Counter->load(std::memory_order_acquire) : SDL_GetPerformanceCounter();
+}
+
+}  // namespace
+
 void StartClock(RealClock& c) {
-  c.Frequency = std::max<uint64_t>(SDL_GetPerformanceFrequency(), 1);
-  c.Start = SDL_GetPerformanceCounter();
+  if (!c.Counter) c.Frequency = std::max<uint64_t>(SDL_GetPerformanceFrequency(), 1);
+  c.Start = CounterNow(c);
 }
 
 PitTime PitSinceStart(const RealClock& c) {
-  const uint64_t counts = SDL_GetPerformanceCounter() - c.Start;
+  const uint64_t counts = CounterNow(c) - c.Start;
   // Whole seconds and the rest apart, so counts * PitHz cannot overflow
   // however long the program runs, and every value is exact.
   const uint64_t seconds = counts / c.Frequency;
@@ -39,4 +47,18 @@ void PauseClock(RealClock& c, bool paused) {
 void SetClockSpeed(RealClock& c, uint32_t quarters) {
   SetPacedNow(c, PacedNow(c));
   c.Quarters.store(quarters, std::memory_order_release);
+}
+
+PitTime RealSpanUntil(const RealClock& c, PitTime paced) {
+  const PitTime now = PacedNow(c);
+  if (paced <= now) return 0;
+  if (c.Paused.load(std::memory_order_acquire)) return PitNever;
+  const uint64_t quarters = std::max<uint32_t>(c.Quarters.load(std::memory_order_acquire), 1);
+  const PitTime span = std::min<PitTime>(paced - now, PitHz * 3600);  // no overflow below
+  return (span * 4 + quarters - 1) / quarters;
+}
+
+void KeepLagWithin(RealClock& c, PitTime until) {
+  const PitTime most = MostBehind * c.Quarters.load(std::memory_order_acquire) / 4;
+  if (PacedNow(c) > until + most) SetPacedNow(c, until + most);
 }

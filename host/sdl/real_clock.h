@@ -16,6 +16,8 @@ struct RealClock {
   std::atomic<PitTime> AnchorReal{0}, AnchorPaced{0};
   std::atomic<uint32_t> Quarters{4};
   std::atomic<bool> Paused{false};
+  // Read instead of the performance counter when set: a virtual clock for tests.
+  const std::atomic<uint64_t>* Counter = nullptr;
 };
 
 void StartClock(RealClock& c);
@@ -26,3 +28,11 @@ PitTime PacedNow(const RealClock& c);
 void SetPacedNow(RealClock& c, PitTime paced);
 void PauseClock(RealClock& c, bool paused);
 void SetClockSpeed(RealClock& c, uint32_t quarters);
+// The real time until the paced clock reaches `paced` at its speed, rounded
+// up; PitNever while it stands still.
+PitTime RealSpanUntil(const RealClock& c, PitTime paced);
+// A host that fell further behind than this real time (a stalled machine, a
+// debugger) lets the lost time go instead of racing through it.
+constexpr PitTime MostBehind = PitFromMilliseconds(250);
+// The paced clock may run ahead of `until` by MostBehind of real time at most.
+void KeepLagWithin(RealClock& c, PitTime until);

@@ -30,26 +30,33 @@ bool ReplayRunsAhead(const ReplayControls* c, RealClock& clock, PitTime now) {
   return false;
 }
 
-bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, PitTime now, const SDL_KeyboardEvent& key) {
-  if (key.type != SDL_KEYDOWN) return false;
+ReplayKeyEffect HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, PitTime now,
+                                const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN) return ReplayKeyEffect::None;
   const SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_ESCAPE) {
-    if (pc.QuitRequested) return false;
+    if (pc.QuitRequested) return ReplayKeyEffect::None;
     pc.QuitRequested = true;
-    return true;
+    return ReplayKeyEffect::Quit;
   }
   PitTime at = 0;
   if (c.Seeker != nullptr && JumpTarget(k, now, at)) {
     SeekReplay(*c.Seeker, at);
-    return true;
+    return ReplayKeyEffect::Jump;
   }
-  if (key.repeat) return false;
+  if (key.repeat) return ReplayKeyEffect::None;
   if (k == SDLK_SPACE) {
     c.Paused = !c.Paused;
     PauseClock(clock, c.Paused);
-  } else if (Faster(k) || Slower(k)) {
-    c.Quarters = std::clamp(Faster(k) ? c.Quarters * 2 : c.Quarters / 2, SlowestQuarters, FastestQuarters);
-    SetClockSpeed(clock, c.Quarters);
+    return ReplayKeyEffect::Pause;
   }
-  return false;
+  if (!Faster(k) && !Slower(k)) return ReplayKeyEffect::None;
+  c.Quarters = std::clamp(Faster(k) ? c.Quarters * 2 : c.Quarters / 2, SlowestQuarters, FastestQuarters);
+  SetClockSpeed(clock, c.Quarters);
+  return ReplayKeyEffect::Speed;
+}
+
+std::string SpeedName(uint32_t quarters) {
+  if (quarters >= 4) return std::to_string(quarters / 4) + "x";
+  return "1/" + std::to_string(4 / std::max<uint32_t>(quarters, 1)) + "x";
 }

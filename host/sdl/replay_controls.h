@@ -2,6 +2,7 @@
 #include <SDL_events.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/time.h"
 
@@ -22,9 +23,12 @@ constexpr PitTime ReplayJump = 10 * PitHz;
 constexpr uint32_t SlowestQuarters = 1;
 constexpr uint32_t FastestQuarters = 64;
 
-// One key event of the replay at emulated time `now`; true when it asked the
-// replay to end or to jump, which the wait then ends for.
-bool HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, PitTime now, const SDL_KeyboardEvent& key);
+// One key event of the replay at emulated time `now` and what it did (Speed
+// also at a limit; Jump and Quit end the wait they came in).
+enum class ReplayKeyEffect { None, Quit, Pause, Speed, Jump };
+ReplayKeyEffect HandleReplayKey(ReplayControls& c, RealClock& clock, Pc& pc, PitTime now, const SDL_KeyboardEvent& key);
+// "1/4x", "1/2x", "1x", "2x" ... "16x".
+std::string SpeedName(uint32_t quarters);
 // Whether a jump still runs at full speed towards its time; when it has just
 // arrived, the real clock and the sound take up from there.
 bool ReplayRunsAhead(const ReplayControls* c, RealClock& clock, PitTime now);

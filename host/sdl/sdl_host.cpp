@@ -15,20 +15,8 @@
 
 namespace {
 
-// A stop signal need not interrupt the wait (another thread may take it), so
-// no single wait is longer; longer than a tick, so that a tick is one wait.
-constexpr PitTime LongestWait = PitFromMilliseconds(100);
-// A host that fell further behind than this (a stalled machine, a debugger)
-// lets the lost time go instead of racing through it.
-constexpr PitTime MostBehind = PitFromMilliseconds(250);
 // How often the window's events are looked at while the peer is awaited.
 constexpr int PeerPollMilliseconds = 2;
-
-// Rounded up, so a wait never ends before its time.
-int TimeoutMilliseconds(PitTime span) {
-  const uint64_t ms = (span * 1000 + PitHz - 1) / PitHz;
-  return int(std::clamp<uint64_t>(ms, 1, MillisecondsFromPit(LongestWait)));
-}
 
 // Input arrives inside the wait that began at `from`: after its start, and
 // not beyond its end, so a replay can put it at the same wait.
@@ -79,16 +67,16 @@ bool TakeWaitingBreaks(SdlHost& host, Pc& pc, PitTime from, PitTime until) {
   return TakeWaitingBreaks(host, host.Route.Held, pc.Keyboard, PacedNow(host.Real), InputTime(host, from, until));
 }
 
-// Emulated time may lag the real clock by MostBehind at most.
-void LetLostTimeGo(SdlHost& host, PitTime until) {
-  const PitTime due = PacedNow(host.Real);
-  if (due > until + MostBehind) SetPacedNow(host.Real, until + MostBehind);
-}
-
 }  // namespace
 
 void PresentNow(SdlHost& host, const Pc& pc) {
   PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
+}
+
+void RefreshNotes(SdlHost& host) {
+  const PitTime now = PitSinceStart(host.Real);
+  RefreshTitle(host.Title, host.Window.Window, now);
+  if (SetOverlay(host.Screen, OverlayText(host.Title, now))) Redraw(host.Screen, host.Window.Window);
 }
 
 bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
@@ -114,7 +102,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
   // Input that came while the program worked belongs to this wait.
   if (TakePendingEvents(*this, pc, InputTime(*this, from, until))) return;
   for (;;) {
-    LetLostTimeGo(*this, until);
+    KeepLagWithin(Real, until);
     const PitTime due = PacedNow(Real);
     if (due >= until) {
       Clock = until;
@@ -122,9 +110,10 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     }
     // Only a blink or cursor that can be seen needs a wake-up of its own.
     const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
-    const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Route.Held))});
+    const PitTime wake = std::min({until, phaseChange, std::max(due, NextWaitingBreak(Route.Held))});
     SDL_Event e;
-    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake > due ? wake - due : 0))) {
+    // The wait is real time: the emulated span at the replay's speed.
+    if (WaitForEvent(Window.EventConnection, e, WaitMicroseconds(RealSpanUntil(Real, wake)))) {
       // The wait has just taken in everything the display had sent.
       const PitTime at = InputTime(*this, from, until);
       bool input = TakeEvent(*this, pc, e, at);
@@ -133,7 +122,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     }
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
     if (TakeWaitingBreaks(*this, pc, from, until)) return;
-    RefreshTitle(Title, Window.Window, PitSinceStart(Real));
+    RefreshNotes(*this);
     if (PacedNow(Real) >= phaseChange) {
       TakeHostInput(*this, std::min(PacedNow(Real), until));
       PresentNow(*this, pc);

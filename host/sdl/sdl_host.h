@@ -44,6 +44,8 @@ struct SdlHost : HostRunner {
 
 // The picture as it should look now, on screen if it changed.
 void PresentNow(SdlHost& host, const Pc& pc);
+// The title and the box over the picture as the pause and the notes say now.
+void RefreshNotes(SdlHost& host);
 // Takes every event that is already there, as input at emulated time `at`;
 // true when one of them was input for the program.
 bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at);

@@ -7,10 +7,22 @@ void ShowNote(TitleBar& t, std::string_view note, PitTime realNow) {
   t.NoteUntil = realNow + NoteShownFor;
 }
 
+namespace {
+
+bool NoteShown(const TitleBar& t, PitTime realNow) { return !t.Note.empty() && realNow < t.NoteUntil; }
+
+}  // namespace
+
+std::string OverlayText(const TitleBar& t, PitTime realNow) {
+  std::string text = t.Paused || t.ReplayPaused ? "paused" : "";
+  if (NoteShown(t, realNow)) text += (text.empty() ? "" : "  ") + t.Note;
+  return text;
+}
+
 std::string TitleText(const TitleBar& t, PitTime realNow) {
   std::string title = "DREDMOLE";
-  if (t.Paused) title += " - paused";
-  if (!t.Note.empty() && realNow < t.NoteUntil) title += " - " + t.Note;
+  if (t.Paused || t.ReplayPaused) title += " - paused";
+  if (NoteShown(t, realNow)) title += " - " + t.Note;
   return title;
 }
 

@@ -10,6 +10,7 @@ struct SDL_Window;
 // (a screenshot written, the volume) for a moment.
 struct TitleBar {
   bool Paused = false;
+  bool ReplayPaused = false;
   std::string Note;
   PitTime NoteUntil = 0;  // real time (PitSinceStart)
   std::string Shown = "DREDMOLE";
@@ -18,6 +19,8 @@ struct TitleBar {
 constexpr PitTime NoteShownFor = PitFromMilliseconds(2000);
 
 void ShowNote(TitleBar& t, std::string_view note, PitTime realNow);
+// What the box over the picture says now: "paused" and the note, or nothing.
+std::string OverlayText(const TitleBar& t, PitTime realNow);
 // The title as it should read now.
 std::string TitleText(const TitleBar& t, PitTime realNow);
 // Sets the window's title when it should read otherwise.

@@ -7,6 +7,7 @@
 
 #include "host/icon.h"
 #include "host/sdl/event_wait.h"
+#include "host/sdl/window_frame.h"
 
 namespace {
 
@@ -87,12 +88,14 @@ bool OpenWindow(SdlWindow& w, const HostOptions& options, PictureSize picture) {
   if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.Window = SDL_CreateWindow("DREDMOLE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w.Window) return false;
-  // With the window manager's decorations known, the size that really fits.
+  SetIcon(w.Window);
+  // The window manager frames the window only once it is shown; then, with
+  // the decorations known, the size that really fits.
+  SDL_ShowWindow(w.Window);
+  AwaitFrame(w.Window);
   FitSize(w.Window, options, picture, true, width, height);
   SDL_SetWindowSize(w.Window, width, height);
   SDL_SetWindowPosition(w.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  SetIcon(w.Window);
-  SDL_ShowWindow(w.Window);
   w.Fullscreen = options.Fullscreen;
   w.Width = width;
   w.Height = height;

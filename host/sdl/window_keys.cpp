@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/sdl/pause.h"
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
@@ -13,9 +14,8 @@ namespace {
 constexpr int VolumeStep = 10;
 
 void Note(SdlHost& host, const std::string& note) {
-  const PitTime now = PitSinceStart(host.Real);
-  ShowNote(host.Title, note, now);
-  RefreshTitle(host.Title, host.Window.Window, now);
+  ShowNote(host.Title, note, PitSinceStart(host.Real));
+  RefreshNotes(host);
 }
 
 void TakeScreenshot(SdlHost& host, const Pc& pc) {
@@ -39,6 +39,15 @@ void ChangeVolume(SdlHost& host, int step) {
 }
 
 }  // namespace
+
+bool TakeReplayKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
+  const ReplayKeyEffect effect = HandleReplayKey(*host.Replay, host.Real, pc, host.Clock, key);
+  host.Title.ReplayPaused = host.Replay->Paused;
+  if (effect == ReplayKeyEffect::Speed)
+    ShowNote(host.Title, "speed " + SpeedName(host.Replay->Quarters), PitSinceStart(host.Real));
+  RefreshNotes(host);
+  return effect == ReplayKeyEffect::Quit || effect == ReplayKeyEffect::Jump;
+}
 
 bool TakeWindowKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
   const bool press = key.type == SDL_KEYDOWN;

@@ -8,3 +8,6 @@ struct SdlHost;
 // screenshot), F7 / F8 and the media keys (volume down / up). True when the
 // event was one of them.
 bool TakeWindowKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key);
+// A key while a replay plays (replay_controls.h), its effect shown as notes;
+// true when it asked the replay to end.
+bool TakeReplayKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key);

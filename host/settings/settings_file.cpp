@@ -2,14 +2,18 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "host/script.h"
 
@@ -182,9 +186,7 @@ const Field Fields[] = {
     {"players", "green", "Who drives GREEN: person, or computer:easy, computer:normal, computer:hard",
      &ParsePlayer<2>, &ShowPlayer<2>},
     BINDING(Blue, ActionUp, "blue_up",
-            "Each player's keys by the names scripts use (A-Z, 0-9, Up, Down, Left, Right, KP2, KP4, KP6,\n"
-            "# KP8, Enter, Space, Tab, Backspace, LCtrl, RCtrl, LAlt, RAlt, LShift, RShift, F4-F6, F9);\n"
-            "# Esc, F1-F3, F7, F8 and F10-F12 stay what they are. BLUE up"),
+"BLUE up"),
     BINDING(Blue, ActionDown, "blue_down", "BLUE down"),
     BINDING(Blue, ActionLeft, "blue_left", "BLUE left"),
     BINDING(Blue, ActionRight, "blue_right", "BLUE right"),
@@ -205,6 +207,18 @@ const Field Fields[] = {
 };
 #undef BINDING
 
+// What a whole section is about, above its first key.
+struct SectionNote {
+  const char* Section;
+  const char* Note;
+};
+constexpr SectionNote SectionNotes[] = {
+    {"keys",
+     "Each player's keys by the names scripts use (A-Z, 0-9, Up, Down, Left, Right, KP2, KP4, KP6,\n"
+     "# KP8, Enter, Space, Tab, Backspace, LCtrl, RCtrl, LAlt, RAlt, LShift, RShift, F4-F6, F9);\n"
+     "# Esc, F1-F3, F7, F8 and F10-F12 stay what they are."},
+};
+
 const Field* FindField(std::string_view section, std::string_view key) {
   const std::string s = Lower(section), k = Lower(key);
   for (const Field& f : Fields)
@@ -221,6 +235,8 @@ struct Reading {
   std::string_view FileName;
   Target To;
   std::string& Warnings;
+  // By line, put in order at the end: shared keys are found only once every line is read.
+  std::vector<std::pair<int, std::string>> Found;
   size_t Pos = 0;
   int Line = 0;
   std::string_view Current;  // without leading blanks
@@ -230,7 +246,12 @@ struct Reading {
 };
 
 void Warn(Reading& r, int line, const std::string& message) {
-  r.Warnings += std::string(r.FileName) + ":" + std::to_string(line) + ": " + message + "\n";
+  r.Found.emplace_back(line, std::string(r.FileName) + ":" + std::to_string(line) + ": " + message + "\n");
+}
+
+void PutWarningsInLineOrder(Reading& r) {
+  std::stable_sort(r.Found.begin(), r.Found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& w : r.Found) r.Warnings += w.second;
 }
 
 // Appended piece by piece: GCC 12 warns falsely about "'" + std::string(s).
@@ -336,6 +357,7 @@ void ParseSettings(std::string_view text, std::string_view fileName, HostOptions
   Reading r{text, fileName, Target{options, settings}, warnings};
   ini_parse_stream(&ReadLine, &r, &TakeValue, &r);
   RefuseSharedKeys(r);
+  PutWarningsInLineOrder(r);
 }
 
 bool LoadSettings(const std::string& path, bool askedFor, HostOptions& options, HostSettings& settings,
@@ -370,33 +392,39 @@ std::string SettingsText(const HostOptions& options, const HostSettings& setting
     if (std::strcmp(section, f.Section) != 0) {
       section = f.Section;
       out += std::string("\n[") + section + "]\n";
+      for (const SectionNote& n : SectionNotes)
+        if (std::strcmp(n.Section, section) == 0) out += std::string("# ") + n.Note + "\n\n";
     }
     out += std::string("# ") + f.Comment + "\n" + f.Key + " = " + f.Show(t) + "\n";
   }
   return out;
 }
 
-bool WriteSettings(const std::string& path, const std::string& text, std::string& error) {
+bool WriteSettings(const std::string& path, const std::string& text, bool makeFolder, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path file = ExpandHome(path);
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  auto fail = [&](const std::string& why) {
+    error = "cannot write " + file.string() + " (" + why + ")";
+    return false;
+  };
+  if (makeFolder && file.has_parent_path() && !fs::create_directories(file.parent_path(), ec) && ec)
+    return fail(ec.message());
   const fs::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      error = "cannot write " + temporary.string();
-      fs::remove(temporary, ec);
-      return false;
-    }
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (!out) return fail(std::strerror(errno));
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+  const int writeError = errno;
+  if (std::fclose(out) != 0 || !written) {
+    const int why = written ? errno : writeError;
+    fs::remove(temporary, ec);
+    return fail(std::strerror(why));
   }
   fs::rename(temporary, file, ec);
   if (ec) {
-    error = "cannot write " + file.string() + " (" + ec.message() + ")";
+    const std::string why = ec.message();
     fs::remove(temporary, ec);
-    return false;
+    return fail(why);
   }
   return true;
 }

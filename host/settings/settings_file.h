@@ -19,8 +19,10 @@ bool LoadSettings(const std::string& path, bool askedFor, HostOptions& options, 
 
 // The settings in effect as a file with a comment on every key; reading it back gives the same settings.
 std::string SettingsText(const HostOptions& options, const HostSettings& settings);
-// Creates the folder if need be and replaces the file in one step.
-bool WriteSettings(const std::string& path, const std::string& text, std::string& error);
+// Replaces the file in one step; creates its folder first only when `makeFolder`
+// (the usual settings folder, never one named by the user). The error names
+// the file and the system's reason.
+bool WriteSettings(const std::string& path, const std::string& text, bool makeFolder, std::string& error);
 
 // $XDG_CONFIG_HOME/dredmole/dredmole.conf, else ~/.config/dredmole/dredmole.conf;
 // empty when neither variable says where that is.

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,9 @@
 #include "host/peer_gate.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/key_input.h"
+#include "host/sdl/overlay.h"
 #include "host/sdl/pause.h"
+#include "host/sdl/replay_controls.h"
 #include "host/sdl/rumble.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window.h"
@@ -197,6 +201,93 @@ TEST(WindowPause, FocusLossNeedNotPause) {
   SDL_PushEvent(&e);
   w.Take(1);
   EXPECT_FALSE(IsPaused(*w.Host));
+}
+
+// The window's own pixels, as the dummy driver keeps them.
+std::vector<uint32_t> WindowPixels(const WindowHost& w) {
+  SDL_Surface* s = SDL_GetWindowSurface(w.Host->Window.Window);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < s->h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    out.insert(out.end(), row, row + s->w);
+  }
+  return out;
+}
+
+void PushKey(SDL_Keycode k) {
+  SDL_Event e{};
+  e.type = e.key.type = SDL_KEYDOWN;
+  e.key.keysym.sym = k;
+  SDL_PushEvent(&e);
+}
+
+TEST(WindowOverlay, PauseNotesAndReplaySpeedShowOverThePictureForAMoment) {
+  WindowHost w;
+  if (w.Host->Window.Renderer) GTEST_SKIP() << "no window surface on this driver";
+  std::atomic<uint64_t> counter{0};  // real time in milliseconds, by hand
+  w.Host->Real.Counter = &counter;
+  w.Host->Real.Frequency = 1000;
+  StartClock(w.Host->Real);
+  w.Host->Screen.Renderer = nullptr;
+  PresentNow(*w.Host, *w.Machine);
+  const std::vector<uint32_t> plain = WindowPixels(w);
+  const uint32_t* frame = w.Host->Screen.Frame->Pixels;
+  const std::vector<uint32_t> emulated(frame, frame + 400 * Picture::MaxWidth);
+  const int width = SDL_GetWindowSurface(w.Host->Window.Window)->w;
+  const ScaleMap& map = *w.Host->Screen.Placement;
+  auto boxCorner = [&] {
+    const OutputRect at = OverlayPlace(*w.Host->Screen.Overlay, OutputRect{map.X, map.Y, map.Width, map.Height});
+    return WindowPixels(w)[size_t(at.Y * width + at.X)];
+  };
+
+  w.Key(SDL_SCANCODE_PAUSE, true);
+  w.Take(1);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "paused");
+  EXPECT_NE(WindowPixels(w), plain);
+  EXPECT_EQ(boxCorner(), 0x909090u);
+  // A change under the box redraws those rows, and the box over them.
+  const uint16_t cell = w.Machine->Mem.Word(Address::TextScreen);
+  w.Machine->Mem.SetWord(Address::TextScreen, 0x0F00 | 'X');
+  PresentNow(*w.Host, *w.Machine);
+  EXPECT_EQ(boxCorner(), 0x909090u);
+  w.Machine->Mem.SetWord(Address::TextScreen, cell);
+  w.Key(SDL_SCANCODE_PAUSE, false);
+  w.Key(SDL_SCANCODE_PAUSE, true);
+  w.Take(2);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "");
+  PresentNow(*w.Host, *w.Machine);
+  EXPECT_EQ(WindowPixels(w), plain);
+  EXPECT_TRUE(std::equal(emulated.begin(), emulated.end(), w.Host->Screen.Frame->Pixels));  // never drawn into
+
+  // A note stays for its moment, then goes.
+  w.Key(SDL_SCANCODE_F8, true);
+  w.Take(3);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "no sound");
+  counter += 1000;
+  RefreshNotes(*w.Host);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "no sound");
+  counter += 1500;
+  RefreshNotes(*w.Host);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "");
+  EXPECT_EQ(WindowPixels(w), plain);
+
+  // A replay's speed and pause, in the box and the title.
+  ReplayControls controls;
+  w.Host->Replay = &controls;
+  const char* want[] = {"speed 2x", "speed 4x", "speed 8x", "speed 16x", "speed 16x"};
+  for (const char* text : want) {
+    PushKey(SDLK_PLUS);
+    w.Take(4);
+    EXPECT_EQ(w.Host->Screen.OverlayText, text);
+  }
+  PushKey(SDLK_SPACE);
+  w.Take(5);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "paused  speed 16x");
+  EXPECT_STREQ(SDL_GetWindowTitle(w.Host->Window.Window), "DREDMOLE - paused - speed 16x");
+  for (int i = 0; i < 6; ++i) PushKey(SDLK_MINUS);
+  w.Take(6);
+  EXPECT_EQ(w.Host->Screen.OverlayText, "paused  speed 1/4x");
+  w.Host->Replay = nullptr;
 }
 
 std::string FileBytes(const std::filesystem::path& p) {

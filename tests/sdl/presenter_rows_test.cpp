@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -177,6 +178,11 @@ struct ScaleCase {
   bool Aspect;
   int RectWidth, RectHeight;
 };
+// Named by its values: printed as bytes, the padding after Aspect would give
+// the test a different name at each run, and ctest could not find it.
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << c.Width << "x" << c.Height << (c.Aspect ? " 4:3" : " square");
+}
 
 class ScaleTest : public testing::TestWithParam<ScaleCase> {};
 

@@ -1,0 +1,36 @@
+#!/bin/sh
+# What install needs is built with the program: with the icons gone, building
+# the program alone makes them again, and install puts the program, its
+# desktop entry and every icon size in place. Then the Debian package holds
+# the same files and declares the libraries the program links.
+# Usage: install_test.sh BUILD_DIR
+set -u
+BUILD="$1"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+rm -rf "$BUILD/icons"
+cmake --build "$BUILD" --target dredmole >"$WORK/build.log" 2>&1 || { cat "$WORK/build.log"; fail "building the program"; }
+cmake --install "$BUILD" --prefix "$WORK/usr" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "install"; }
+FILES="bin/dredmole share/applications/dredmole.desktop share/icons/hicolor/scalable/apps/dredmole.svg"
+for size in 16 32 48 64 128 256; do FILES="$FILES share/icons/hicolor/${size}x$size/apps/dredmole.png"; done
+for f in $FILES; do [ -s "$WORK/usr/$f" ] || fail "install left out $f"; done
+
+if command -v cpack >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  (cd "$BUILD" && cpack -G DEB -B "$WORK/deb") >"$WORK/cpack.log" 2>&1 || { cat "$WORK/cpack.log"; fail "cpack -G DEB"; }
+  deb=$(ls "$WORK"/deb/dredmole_*.deb 2>/dev/null | head -1)
+  if [ -z "$deb" ]; then
+    fail "no .deb made"
+  else
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for lib in libsdl2 libenet libinih libpng libasound2 libc6; do
+      case "$depends" in *"$lib"*) ;; *) fail "the package does not depend on $lib: $depends" ;; esac
+    done
+    dpkg-deb -c "$deb" >"$WORK/contents"
+    for f in $FILES; do grep -q "\./usr/$f\$" "$WORK/contents" || fail "the package leaves out /usr/$f"; done
+  fi
+fi
+[ "$failures" = 0 ] && echo "install and package checks passed"
+exit "$failures"
