@@ -27,6 +27,7 @@ SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked)
 int OpenSession(Session& s, const HostOptions& options, const DateTime& ownClock, std::string& error) {
   s.Options = options;
   HostOptions& o = s.Options;
+  // A front end may hand the script over itself (the page takes it from its address).
   if (!o.ScriptPath.empty() && !LoadScript(o.ScriptPath, s.Script, error)) return HostStatus::BadInput;
   // --replay brings its own settings; --record writes down the ones this run starts from.
   if (!o.ReplayPath.empty() && !LoadReplayFor(o, s.Script, *s.Replay, error)) return HostStatus::BadInput;
@@ -70,5 +71,5 @@ void JoinSession(Session& s, HostRunner& runner) {
 int FinishSession(Session& s, Pc& pc, HostRunner& runner, int status) {
   if (s.Peer && s.Peer->Status() != 0) status = s.Peer->Status();
   status = FinishWav(s.Wav.get(), pc, runner.Clock, status);
-  return FinishReplay(*s.Replay, status);
+  return FinishReplay(*s.Replay, runner, status);
 }

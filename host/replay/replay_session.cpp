@@ -31,11 +31,11 @@ void AttachReplayParts(HostRunner& runner, ReplayParts& parts) {
   runner.QuitWhenScriptEnds = false;
 }
 
-int FinishReplay(const ReplayParts& parts, int status) {
+int FinishReplay(const ReplayParts& parts, HostRunner& runner, int status) {
   if (!parts.Replaying) return status;
   std::string message;
   status = ReplayOutcome(parts.Player, status, message);
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!message.empty()) runner.WriteError(message + "\n");
   return status;
 }
 

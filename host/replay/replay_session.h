@@ -21,7 +21,7 @@ bool LoadReplayFor(HostOptions& options, const std::vector<ScriptAction>& script
                    std::string& error);
 // Puts the recorder or the player on the runner; a replay runs until its recording ends.
 void AttachReplayParts(HostRunner& runner, ReplayParts& parts);
-// The run's exit status once the replay has had its say on stderr.
-int FinishReplay(const ReplayParts& parts, int status);
+// The run's exit status once the replay has had its say on the runner's error stream.
+int FinishReplay(const ReplayParts& parts, HostRunner& runner, int status);
 // --replay-info: prints the description, or the one line of what is wrong (status 2).
 int ShowReplayInfo(const std::string& path);

@@ -5,6 +5,7 @@
 #include "host/computer/computer_player.h"
 #include "host/local_time.h"
 #include "host/replay/replay_session.h"
+#include "host/session.h"
 #include "host/web/web_host.h"
 #include "host/web/web_options.h"
 #include "host/web/web_page.h"
@@ -20,28 +21,20 @@ PitTime ScriptEnd(const std::vector<ScriptAction>& script) {
   return !script.empty() && script.back().What == ScriptAction::Kind::End ? script.back().At : PitNever;
 }
 
-PcConfig ConfigOf(const HostOptions& options) {
-  PcConfig config;
-  config.Adapter = options.Adapter;
-  config.FreeMemory = options.FreeMemory;
-  // Without clock= the PC's clock is the real one, so every page load is seeded anew.
-  config.Clock = options.ClockGiven ? options.Clock : LocalDateTime();
-  return config;
-}
-
-int Run(WebHost& host, WebOptions& options, ReplayParts& replay) {
+int Run(WebHost& host, WebOptions& options, Session& session) {
   std::string error;
-  // A replay takes its settings from its file.
-  if (!options.Host.ReplayPath.empty() && !LoadReplayFor(options.Host, options.Script, replay, error)) {
-    host.WriteError(error + "\n");
-    return HostStatus::BadInput;
-  }
-  const PcConfig config = ConfigOf(options.Host);
-  // Any other session is recorded for the Save button (a page that cannot only has nothing to save).
-  if (!replay.Replaying) replay.Recording = OpenReplayRecorder(replay.Recorder, SessionFile, config, error);
-
   ScriptHold hold(host, ScriptEnd(options.Script));
-  host.Player.Actions = std::move(options.Script);
+  session.Script = std::move(options.Script);
+  // Without clock= the PC's clock is the real one, so every page load is seeded anew;
+  // a replay takes its settings from its file.
+  if (const int status = OpenSession(session, options.Host, LocalDateTime(), error)) {
+    host.WriteError(error + "\n");
+    return status;
+  }
+  ReplayParts& replay = *session.Replay;
+  // Any other session is recorded for the Save button (a page that cannot only has nothing to save).
+  if (!replay.Replaying) replay.Recording = OpenReplayRecorder(replay.Recorder, SessionFile, session.Config, error);
+  JoinSession(session, host);
   // A page ends only when the program does; a test's script holds where it ends.
   host.QuitWhenScriptEnds = false;
   host.PauseOnBlur = options.PauseOnBlur;
@@ -52,12 +45,10 @@ int Run(WebHost& host, WebOptions& options, ReplayParts& replay) {
   if (options.Rumble) AddWatcher(host, rumble);
   KeyLogWatcher keyLog;
   if (options.KeyLog) AddWatcher(host, keyLog);
-  const auto computers = AddComputerPlayers(host, options.Host);
   web_set_title(ComputerWindowTitle(options.Host).c_str());
-  AttachReplayParts(host, replay);
   host.Replaying = replay.Replaying;
 
-  auto pc = std::make_unique<Pc>(host, config);
+  auto pc = std::make_unique<Pc>(host, session.Config);
   OfferKeys();
   OfferWebAudio(host.Audio, pc->Speaker, host.Real, options.Host.Volume, options.Host.Mute);
   web_set_session(replay.Replaying ? 2 : replay.Recording ? 1 : 0);
@@ -65,12 +56,7 @@ int Run(WebHost& host, WebOptions& options, ReplayParts& replay) {
   // Emulated time starts now, with the page ready; the first picture is the
   // program's own, at its first wait.
   SetPacedNow(host.Real, host.Clock);
-  const int status = RunSession(host, *pc);
-  if (!replay.Replaying) return status;
-  std::string message;
-  const int replayStatus = ReplayOutcome(replay.Player, status, message);
-  if (!message.empty()) host.WriteError(message + "\n");
-  return replayStatus;
+  return FinishSession(session, *pc, host, RunSession(host, *pc));
 }
 
 // The program's own error lines, whole, then how it ended.
@@ -93,12 +79,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto host = std::make_unique<WebHost>();
-  auto replay = std::make_unique<ReplayParts>();
-  const int status = Run(*host, *options, *replay);
+  auto session = std::make_unique<Session>();
+  const int status = Run(*host, *options, *session);
   FlushErrorLine(*host);
   web_run_audio(0);
   web_set_in_match(0);
-  web_show_message(EndMessage(*host, status, replay->Replaying).c_str());
+  web_show_message(EndMessage(*host, status, session->Replay->Replaying).c_str());
   web_set_state("ended");
   return status;
 }
