@@ -6,13 +6,16 @@
 #include "host/computer/computer_player.h"
 #include "host/headless/headless_host.h"
 #include "host/net/net_headless.h"
+#include "host/net/meet_start.h"
 #include "host/net/net_start.h"
 #include "host/wav_recorder.h"
 #include "host/options.h"
 #include "host/replay/replay_session.h"
 #include "host/sdl/real_clock.h"
 #include "host/sdl/run_sdl.h"
+#include "host/sdl/stop_signals.h"
 #include "host/settings/settings_options.h"
+#include "server/meet_server.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
@@ -34,6 +37,15 @@ int main(int argc, char** argv) {
       break;
   }
   if (!options.ReplayInfoPath.empty()) return ShowReplayInfo(options.ReplayInfoPath);
+  if (options.Serve) {
+    // A meeting server runs no game: rooms until a signal ends it.
+    meet::ServerSetup setup;
+    setup.Port = options.MeetPort;
+    InstallStopSignals();
+    const int status = meet::RunServer(setup, StopSignalled, error);
+    if (status != 0) std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+    return status;
+  }
   if (options.WriteConfig) return WriteConfig(options, settings);
 
   std::vector<ScriptAction> script;
@@ -66,6 +78,16 @@ int main(int argc, char** argv) {
       return HostStatus::NetworkFailed;
     }
   }
+  // --watch: the room's key streams drive this PC; nothing goes back.
+  std::unique_ptr<WatchFeed> watch;
+  if (options.Watch) {
+    watch = std::make_unique<WatchFeed>();
+    if (OpenWatch(*watch, options, error) != 0) {
+      std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+      return HostStatus::NetworkFailed;
+    }
+  }
+  PeerGate* const gate = net ? static_cast<PeerGate*>(net.get()) : watch.get();
   const auto sessionStatus = [&](int status) { return net && net->Status ? net->Status : status; };
 
   if (!options.ClockGiven) {
@@ -86,9 +108,9 @@ int main(int argc, char** argv) {
   }
   if (!options.Headless)
     return FinishReplay(*replay,
-                        sessionStatus(RunSdl(options, settings, config, std::move(script), recorder, net.get(), replay.get())));
+                        sessionStatus(RunSdl(options, settings, config, std::move(script), recorder, gate, replay.get())));
 
-  std::unique_ptr<HeadlessHost> host = net ? std::make_unique<NetHeadlessHost>(*net) : std::make_unique<HeadlessHost>();
+  std::unique_ptr<HeadlessHost> host = gate ? std::make_unique<NetHeadlessHost>(*gate) : std::make_unique<HeadlessHost>();
   host->Player.Actions = std::move(script);
   host->Player.OutDir = options.OutDir;
   host->Wav = recorder;

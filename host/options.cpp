@@ -67,6 +67,25 @@ bool ParseJoin(std::string_view text, HostOptions& out, std::string& error) {
   return !out.JoinAddress.empty();
 }
 
+// "[CODE]@SERVER[:PORT]": a room on a meeting server.
+bool ParseMeet(std::string_view text, bool wantCode, HostOptions& out, std::string& error) {
+  const size_t at = text.find('@');
+  const std::string_view code = text.substr(0, at == std::string_view::npos ? 0 : at);
+  std::string_view server = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+  const size_t colon = server.rfind(':');
+  if (colon != std::string_view::npos) {
+    if (!ParsePort(server.substr(colon + 1), out.MeetPort, error)) return false;
+    server = server.substr(0, colon);
+  }
+  if (server.empty() || (wantCode && code.empty()) || (!wantCode && !code.empty())) {
+    error = wantCode ? "a room is CODE@SERVER[:PORT], such as K7RM3QX@example.org" : "a meeting server is @SERVER[:PORT]";
+    return false;
+  }
+  out.MeetServer = std::string(server);
+  out.MeetCode = std::string(code);
+  return true;
+}
+
 // Options that take a file or directory name.
 struct PathOption {
   const char* Name;
@@ -95,7 +114,7 @@ constexpr OptionName OptionNames[] = {
     {"--headless", false}, {"--fullscreen", false}, {"--no-aspect", false}, {"--mute", false},
     {"--help", false},     {"--version", false},    {"--script", true},     {"--out", true},
     {"--wav", true},       {"--adapter", true},     {"--memory", true},     {"--clock", true},
-    {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},
+    {"--scale", true},     {"--volume", true},      {"--join", true},       {"--host", true, true},     {"--watch", true},       {"--server", true, true},
     {"--computer", true},  {"--record", true},      {"--replay", true},     {"--replay-info", true},  {"--config", true},      {"--write-config", false},
 };
 
@@ -147,9 +166,17 @@ bool TakeValue(std::string_view name, std::string_view v, HostOptions& out, std:
     }
   } else if (name == "--host") {
     out.NetHost = true;
+    if (!v.empty() && v[0] == '@') return ParseMeet(v, false, out, error);
     return v.empty() || ParsePort(v, out.Port, error);
   } else if (name == "--join") {
+    if (v.find('@') != std::string_view::npos) return ParseMeet(v, true, out, error) && (out.JoinAddress = out.MeetServer, true);
     return ParseJoin(v, out, error);
+  } else if (name == "--watch") {
+    out.Watch = true;
+    return ParseMeet(v, true, out, error);
+  } else if (name == "--server") {
+    out.Serve = true;
+    return v.empty() || ParsePort(v, out.MeetPort, error);
   } else if (name == "--scale") {
     if (!ParseUnsigned(v, 16, n) || n == 0) {
       error = "--scale takes a whole number from 1 to 16";
@@ -210,6 +237,10 @@ const char* UsageText() {
          "  --write-config       write the settings in effect, with comments, to the settings file\n"
          "  --host [PORT]        play against another machine: wait for it (default port 27960, UDP)\n"
          "  --join ADDRESS[:PORT]  play against the machine waiting at ADDRESS\n"
+         "  --host @SERVER[:PORT]  open a room on a meeting server and show its code (default port 27970)\n"
+         "  --join CODE@SERVER[:PORT]  play in the room CODE on a meeting server\n"
+         "  --watch CODE@SERVER[:PORT]  follow the room's session from its start, sending no keys\n"
+         "  --server [PORT]      be a meeting server (UDP and TCP WebSocket, default port 27970); no window\n"
          "  -h, --help, --version\n";
 }
 
@@ -249,6 +280,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
       }
       if (!TakeValue(name, v, out, error)) return ParseOutcome::Error;
     }
+  }
+  if (out.Watch && (out.NetHost || !out.JoinAddress.empty() || !out.ReplayPath.empty() ||
+                    out.Computer[1] != ComputerLevel::None || out.Computer[2] != ComputerLevel::None)) {
+    error = "--watch cannot be used with --host, --join, --replay or --computer";
+    return ParseOutcome::Error;
   }
   if (out.NetHost && !out.JoinAddress.empty()) {
     error = "--host and --join cannot be used together";

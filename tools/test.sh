@@ -3,9 +3,9 @@
 # release build and in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
-# The test and benchmark libraries, and Xvfb and xdotool for the window test
-# (it is skipped without them).
-sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+# The test and benchmark libraries, Xvfb and xdotool for the window test, and
+# ip and nft for the routers of the meeting tests (each skipped without them).
+sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool iproute2 nftables
 # The browser tests' tools; without them those tests say why they are skipped.
 sh tools/ensure-web.sh || echo "test: the web build's tools could not be installed; browser tests will be skipped"
 for preset in release debug; do
