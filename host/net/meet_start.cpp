@@ -50,6 +50,8 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
     m.Size = WritePacket(welcome, bytes);
     SendMeet(stream.Meet, m);
   }
+  // Ticks 0..Delay hold no key and are final from the start: a spectator can start on them at once.
+  stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
   std::fprintf(stderr, "dredmole: room %s, %s\n", stream.Meet.Code, way.c_str());
   net.TitleText += std::string(", room ") + stream.Meet.Code + ", " + way;

@@ -58,7 +58,8 @@ void MeetStream::TicksFinal(const Lockstep& steps) {
     BatchBytes += EncodeTick(Streamed <= steps.Delay ? TickKeys{} : FinalKeys(steps, Streamed), Batch + BatchBytes);
     ++BatchTicks;
   }
-  if (enet_time_get() - LastSendMs >= BatchEveryMs) SendBatch(*this);
+  // The first batch goes at once: a spectator starts on it even while the players wait.
+  if (BatchFirst == 0 || enet_time_get() - LastSendMs >= BatchEveryMs) SendBatch(*this);
 }
 
 void MeetStream::Close() {
