@@ -292,7 +292,12 @@ bool Expired(const Core& core, const Conn& conn, uint64_t now) {
   const Limits& l = core.Limit;
   switch (conn.Is) {
     case Role::Lobby: return now - conn.Since > l.LobbyMs;
-    case Role::Host:
+    case Role::Host: {
+      // A host waiting for its joiner has nothing to say: the room's own expiry covers it.
+      auto room = core.Rooms.find(conn.Room);
+      if (room != core.Rooms.end() && room->second.Way == Path::Waiting) return false;
+      return now - conn.LastHeard > l.SilentMs;
+    }
     case Role::Joiner: return now - conn.LastHeard > l.SilentMs;
     default: return false;
   }

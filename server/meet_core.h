@@ -30,7 +30,7 @@ struct Limits {
   uint64_t SlowStepMs = 1000;           // each wrong code past the free ones waits this much longer
   uint64_t LobbyMs = 15000;             // a connection in no room
   uint64_t WaitingRoomMs = 1800000;     // a room without its second player
-  uint64_t SilentMs = 120000;           // a seat that says nothing
+  uint64_t SilentMs = 1800000;          // a seat that says nothing (a paused session says nothing)
   uint64_t EndedRoomMs = 600000;        // spectators of a session that ended
   // Play at full rate sends about a hundred messages a second; more are dropped.
   uint32_t MessagesPerSecond = 1000;

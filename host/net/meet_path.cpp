@@ -67,6 +67,7 @@ struct Search {
   bool StraightUp = false;
   enet_uint32 LastProbe = 0;
   bool Decided = false, Direct = false;
+  bool Confirmed = false;  // the server has the choice: it relays from now on
 };
 
 void Probe(NetLink& link, Search& s) {
@@ -97,8 +98,8 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
       s.Heard = true;
       if (kind == 1) SendProbe(link.Host, from, 2, s.Token);
     }
-  } else if (TakeMeet(e, meet, m, buffer) && m.Kind == meet::Type::PathIs && meet.Seat == 0) {
-    s.Decided = true;
+  } else if (TakeMeet(e, meet, m, buffer) && m.Kind == meet::Type::PathIs) {
+    s.Decided = s.Confirmed = true;
     s.Direct = m.Flag == 1;
   } else if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) {
     // Only the other player, from where its probes came, may come in straight.
@@ -128,7 +129,8 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
   ENetEvent e;
   // A page cannot be reached straight: the relay at once.
   if (meet.Seat == 1 && (s.Theirs.host == 0 || meet.RelayOnly)) Choose(meet, s, false);
-  while (!(s.Decided && (!s.Direct || s.StraightUp))) {
+  // The joiner's first datagram through the relay must not reach the server before its choice.
+  while (!(s.Confirmed && (!s.Direct || s.StraightUp))) {
     const enet_uint32 spent = enet_time_get() - began;
     if (spent > AnswerMs) {
       error = "the other player's program did not settle on a way to this one";
@@ -146,7 +148,7 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
     }
   }
   link.Host->intercept = nullptr;
-  const bool found = s.Decided && (!s.Direct || s.StraightUp);
+  const bool found = s.Confirmed && (!s.Direct || s.StraightUp);
   if (s.Straight && !(found && s.Direct)) enet_peer_reset(s.Straight);
   if (!found) return false;
   meet.Direct = s.Direct;

@@ -183,6 +183,20 @@ TEST(MeetRooms, CapsConnectionsPerAddressAndExpiresIdleOnes) {
   EXPECT_NE(s.Connect(5), NoConn);
 }
 
+TEST(MeetRooms, AHostWaitsForItsJoinerUntilTheRoomExpires) {
+  Limits l;
+  l.Connections = 16;
+  l.SilentMs = 60000;
+  l.WaitingRoomMs = 3 * l.SilentMs;
+  Server s(l);
+  const ConnId host = s.Connect(6);
+  OpenRoom(s, host);
+  s.Pass(2 * l.SilentMs);
+  EXPECT_FALSE(s.Out.Closed.count(host)) << "waiting says nothing, and is no silence";
+  s.Pass(l.WaitingRoomMs);
+  EXPECT_TRUE(s.Out.Closed.count(host));
+}
+
 struct PairedRoom {
   Server S;
   ConnId Host, Joiner;
