@@ -11,11 +11,15 @@
 
 namespace {
 
+// Drops everything, but never takes a connection that is not one.
 struct NullOut : meet::Outbox {
-  void Send(meet::ConnId, uint8_t, const uint8_t*, size_t, bool) override {}
-  void Close(meet::ConnId) override {}
-  size_t Pending(meet::ConnId) const override { return 0; }
-  uint32_t RoundTripMs(meet::ConnId) const override { return 1; }
+  static void Check(meet::ConnId c) {
+    if (c >= 8) std::abort();
+  }
+  void Send(meet::ConnId c, uint8_t, const uint8_t*, size_t, bool) override { Check(c); }
+  void Close(meet::ConnId c) override { Check(c); }
+  size_t Pending(meet::ConnId c) const override { return Check(c), 0; }
+  uint32_t RoundTripMs(meet::ConnId c) const override { return Check(c), 1; }
 };
 
 void CheckRoundTrip(const uint8_t* data, size_t size) {

@@ -22,11 +22,18 @@ struct FakeOut : Outbox {
   std::map<ConnId, std::vector<Sent>> To;
   std::set<ConnId> Closed;
   void Send(ConnId c, uint8_t channel, const uint8_t* data, size_t size, bool) override {
+    EXPECT_NE(c, NoConn) << "sent to nobody";
     To[c].push_back(Sent{channel, std::vector<uint8_t>(data, data + size)});
   }
   void Close(ConnId c) override { Closed.insert(c); }
-  size_t Pending(ConnId) const override { return 0; }
-  uint32_t RoundTripMs(ConnId) const override { return 7; }
+  size_t Pending(ConnId c) const override {
+    EXPECT_NE(c, NoConn);
+    return 0;
+  }
+  uint32_t RoundTripMs(ConnId c) const override {
+    EXPECT_NE(c, NoConn);
+    return 7;
+  }
 };
 
 struct Server {
