@@ -14,27 +14,15 @@ trap cleanup EXIT
 mkdir "$WORK/h" "$WORK/j" "$WORK/w"
 fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
 
-# BLUE drives from the host's keyboard, GREEN from the joiner's; the last line keeps both playing.
-cat >"$WORK/host.txt" <<'S'
-wait 2000 ms
-snapshot menu
-tap f1
-wait 3400 ms
-press d
-wait 20 ticks
-release d
-press up
-wait 60 ticks
-release up
-snapshot play
+# The last line keeps both playing.
+. "$(dirname "$0")/two_players.sh"
+two_players "$WORK" <<'S'
 wait 120000 ms
 snapshot two
 wait 20000 ms
 snapshot late
 wait 100000000 ms
 S
-sed 's/^tap f1$/wait 0 ms/; s/press d/press left/; s/release d/release left/; s/press up/press w/; s/release up/release w/' \
-  "$WORK/host.txt" >"$WORK/join.txt"
 # A spectator's key lines go nowhere; it ends when its script does.
 sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
 

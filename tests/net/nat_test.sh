@@ -79,24 +79,14 @@ N
   done
 }
 
-cat >"$WORK/host.txt" <<'S'
-wait 2000 ms
-snapshot menu
-tap f1
-wait 3400 ms
-press d
-wait 20 ticks
-release d
-press up
-wait 60 ticks
-snapshot play
-release up
+. "$(dirname "$0")/two_players.sh"
+two_players "$WORK" <<'S'
 wait 40 ticks
 snapshot later
 wait 500 ms
 S
-sed 's/^tap f1$/wait 0 ms/; s/press d/press left/; s/release d/release left/; s/press up/press w/; s/release up/release w/; s/^wait 500 ms$/wait 3000 ms/' \
-  "$WORK/host.txt" >"$WORK/join.txt"
+# The joiner stays longer, to see the host leave.
+sed -i 's/^wait 500 ms$/wait 3000 ms/' "$WORK/join.txt"
 
 # One session between the two homes; its outputs in WORK/WAY/{h,j}.
 session() {
