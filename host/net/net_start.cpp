@@ -1,9 +1,9 @@
 #include "host/net/net_start.h"
 
-#include "host/net/meet_start.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "host/net/meet_start.h"
 
 namespace {
 
