@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build/release}
 sh tools/ensure-packages.sh libbenchmark-dev xvfb xdotool
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DDREDMOLE_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target dredmole dredmole_bench >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target dredmole dredmole_bench dredmole_server_load >/dev/null
 
 echo "benchmarks (CPU time, median of 5):"
 "$BUILD/bench/dredmole_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -41,3 +41,7 @@ echo "benchmarks (CPU time, median of 5):"
   }'
 echo
 sh bench/measure_process.sh "$BUILD/dredmole"
+echo
+echo "meeting server on loopback:"
+sh bench/spectator_catchup.sh "$BUILD/dredmole"
+"$BUILD/bench/dredmole_server_load" 1000 10 | sed 's/^/  /'

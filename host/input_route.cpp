@@ -29,7 +29,7 @@ bool ToSession(InputRoute& r, HostRunner& runner, PcKey key, bool down) {
 }  // namespace
 
 PcKey RoutedKey(const InputRoute& route, ProgramPhase phase, KeySource source, PcKey key) {
-  if (key.Make == 0 || route.Seats.Replaying) return PcKey{};
+  if (key.Make == 0 || route.Seats.Replaying || route.Seats.Watching) return PcKey{};
   key = ForOwnSeat(route.Seats, source, key);
   // Outside a match the tank keys are keys like any other, which everyone shares.
   if (!TankKeysLive(phase)) return source == KeySource::Computer ? PcKey{} : key;

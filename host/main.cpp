@@ -7,9 +7,11 @@
 #include "host/local_time.h"
 #include "host/options.h"
 #include "host/sdl/run_sdl.h"
+#include "host/sdl/stop_signals.h"
 #include "host/session.h"
 #include "host/settings/settings_options.h"
 #include "host/synctest.h"
+#include "server/meet_server.h"
 
 namespace {
 
@@ -54,6 +56,15 @@ int main(int argc, char** argv) {
       break;
   }
   if (!options.ReplayInfoPath.empty()) return ShowReplayInfo(options.ReplayInfoPath);
+  if (options.Serve) {
+    // A meeting server runs no game: rooms until a signal ends it.
+    meet::ServerSetup setup;
+    setup.Port = options.MeetPort;
+    InstallStopSignals();
+    const int status = meet::RunServer(setup, StopSignalled, error);
+    if (status != 0) std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+    return status;
+  }
   if (options.WriteConfig) return WriteConfig(options, settings);
 
   auto session = std::make_unique<Session>();

@@ -69,6 +69,25 @@ bool ParseJoin(std::string_view text, HostOptions& out, std::string& error) {
   return !out.JoinAddress.empty();
 }
 
+// "[CODE]@SERVER[:PORT]": a room on a meeting server.
+bool ParseMeet(std::string_view text, bool wantCode, HostOptions& out, std::string& error) {
+  const size_t at = text.find('@');
+  const std::string_view code = text.substr(0, at == std::string_view::npos ? 0 : at);
+  std::string_view server = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+  const size_t colon = server.rfind(':');
+  if (colon != std::string_view::npos) {
+    if (!ParsePort(server.substr(colon + 1), out.MeetPort, error)) return false;
+    server = server.substr(0, colon);
+  }
+  if (server.empty() || (wantCode && code.empty()) || (!wantCode && !code.empty())) {
+    error = wantCode ? "a room is CODE@SERVER[:PORT], such as K7RM3QX@example.org" : "a meeting server is @SERVER[:PORT]";
+    return false;
+  }
+  out.MeetServer = std::string(server);
+  out.MeetCode = std::string(code);
+  return true;
+}
+
 // Each option once: its name, the value it takes (none for a flag; in brackets
 // when it may be left out), its lines in the usage, and what it sets.
 using TakeFn = bool (*)(std::string_view value, HostOptions& out, std::string& error);
@@ -127,7 +146,25 @@ bool TakeComputer(std::string_view v, HostOptions& out, std::string& error) {
 
 bool TakeHost(std::string_view v, HostOptions& out, std::string& error) {
   out.NetHost = true;
+  if (!v.empty() && v[0] == '@') return ParseMeet(v, false, out, error);
   return v.empty() || ParsePort(v, out.Port, error);
+}
+
+bool TakeJoin(std::string_view v, HostOptions& out, std::string& error) {
+  if (v.find('@') == std::string_view::npos) return ParseJoin(v, out, error);
+  if (!ParseMeet(v, true, out, error)) return false;
+  out.JoinAddress = out.MeetServer;
+  return true;
+}
+
+bool TakeWatch(std::string_view v, HostOptions& out, std::string& error) {
+  out.Watch = true;
+  return ParseMeet(v, true, out, error);
+}
+
+bool TakeServer(std::string_view v, HostOptions& out, std::string& error) {
+  out.Serve = true;
+  return v.empty() || ParsePort(v, out.MeetPort, error);
 }
 
 bool TakeScale(std::string_view v, HostOptions& out, std::string& error) {
@@ -199,16 +236,25 @@ const std::vector<OptionSpec>& Options() {
       {"--host", "[PORT]",
        "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP)",
        TakeHost},
-      {"--join", "ADDRESS[:PORT]", "play against the machine waiting at ADDRESS", ParseJoin},
+      {"--join", "ADDRESS[:PORT]", "play against the machine waiting at ADDRESS", TakeJoin},
+      {"--host", "@SERVER[:PORT]",
+       "open a room on a meeting server and show its code (default port " + std::to_string(meet::DefaultPort) + ")",
+       nullptr},
+      {"--join", "CODE@SERVER[:PORT]", "play in the room CODE on a meeting server", nullptr},
+      {"--watch", "CODE@SERVER[:PORT]", "follow the room's session from its start, sending no keys", TakeWatch},
+      {"--server", "[PORT]",
+       "be a meeting server (UDP and TCP WebSocket, default port " + std::to_string(meet::DefaultPort) + "); no window",
+       TakeServer},
       {"--help", "", "", Never},
       {"--version", "", "", Never},
   };
   return table;
 }
 
+// The usage's second line of --host and --join names no option of its own.
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& o : Options())
-    if (o.Name == name) return &o;
+    if (o.Name == name && o.Take != nullptr) return &o;
   return nullptr;
 }
 
@@ -305,6 +351,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
         return ParseOutcome::Error;
       }
     }
+  }
+  if (out.Watch && (out.NetHost || !out.JoinAddress.empty() || !out.ReplayPath.empty() ||
+                    out.Computer[1] != ComputerLevel::None || out.Computer[2] != ComputerLevel::None)) {
+    error = "--watch cannot be used with --host, --join, --replay or --computer";
+    return ParseOutcome::Error;
   }
   if (out.NetHost && !out.JoinAddress.empty()) {
     error = "--host and --join cannot be used together";

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/pc.h"
 #include "platform/video.h"
+#include "server/meet_message.h"
 
 // Where a networked session meets unless --host or --join says otherwise.
 constexpr uint16_t DefaultNetPort = 27960;
@@ -37,6 +38,12 @@ struct HostOptions {
   bool NetHost = false;     // --host [PORT]: wait for one other machine
   std::string JoinAddress;  // --join ADDRESS[:PORT]
   uint16_t Port = DefaultNetPort;
+  // Through a meeting server: --host @SERVER[:PORT], --join CODE@SERVER[:PORT], --watch CODE@SERVER[:PORT].
+  std::string MeetServer;
+  std::string MeetCode;
+  uint16_t MeetPort = meet::DefaultPort;
+  bool Watch = false;
+  bool Serve = false;  // --server [PORT]: keep rooms for others, play nothing
   ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
   int SyncTest = 0;          // --synctest N: every frame goes back N frames and plays them again
   std::string ConfigPath;    // --config: a settings file other than the usual one

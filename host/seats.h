@@ -19,8 +19,10 @@ enum class SeatHolder : uint8_t {
 
 struct SessionSeats {
   SeatHolder Tank[TankSeats] = {SeatHolder::Person, SeatHolder::Person};
-  // Shared keys come from the recording alone while one plays back.
+  // Shared keys come from the recording alone while one plays back, and from
+  // the players alone while a spectator watches.
   bool Replaying = false;
+  bool Watching = false;
   // A network session: this machine's person may use either key set for its tank.
   bool Networked = false;
 };

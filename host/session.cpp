@@ -7,7 +7,7 @@ Session::~Session() = default;
 
 namespace {
 
-bool Networked(const HostOptions& o) { return o.NetHost || !o.JoinAddress.empty(); }
+bool Networked(const HostOptions& o) { return o.NetHost || !o.JoinAddress.empty() || o.Watch; }
 
 }  // namespace
 
@@ -19,8 +19,13 @@ SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked)
     if (replaying) seats.Tank[seat] = SeatHolder::Replay;
     else if (options.Computer[seat + 1] != ComputerLevel::None) seats.Tank[seat] = SeatHolder::Computer;
   }
-  // The host drives BLUE, the joiner GREEN; the other tank is the peer's.
+  // The host drives BLUE, the joiner GREEN; the other tank is the peer's. A
+  // spectator drives nothing and sends nothing.
   if (networked) seats.Tank[options.NetHost ? 1 : 0] = SeatHolder::Peer;
+  if (options.Watch) {
+    seats.Tank[0] = seats.Tank[1] = SeatHolder::Peer;
+    seats.Watching = true;
+  }
   return seats;
 }
 

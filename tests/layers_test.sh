@@ -9,7 +9,7 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 for plant in "round/x.cpp:host/runner.h" "shell/x.h:SDL.h" "platform/x.cpp:state/program.h" \
              "host/headless/x.cpp:host/sdl/sdl_host.h" "host/web/x.cpp:host/sdl/window.h" \
-             "host/x.cpp:SDL_events.h" "host/computer/x.h:host/web/web_host.h"; do
+             "host/x.cpp:SDL_events.h" "host/computer/x.h:host/web/web_host.h" "server/x.cpp:round/shots.h"; do
   file="${plant%%:*}"; header="${plant#*:}"
   rm -rf "$WORK/tree"; mkdir -p "$WORK/tree/tools" "$WORK/tree/$(dirname "$file")"
   cp "$CHECK" "$WORK/tree/tools/"

@@ -85,6 +85,39 @@ TEST(Options, RefusedFormsSayWhy) {
   }
 }
 
+TEST(Options, MeetingServerForms) {
+  Parsed p = Parse({"--host", "@meet.example.org:4000"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_TRUE(p.Options.NetHost);
+  EXPECT_EQ(p.Options.MeetServer, "meet.example.org");
+  EXPECT_EQ(p.Options.MeetPort, 4000);
+  p = Parse({"--join", "k7rm3qx@10.0.0.5"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_EQ(p.Options.MeetCode, "k7rm3qx");
+  EXPECT_EQ(p.Options.MeetServer, "10.0.0.5");
+  EXPECT_EQ(p.Options.MeetPort, meet::DefaultPort);
+  p = Parse({"--server"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_TRUE(p.Options.Serve);
+  EXPECT_EQ(p.Options.MeetPort, meet::DefaultPort);
+  EXPECT_EQ(Parse({"--server", "5000"}).Options.MeetPort, 5000);
+  EXPECT_TRUE(Parse({"--watch=K7RM3QX@h"}).Options.Watch);
+  struct Case {
+    std::vector<const char*> Args;
+    const char* Message;
+  };
+  for (const Case& c : {Case{{"--watch", "@h"}, "a room is CODE@SERVER"},
+                        Case{{"--join", "K7RM3QX@"}, "a room is CODE@SERVER"},
+                        Case{{"--host", "@"}, "a meeting server is @SERVER"},
+                        Case{{"--watch", "K7RM3QX@h:0"}, "a port is a number"},
+                        Case{{"--watch", "K7RM3QX@h", "--host"}, "--watch cannot be used with"},
+                        Case{{"--watch", "K7RM3QX@h", "--computer", "blue"}, "--watch cannot be used with"}}) {
+    const Parsed q = Parse(c.Args);
+    EXPECT_EQ(q.Outcome, ParseOutcome::Error) << c.Args[0] << " " << c.Args[1];
+    EXPECT_NE(q.Error.find(c.Message), std::string::npos) << c.Args[1] << ": " << q.Error;
+  }
+}
+
 // The usage text and the README say the same of --scale.
 TEST(Options, UsageAndReadmeAgreeOnScale) {
   const std::string usage = UsageText();

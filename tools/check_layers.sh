@@ -6,6 +6,7 @@
 #   host/headless, host/computer, host/replay, host/settings, host/net and host/*.{h,cpp}
 #     never include a front end (host/sdl, host/web) nor SDL
 #   host/sdl never includes host/web, and host/web never host/sdl
+#   server (the meeting server) includes nothing of the game, the PC or the hosts
 # Usage: check_layers.sh [SOURCE_ROOT]; prints each violation, exits 1 if any.
 set -u
 ROOT="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -44,6 +45,7 @@ OS='SDL|unistd\.h|sys/|windows\.h|emscripten|enet/|X11/|alsa/|pthread\.h|libwebs
   done
   forbidden "host/sdl" "host/web/" "one front end never includes another"
   forbidden "host/web" "host/sdl/|SDL" "one front end never includes another"
+  forbidden "server" "(state|shell|display|world|round|input|platform|host)/|SDL" "the meeting server runs no game"
 } >"${TMPDIR:-/tmp}/layers.$$"
 while IFS='|' read -r file header why; do
   [ -n "$file" ] && say "$file" "$header" "$why"

@@ -4,7 +4,7 @@
 set -eu
 
 # What the game needs to build; the callers add what their work needs (tests, benchmarks).
-PACKAGES="g++ cmake make pkg-config libsdl2-dev libx11-dev libasound2-dev zlib1g-dev libpng-dev libenet-dev libinih-dev $*"
+PACKAGES="g++ cmake make pkg-config libsdl2-dev libx11-dev libasound2-dev zlib1g-dev libpng-dev libenet-dev libinih-dev libwebsockets-dev $*"
 
 missing=""
 for p in $PACKAGES; do

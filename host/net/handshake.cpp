@@ -72,6 +72,13 @@ bool TakeFromCandidate(Candidate& c, const Packet& p, const StartSettings& start
   return false;
 }
 
+void SayHello(NetLink& link, const char* version) {
+  SetPeerTimeout(link.Peer);
+  Packet hello = Simple(PacketType::Hello);
+  SetVersion(hello, version);
+  SendTo(link.Peer, hello);
+}
+
 }  // namespace
 
 uint8_t DelayForRoundTrip(uint32_t ms) {
@@ -82,6 +89,11 @@ uint8_t DelayForRoundTrip(uint32_t ms) {
 Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* version, uint32_t giveUpMs,
                     Agreement& out, std::string& error) {
   Candidate c;
+  // A way opened beforehand (through a meeting server) brings its peer along.
+  if (link.Peer) {
+    c.Peer = link.Peer;
+    SetPeerTimeout(c.Peer);
+  }
   const enet_uint32 began = enet_time_get();
   ENetEvent e;
   for (;;) {
@@ -116,16 +128,17 @@ Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* versi
 
 Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::string& error) {
   ENetEvent e;
-  bool connected = false;
+  // A way opened beforehand (through a meeting server) is connected already.
+  bool connected = link.Peer->state == ENET_PEER_STATE_CONNECTED;
+  enet_uint32 helloAt = enet_time_get();
+  if (connected) SayHello(link, version);
   const enet_uint32 began = enet_time_get();
   while (enet_time_get() - began < (connected ? WelcomeMs : ConnectMs)) {
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link.Peer) {
       connected = true;
-      SetPeerTimeout(link.Peer);
-      Packet hello = Simple(PacketType::Hello);
-      SetVersion(hello, version);
-      SendTo(link.Peer, hello);
+      helloAt = enet_time_get();
+      SayHello(link, version);
     } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
       error = "the host closed the connection";
       link.Peer = nullptr;
@@ -134,6 +147,8 @@ Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::stri
       Packet p;
       if (!ReadEventPacket(e, p) || e.peer != link.Peer) continue;
       if (p.Type == PacketType::Ping) {
+        // The first ping answers the hello: one round trip, as this side sees it.
+        if (out.RoundTripMs == 0) out.RoundTripMs = std::max<uint32_t>(1, enet_time_get() - helloAt);
         p.Type = PacketType::Pong;
         SendTo(link.Peer, p);
       } else if (p.Type == PacketType::Refuse) {

@@ -13,6 +13,7 @@ constexpr enet_uint32 ResendMs = 20;
 void SendFinalTicks(NetPlay& net, PitTime clock) {
   if (!net.Link.Peer) return;
   const bool fresh = FinishLocalTicks(net.Steps, clock);
+  if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
   const enet_uint32 now = enet_time_get();
   if (!fresh && now - net.LastSendMs < ResendMs) return;
   Packet p;
@@ -154,6 +155,7 @@ void NetPlay::QuitAt(HostRunner& runner) {
 
 void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   if (Now != Phase::Over) QuitAt(runner);
+  if (Path) Path->Close();
   CloseLink(Link, 2000);
 }
 

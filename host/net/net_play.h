@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "host/net/enet_link.h"
 #include "host/net/handshake.h"
 #include "host/net/lockstep.h"
+#include "host/net/peer_path.h"
 #include "host/peer_gate.h"
 #include "host/runner.h"
 
@@ -20,6 +22,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t PerturbAt = UINT32_MAX;    // tests only: this side's screen changes at that tick
   std::string TitleText;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
+  std::unique_ptr<PeerPath> Path;     // a meeting server's part in the session, if any
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "host/net/meet_start.h"
 #include "host/net/net_start.h"
 #include "host/session.h"
 
@@ -47,9 +48,33 @@ struct NetPeerSession : PeerSession {
   Seat OwnSeat() const override { return Net.Steps.Me; }
 };
 
+// A spectator of a room: both tanks' keys come from the players' streams.
+struct WatchPeerSession : PeerSession {
+  WatchFeed Feed;
+
+  void Join(HostRunner& runner) override {
+    runner.Route.Gate = &Feed;
+    Feed.Attach(runner);
+  }
+  int Status() const override { return 0; }
+  const char* Title() const override { return Feed.Title(); }
+  Seat OwnSeat() const override { return Seat::Blue; }
+};
+
+int OpenWatchSession(Session& session, std::string& error) {
+  auto watch = std::make_unique<WatchPeerSession>();
+  if (const int status = OpenWatch(watch->Feed, session.Options, error)) {
+    error = "dredmole: " + error;
+    return status;
+  }
+  session.Peer = std::move(watch);
+  return 0;
+}
+
 }  // namespace
 
 int OpenPeerSession(Session& session, const DateTime& ownClock, std::string& error) {
+  if (session.Options.Watch) return OpenWatchSession(session, error);
   auto peer = std::make_unique<NetPeerSession>();
   if (const int status = OpenNetSession(peer->Net, session.Options, ownClock, error)) {
     error = "dredmole: " + error;

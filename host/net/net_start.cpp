@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/net/meet_start.h"
+
 namespace {
 
 // Tests make one side announce another version, or change its state at a tick.
@@ -28,8 +30,10 @@ bool SameDate(const DateTime& a, const DateTime& b) {
          a.Second == b.Second && a.Hundredths == b.Hundredths;
 }
 
+}  // namespace
+
 // The joiner plays on the host's machine settings; it says so where its own differ.
-void Adopt(HostOptions& options, const StartSettings& host) {
+void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
   std::string differs;
   if (options.Adapter != host.Adapter) differs += " adapter code " + std::to_string(int(host.Adapter));
   if (options.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
@@ -41,6 +45,8 @@ void Adopt(HostOptions& options, const StartSettings& host) {
   options.Clock = host.Clock;
   options.ClockGiven = true;
 }
+
+namespace {
 
 int Failed(NetPlay& net, std::string& error, const std::string& why) {
   error = why;
@@ -55,10 +61,14 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   Seat seat = Seat::Blue;
   Handshake outcome = Handshake::Failed;
   std::string why;
+  // Through a meeting server the way is found first; the handshake is the same.
+  const bool meeting = !options.MeetServer.empty();
+  if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
   if (options.NetHost) {
-    if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
-    std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
-                 unsigned(options.Port), LocalAddresses().c_str());
+    if (!meeting && !ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
+    if (!meeting)
+      std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
+                   unsigned(options.Port), LocalAddresses().c_str());
     StartSettings start{options.ClockGiven ? options.Clock : ownClock, options.FreeMemory, options.Adapter};
     // Without a window there is nobody to give up waiting: a run of its own does.
     outcome = AwaitPeer(net.Link, start, AnnouncedVersion(), options.Headless ? 30000 : 0, agreed, why);
@@ -66,12 +76,13 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
     options.ClockGiven = true;
   } else {
     seat = Seat::Green;
-    if (!ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
+    if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
     outcome = JoinHost(net.Link, AnnouncedVersion(), agreed, why);
-    if (outcome == Handshake::Agreed) Adopt(options, agreed.Start);
+    if (outcome == Handshake::Agreed) AdoptHostSettings(options, agreed.Start);
   }
   if (outcome != Handshake::Agreed) return Failed(net, error, why);
   StartNetPlay(net, seat, agreed);
+  if (meeting) MeetSessionStarts(net, agreed);
   net.PerturbAt = PerturbTick();
   return 0;
 }

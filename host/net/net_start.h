@@ -9,3 +9,5 @@
 // adapter. `ownClock` is the clock this machine would start from alone.
 // Returns 0, or HostStatus::NetworkFailed with `error` saying why.
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error);
+// Takes the host's machine settings, saying where this machine's own differ.
+void AdoptHostSettings(HostOptions& options, const StartSettings& host);

@@ -1,0 +1,259 @@
+#include "host/net/meet_path.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr enet_uint32 ConnectMs = 5000, AnswerMs = 10000;
+constexpr enet_uint32 ProbeEveryMs = 100;
+// How long the two try each other straight before the joiner settles for the relay.
+constexpr enet_uint32 DirectTryMs = 2500;
+constexpr size_t Peers = 4;  // the server, the other player, one to turn away, one spare
+constexpr uint8_t ProbeChannel = 0xFF;
+
+// Probe datagrams come in on the same socket as ENet's own; they leave ENet
+// as a peerless event that carries the sender's address after the probe.
+int ENET_CALLBACK CatchProbe(ENetHost* host, ENetEvent* event) {
+  uint8_t kind = 0;
+  uint32_t token = 0;
+  if (!meet::ReadProbe(host->receivedData, host->receivedDataLength, kind, token)) return 0;
+  if (!event) return 1;
+  uint8_t bytes[meet::ProbeBytes + 6];
+  std::memcpy(bytes, host->receivedData, meet::ProbeBytes);
+  std::memcpy(bytes + meet::ProbeBytes, &host->receivedAddress.host, 4);
+  std::memcpy(bytes + meet::ProbeBytes + 4, &host->receivedAddress.port, 2);
+  event->type = ENET_EVENT_TYPE_RECEIVE;
+  event->peer = nullptr;
+  event->channelID = ProbeChannel;
+  event->data = 0;
+  event->packet = enet_packet_create(bytes, sizeof bytes, 0);
+  return event->packet ? 1 : -1;
+}
+
+bool ProbeOf(const ENetEvent& e, uint8_t& kind, uint32_t& token, ENetAddress& from) {
+  if (e.peer || e.channelID != ProbeChannel || !e.packet || e.packet->dataLength != meet::ProbeBytes + 6) return false;
+  if (!meet::ReadProbe(e.packet->data, meet::ProbeBytes, kind, token)) return false;
+  std::memcpy(&from.host, e.packet->data + meet::ProbeBytes, 4);
+  std::memcpy(&from.port, e.packet->data + meet::ProbeBytes + 4, 2);
+  return true;
+}
+
+void SendProbe(ENetHost* host, const ENetAddress& to, uint8_t kind, uint32_t token) {
+  uint8_t bytes[meet::ProbeBytes];
+  meet::WriteProbe(kind, token, bytes);
+  ENetBuffer b;
+  b.data = bytes;
+  b.dataLength = sizeof bytes;
+  enet_socket_send(host->socket, &to, &b, 1);
+}
+
+bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
+
+bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
+  if (e.type != ENET_EVENT_TYPE_RECEIVE || e.peer != meet.Server || e.channelID != meet::ChannelMeet) return false;
+  const size_t n = std::min(e.packet->dataLength, meet::MaxMessageBytes);
+  std::memcpy(buffer, e.packet->data, n);
+  return meet::ReadMessage(buffer, n, out);
+}
+
+// The two sides of the search for a straight way.
+struct Search {
+  ENetAddress Theirs{};
+  uint32_t Token = 0;
+  bool Heard = false;
+  ENetAddress HeardFrom{};
+  ENetPeer* Straight = nullptr;  // the joiner's connection to the host, or the host's from it
+  bool StraightUp = false;
+  enet_uint32 LastProbe = 0;
+  bool Decided = false, Direct = false;
+  bool Confirmed = false;  // the server has the choice: it relays from now on
+};
+
+void Probe(NetLink& link, Search& s) {
+  if (s.Theirs.host == 0 || enet_time_get() - s.LastProbe < ProbeEveryMs) return;
+  SendProbe(link.Host, s.Heard ? s.HeardFrom : s.Theirs, 1, s.Token);
+  s.LastProbe = enet_time_get();
+}
+
+void Choose(const MeetLink& meet, Search& s, bool direct) {
+  meet::Message m;
+  m.Kind = meet::Type::Path;
+  m.Flag = direct;
+  SendMeet(meet, m);
+  s.Decided = true;
+  s.Direct = direct;
+}
+
+// One event of the search; false when the server is gone.
+bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
+  uint8_t kind = 0;
+  uint32_t token = 0;
+  ENetAddress from{};
+  uint8_t buffer[meet::MaxMessageBytes];
+  meet::Message m;
+  if (e.type == ENET_EVENT_TYPE_RECEIVE && ProbeOf(e, kind, token, from)) {
+    if (token == s.Token) {
+      if (!s.Heard) s.HeardFrom = from;
+      s.Heard = true;
+      if (kind == 1) SendProbe(link.Host, from, 2, s.Token);
+    }
+  } else if (TakeMeet(e, meet, m, buffer) && m.Kind == meet::Type::PathIs) {
+    s.Decided = s.Confirmed = true;
+    s.Direct = m.Flag == 1;
+  } else if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) {
+    // Only the other player, from where its probes came, may come in straight.
+    const bool fromThem = SameAddress(e.peer->address, s.Theirs) || (s.Heard && SameAddress(e.peer->address, s.HeardFrom));
+    const bool expected = meet.Seat == 0 ? !s.Straight && fromThem : e.peer == s.Straight;
+    if (!expected) {
+      enet_peer_disconnect_now(e.peer, 0);
+    } else {
+      s.Straight = e.peer;
+      s.StraightUp = true;
+    }
+  } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+    if (e.peer == meet.Server) return false;
+    if (e.peer == s.Straight) s.Straight = nullptr, s.StraightUp = false;
+  }
+  if (e.packet) enet_packet_destroy(e.packet);
+  return true;
+}
+
+bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error) {
+  Search s;
+  s.Theirs.host = paired.Theirs.Ip;
+  s.Theirs.port = paired.Theirs.Port;
+  s.Token = paired.Token;
+  link.Host->intercept = CatchProbe;
+  const enet_uint32 began = enet_time_get();
+  ENetEvent e;
+  // A page cannot be reached straight: the relay at once.
+  if (meet.Seat == 1 && (s.Theirs.host == 0 || meet.RelayOnly)) Choose(meet, s, false);
+  // The joiner's first datagram through the relay must not reach the server before its choice.
+  while (!(s.Confirmed && (!s.Direct || s.StraightUp))) {
+    const enet_uint32 spent = enet_time_get() - began;
+    if (spent > AnswerMs) {
+      error = "the other player's program did not settle on a way to this one";
+      break;
+    }
+    if (meet.Seat == 1 && !s.Decided) {
+      if (s.StraightUp) Choose(meet, s, true);
+      else if (spent > DirectTryMs) Choose(meet, s, false);
+      else if (s.Heard && !s.Straight) s.Straight = enet_host_connect(link.Host, &s.HeardFrom, meet::Channels, 0);
+    }
+    if (!s.Decided) Probe(link, s);
+    if (enet_host_service(link.Host, &e, 20) > 0 && !TakeSearchEvent(link, meet, s, e)) {
+      error = "the meeting server closed the connection";
+      break;
+    }
+  }
+  link.Host->intercept = nullptr;
+  const bool found = s.Confirmed && (!s.Direct || s.StraightUp);
+  if (s.Straight && !(found && s.Direct)) enet_peer_reset(s.Straight);
+  if (!found) return false;
+  meet.Direct = s.Direct;
+  link.Peer = s.Direct ? s.Straight : meet.Server;
+  return true;
+}
+
+void PrintCode(const MeetLink& meet, const std::string& server) {
+  std::fprintf(stderr, "dredmole: room code %s (the other player joins with --join %s@%s)\n", meet.Code, meet.Code,
+               server.c_str());
+}
+
+}  // namespace
+
+const char* RefusalText(uint8_t why) {
+  switch (meet::Refusal(why)) {
+    case meet::Refusal::WrongCode: return "there is no room with that code";
+    case meet::Refusal::Full: return "that room is full";
+    case meet::Refusal::TooMany: return "the meeting server is full, or this address has too many connections";
+    case meet::Refusal::CutOff: return "too many wrong codes from this address; try again later";
+    case meet::Refusal::Ended: return "that room's session has ended";
+    case meet::Refusal::Version: return "the meeting server speaks another version";
+  }
+  return "refused";
+}
+
+bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error) {
+  if (enet_initialize() != 0) {
+    error = "cannot start the network library";
+    return false;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host(&address, name.c_str()) != 0) {
+    error = "cannot find the meeting server " + name;
+    return false;
+  }
+  address.port = port;
+  link.Host = enet_host_create(nullptr, Peers, meet::Channels, 0, 0);
+  if (link.Host) meet.Server = enet_host_connect(link.Host, &address, meet::Channels, 0);
+  if (!meet.Server) {
+    error = "cannot start a connection to " + name;
+    return false;
+  }
+  ENetEvent e;
+  const enet_uint32 began = enet_time_get();
+  while (enet_time_get() - began < ConnectMs) {
+    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
+    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == meet.Server) {
+      SetPeerTimeout(meet.Server);
+      return true;
+    }
+    if (e.packet) enet_packet_destroy(e.packet);
+  }
+  error = "no meeting server answers at " + name + ":" + std::to_string(port);
+  return false;
+}
+
+void SendMeet(const MeetLink& meet, const meet::Message& m) {
+  uint8_t bytes[meet::MaxMessageBytes];
+  const size_t n = meet::WriteMessage(m, bytes);
+  ENetPacket* p = n ? enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE) : nullptr;
+  if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
+}
+
+bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer) {
+  ENetEvent e;
+  const enet_uint32 began = enet_time_get();
+  while (ms == 0 || enet_time_get() - began < ms) {
+    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return false;
+    const bool got = TakeMeet(e, meet, out, buffer);
+    if (e.packet) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
+    if (got) return true;
+  }
+  return false;
+}
+
+bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
+              std::string& error) {
+  meet::Message m;
+  uint8_t buffer[meet::MaxMessageBytes];
+  m.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), m.Code)) {
+    error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
+    return false;
+  }
+  std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+  SendMeet(meet, m);
+  // The host hears its code first, then (for as long as it waits) the other player.
+  for (;;) {
+    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : AnswerMs, m, buffer)) {
+      error = code.empty() ? "no other player came" : "the meeting server did not answer";
+      return false;
+    }
+    if (m.Kind == meet::Type::Refused) {
+      error = std::string("refused: ") + RefusalText(m.Flag);
+      return false;
+    }
+    if (m.Kind == meet::Type::Opened) {
+      std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+      PrintCode(meet, server);
+    }
+    if (m.Kind == meet::Type::Paired) break;
+  }
+  meet.Seat = m.Seat;
+  return FindPath(link, meet, m, error);
+}

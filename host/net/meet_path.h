@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/net/enet_link.h"
+#include "server/meet_message.h"
+
+// A program's side of a meeting server: its connection there, its room and
+// the way to the other player that the two found.
+struct MeetLink {
+  ENetPeer* Server = nullptr;
+  char Code[meet::CodeLength + 1] = {};
+  uint8_t Seat = 0;  // 0 host, 1 joiner
+  bool Direct = false;
+  bool RelayOnly = false;  // tests: the joiner takes the relay without trying
+};
+
+// Reaches the server at `name`:`port` on a fresh link (room for the server,
+// the other player and one to turn away).
+bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error);
+// Sends one meeting message to the server, reliably.
+void SendMeet(const MeetLink& meet, const meet::Message& m);
+// Waits up to `ms` for a meeting message from the server (other events are dropped);
+// false on timeout or when the server closes the connection.
+bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer);
+// Opens a room (printing its code) or joins `code`, then finds the way to the
+// other player: straight when both routers let it through, otherwise relayed
+// by the server, decided within about three seconds. Leaves link.Peer as the
+// other player's end of it. `giveUpMs` 0 waits for the other player for as long as it takes.
+// `server` is the name the code is shown with.
+bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
+              std::string& error);
+const char* RefusalText(uint8_t why);

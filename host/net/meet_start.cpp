@@ -1,0 +1,91 @@
+#include "host/net/meet_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/net/meet_stream.h"
+#include "host/net/net_start.h"
+
+namespace {
+
+constexpr uint32_t WatchAnswerMs = 10000;
+
+std::string WayText(const MeetLink& meet, uint32_t roundTripMs) {
+  return std::string(meet.Direct ? "direct" : "relayed by the server") + ", round trip " +
+         std::to_string(roundTripMs) + " ms";
+}
+
+}  // namespace
+
+bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error) {
+  auto stream = std::make_unique<MeetStream>();
+  // Tests on one machine take the relay this way, as two routers that let nothing through would.
+  const char* relay = std::getenv("DREDMOLE_TEST_RELAY");
+  stream->Meet.RelayOnly = relay && *relay == '1';
+  if (!ReachServer(net.Link, stream->Meet, options.MeetServer, options.MeetPort, error)) return false;
+  std::string server = options.MeetServer;
+  if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
+  // Without a window there is nobody to give up waiting: a run of its own does.
+  if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
+                options.Headless ? 30000 : 0, error))
+    return false;
+  net.Path = std::move(stream);
+  return true;
+}
+
+void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
+  auto& stream = static_cast<MeetStream&>(*net.Path);
+  if (stream.Meet.Seat == 0) {
+    // The start as the joiner got it, for spectators to start from too.
+    Packet welcome;
+    welcome.Type = PacketType::Welcome;
+    SetVersion(welcome, DREDMOLE_VERSION);
+    welcome.Start = agreed.Start;
+    welcome.Delay = agreed.Delay;
+    uint8_t bytes[MaxPacketBytes];
+    meet::Message m;
+    m.Kind = meet::Type::Start;
+    m.Bytes = bytes;
+    m.Size = WritePacket(welcome, bytes);
+    SendMeet(stream.Meet, m);
+  }
+  // Ticks 0..Delay hold no key and are final from the start: a spectator can start on them at once.
+  stream.TicksFinal(net.Steps);
+  const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
+  std::fprintf(stderr, "dredmole: room %s, %s\n", stream.Meet.Code, way.c_str());
+  net.TitleText += std::string(", room ") + stream.Meet.Code + ", " + way;
+}
+
+int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
+  meet::Message m;
+  uint8_t buffer[meet::MaxMessageBytes];
+  const auto failed = [&](const std::string& why) {
+    error = why;
+    CloseLink(feed.Link, 500);
+    return HostStatus::NetworkFailed;
+  };
+  if (!ReachServer(feed.Link, feed.Meet, options.MeetServer, options.MeetPort, error)) return failed(error);
+  m.Kind = meet::Type::Watch;
+  if (!meet::NormalizeCode(options.MeetCode.data(), options.MeetCode.size(), m.Code))
+    return failed("a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)");
+  std::memcpy(feed.Meet.Code, m.Code, sizeof m.Code);
+  SendMeet(feed.Meet, m);
+  // Stream messages may come before the start only if the server is not ours: they are dropped.
+  for (;;) {
+    if (!AwaitMeet(feed.Link, feed.Meet, WatchAnswerMs, m, buffer)) return failed("the meeting server did not answer");
+    if (m.Kind == meet::Type::Refused) return failed(std::string("refused: ") + RefusalText(m.Flag));
+    if (m.Kind == meet::Type::Watching) break;
+  }
+  Packet start;
+  if (!ReadPacket(m.Bytes, m.Size, start) || start.Type != PacketType::Welcome)
+    return failed("the room's start settings are not readable");
+  if (std::strcmp(start.Version, DREDMOLE_VERSION) != 0)
+    return failed(std::string("the players run dredmole ") + start.Version + ", this one " + DREDMOLE_VERSION +
+                  "; a spectator must run the same version");
+  if (!AwaitFirstTicks(feed, WatchAnswerMs)) return failed("the room's session has not started");
+  AdoptHostSettings(options, start.Start);
+  feed.TitleText = std::string("DREDMOLE - watching room ") + feed.Meet.Code;
+  std::fprintf(stderr, "dredmole: watching room %s\n", feed.Meet.Code);
+  return 0;
+}

@@ -1,0 +1,419 @@
+#include "server/meet_core.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "server/room_code.h"
+
+namespace meet {
+namespace {
+
+constexpr uint64_t SweepEveryMs = 1000;
+constexpr size_t StreamChunkBytes = 1000;
+
+void SendMessage(Core& core, ConnId c, const Message& m) {
+  uint8_t bytes[MaxMessageBytes];
+  const size_t n = WriteMessage(m, bytes);
+  if (n != 0) core.Out->Send(c, ChannelMeet, bytes, n, true);
+}
+
+void Refuse(Core& core, ConnId c, Refusal why) {
+  Message m;
+  m.Kind = Type::Refused;
+  m.Flag = uint8_t(why);
+  SendMessage(core, c, m);
+}
+
+void CloseConn(Core& core, ConnId c) {
+  Conn& conn = core.Conns[c];
+  if (conn.Is == Role::Closing || conn.Is == Role::Free) return;
+  conn.Is = Role::Closing;
+  core.Out->Close(c);
+}
+
+Room* RoomOf(Core& core, const Conn& conn) {
+  auto it = core.Rooms.find(conn.Room);
+  return it == core.Rooms.end() ? nullptr : &it->second;
+}
+
+// A connection's share of messages: a steady rate with a burst on top.
+bool TakeToken(Core& core, Conn& conn, uint64_t now) {
+  const uint64_t refill = (now - conn.TokensAt) * core.Limit.MessagesPerSecond / 1000;
+  if (refill > 0) {
+    conn.Tokens = uint32_t(std::min<uint64_t>(core.Limit.Burst, conn.Tokens + refill));
+    conn.TokensAt = now;
+  }
+  if (conn.Tokens > 0) {
+    --conn.Tokens;
+    return true;
+  }
+  return false;
+}
+
+// What one spectator still lacks, while its window has room.
+void PushTo(Core& core, ConnId c, Room& room) {
+  Conn& w = core.Conns[c];
+  if (w.Is != Role::Spectator || room.StartSize == 0) return;
+  bool sent = true;
+  while (sent && core.Out->Pending(c) < core.Limit.SpectatorWindow) {
+    sent = false;
+    for (int seat = 0; seat < 2; ++seat) {
+      const SeatStream& s = room.Streams[seat];
+      if (w.SentTicks[seat] >= s.Ticks) continue;
+      Message m;
+      m.Kind = Type::Stream;
+      m.Seat = uint8_t(seat);
+      m.Tick = w.SentTicks[seat];
+      m.Bytes = s.Bytes.data() + w.SentBytes[seat];
+      size_t at = w.SentBytes[seat];
+      while (w.SentTicks[seat] < s.Ticks && at - w.SentBytes[seat] + MaxTickBytes <= StreamChunkBytes) {
+        at += TickSize(s.Bytes.data() + at, s.Bytes.size() - at);
+        ++w.SentTicks[seat];
+        ++m.TickCount;
+      }
+      m.Size = at - w.SentBytes[seat];
+      w.SentBytes[seat] = at;
+      SendMessage(core, c, m);
+      sent = true;
+    }
+  }
+  if (sent) return;
+  for (int seat = 0; seat < 2; ++seat) {
+    const SeatStream& s = room.Streams[seat];
+    if (!s.Ended || w.SentEnd[seat] || w.SentTicks[seat] < s.Ticks) continue;
+    Message m;
+    m.Kind = Type::StreamEnd;
+    m.Seat = uint8_t(seat);
+    m.Tick = s.Ticks;
+    SendMessage(core, c, m);
+    w.SentEnd[seat] = true;
+  }
+  if (w.SentEnd[0] && w.SentEnd[1]) CloseConn(core, c);
+}
+
+void PushAll(Core& core, Room& room) {
+  for (ConnId w : room.Watchers) PushTo(core, w, room);
+}
+
+void EndStream(Core& core, Room& room, int seat) {
+  room.Streams[seat].Ended = true;
+  PushAll(core, room);
+}
+
+void WrongGuess(Core& core, ConnId c, Refusal answer, uint64_t now) {
+  Conn& conn = core.Conns[c];
+  AddressRecord& a = core.Addresses[conn.From.Ip];
+  if (a.Wrong == 0 || now - a.FirstWrong > core.Limit.GuessWindowMs) {
+    a.Wrong = 0;
+    a.FirstWrong = now;
+  }
+  ++a.Wrong;
+  if (a.Wrong >= core.Limit.CutOffGuesses) {
+    a.CutUntil = now + core.Limit.CutOffMs;
+    Refuse(core, c, Refusal::CutOff);
+    CloseConn(core, c);
+  } else if (a.Wrong <= core.Limit.FreeGuesses) {
+    Refuse(core, c, answer);
+  } else {
+    // A guesser waits longer for each answer, and asks nothing meanwhile.
+    conn.Holding = true;
+    conn.Answer = answer;
+    conn.AnswerAt = now + (a.Wrong - core.Limit.FreeGuesses) * core.Limit.SlowStepMs;
+  }
+}
+
+void OpenRoom(Core& core, ConnId c, uint64_t now) {
+  Conn& conn = core.Conns[c];
+  if (core.Rooms.size() >= core.Limit.Rooms) {
+    Refuse(core, c, Refusal::TooMany);
+    return;
+  }
+  Room room;
+  do NewCode(room.Code);
+  while (core.Rooms.count(RoomKey(room.Code)));
+  room.Seats[0] = c;
+  room.Token = RandomToken();
+  room.Created = now;
+  conn.Is = Role::Host;
+  conn.Room = RoomKey(room.Code);
+  Message m;
+  m.Kind = Type::Opened;
+  std::memcpy(m.Code, room.Code, sizeof m.Code);
+  m.Yours = conn.From;
+  SendMessage(core, c, m);
+  core.Rooms.emplace(conn.Room, std::move(room));
+}
+
+void SendPaired(Core& core, Room& room, int seat) {
+  const Conn& me = core.Conns[room.Seats[seat]];
+  const Conn& them = core.Conns[room.Seats[1 - seat]];
+  Message m;
+  m.Kind = Type::Paired;
+  m.Seat = uint8_t(seat);
+  m.Token = room.Token;
+  m.Yours = me.From;
+  // A page cannot be reached straight: an empty address says so.
+  if (!me.Web && !them.Web) m.Theirs = them.From;
+  SendMessage(core, room.Seats[seat], m);
+}
+
+void JoinRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
+  auto it = core.Rooms.find(RoomKey(m.Code));
+  if (it == core.Rooms.end()) return WrongGuess(core, c, Refusal::WrongCode, now);
+  Room& room = it->second;
+  if (room.Over) return Refuse(core, c, Refusal::Ended);
+  if (room.Seats[1] != NoConn || room.Way != Path::Waiting) return Refuse(core, c, Refusal::Full);
+  Conn& conn = core.Conns[c];
+  conn.Is = Role::Joiner;
+  conn.Room = it->first;
+  room.Seats[1] = c;
+  room.Way = Path::Choosing;
+  SendPaired(core, room, 0);
+  SendPaired(core, room, 1);
+}
+
+void SendWatching(Core& core, ConnId c, const Room& room) {
+  Message m;
+  m.Kind = Type::Watching;
+  m.Bytes = room.Start;
+  m.Size = room.StartSize;
+  SendMessage(core, c, m);
+}
+
+void WatchRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
+  auto it = core.Rooms.find(RoomKey(m.Code));
+  if (it == core.Rooms.end()) return WrongGuess(core, c, Refusal::WrongCode, now);
+  Room& room = it->second;
+  if (room.Over) return Refuse(core, c, Refusal::Ended);
+  if (room.Watchers.size() >= core.Limit.Spectators) return Refuse(core, c, Refusal::Full);
+  Conn& conn = core.Conns[c];
+  conn.Is = Role::Spectator;
+  conn.Room = it->first;
+  room.Watchers.push_back(c);
+  if (room.StartSize != 0) SendWatching(core, c, room);
+  PushTo(core, c, room);
+}
+
+void ChoosePath(Core& core, Room& room, uint8_t direct) {
+  if (room.Way != Path::Choosing) return;
+  room.Way = direct ? Path::Direct : Path::Relay;
+  for (int seat = 0; seat < 2; ++seat) {
+    Message m;
+    m.Kind = Type::PathIs;
+    m.Flag = direct;
+    m.Rtt = uint16_t(std::min<uint32_t>(core.Out->RoundTripMs(room.Seats[1 - seat]), UINT16_MAX));
+    SendMessage(core, room.Seats[seat], m);
+  }
+}
+
+void TakeStart(Core& core, Room& room, const Message& m) {
+  if (room.StartSize != 0) return;
+  std::memcpy(room.Start, m.Bytes, m.Size);
+  room.StartSize = m.Size;
+  for (ConnId w : room.Watchers) SendWatching(core, w, room);
+  PushAll(core, room);
+}
+
+// A seat's final ticks, trusted for that seat alone: a gap is dropped, a repeat skipped.
+void TakeKeys(Core& core, Room& room, int seat, const Message& m) {
+  SeatStream& s = room.Streams[seat];
+  if (s.Ended || m.Tick > s.Ticks || m.Tick + m.TickCount <= s.Ticks) return;
+  size_t at = 0;
+  for (uint32_t t = m.Tick; t < s.Ticks; ++t) at += TickSize(m.Bytes + at, m.Size - at);
+  if (s.Bytes.size() + (m.Size - at) > core.Limit.StreamBytes) return EndStream(core, room, seat);
+  s.Bytes.insert(s.Bytes.end(), m.Bytes + at, m.Bytes + m.Size);
+  s.Ticks = m.Tick + m.TickCount;
+  PushAll(core, room);
+}
+
+// A session datagram from one seat to the other, never read.
+void Relay(Core& core, Room& room, int seat, bool reliable, const uint8_t* data, size_t size) {
+  const ConnId to = room.Seats[1 - seat];
+  if (room.Way != Path::Relay || to == NoConn || size == 0 || size > MaxGameBytes) return;
+  if (core.Conns[to].Is == Role::Closing) return;
+  if (core.Out->Pending(to) > core.Limit.PendingBytes) {
+    // A seat that takes nothing in cannot hold the other one's memory.
+    if (reliable) CloseConn(core, to);
+    return;
+  }
+  if (!core.Conns[to].Web) {
+    core.Out->Send(to, reliable ? ChannelReliable : ChannelKeys, data, size, reliable);
+    return;
+  }
+  Message m;
+  m.Kind = Type::Game;
+  m.Flag = reliable;
+  m.Bytes = data;
+  m.Size = size;
+  SendMessage(core, to, m);
+}
+
+void TakeMessage(Core& core, ConnId c, const Message& m, uint64_t now) {
+  Conn& conn = core.Conns[c];
+  if (conn.Is == Role::Lobby) {
+    if (m.Kind == Type::Open) OpenRoom(core, c, now);
+    if (m.Kind == Type::Join) JoinRoom(core, c, m, now);
+    if (m.Kind == Type::Watch) WatchRoom(core, c, m, now);
+    return;
+  }
+  Room* room = RoomOf(core, conn);
+  if (!room || (conn.Is != Role::Host && conn.Is != Role::Joiner)) return;  // spectators say nothing
+  const int seat = conn.Is == Role::Host ? 0 : 1;
+  if (m.Kind == Type::Start && seat == 0) TakeStart(core, *room, m);
+  if (m.Kind == Type::Path && seat == 1) ChoosePath(core, *room, m.Flag);
+  if (m.Kind == Type::Keys) TakeKeys(core, *room, seat, m);
+  if (m.Kind == Type::Game && conn.Web) Relay(core, *room, seat, m.Flag == 1, m.Bytes, m.Size);
+}
+
+void LeaveRoom(Core& core, ConnId c, uint64_t now) {
+  Conn& conn = core.Conns[c];
+  auto it = core.Rooms.find(conn.Room);
+  if (it == core.Rooms.end()) return;
+  Room& room = it->second;
+  room.Watchers.erase(std::remove(room.Watchers.begin(), room.Watchers.end(), c), room.Watchers.end());
+  for (int seat = 0; seat < 2; ++seat) {
+    if (room.Seats[seat] != c) continue;
+    room.Seats[seat] = NoConn;
+    // A relayed session cannot go on without one of its ends.
+    const ConnId other = room.Seats[1 - seat];
+    if (other != NoConn && room.Way != Path::Direct) CloseConn(core, other);
+    EndStream(core, room, seat);
+  }
+  if (room.Seats[0] == NoConn && room.Seats[1] == NoConn && !room.Over) {
+    room.Over = true;
+    room.EndedAt = now;
+    room.Streams[0].Ended = room.Streams[1].Ended = true;
+    PushAll(core, room);
+  }
+  if (room.Over && room.Watchers.empty()) core.Rooms.erase(it);
+}
+
+bool Expired(const Core& core, const Conn& conn, uint64_t now) {
+  const Limits& l = core.Limit;
+  switch (conn.Is) {
+    case Role::Lobby: return now - conn.Since > l.LobbyMs;
+    case Role::Host: {
+      // A host waiting for its joiner has nothing to say: the room's own expiry covers it.
+      auto room = core.Rooms.find(conn.Room);
+      if (room != core.Rooms.end() && room->second.Way == Path::Waiting) return false;
+      return now - conn.LastHeard > l.SilentMs;
+    }
+    case Role::Joiner: return now - conn.LastHeard > l.SilentMs;
+    default: return false;
+  }
+}
+
+void Sweep(Core& core, uint64_t now) {
+  for (ConnId c = 0; c < core.Conns.size(); ++c) {
+    if (Expired(core, core.Conns[c], now)) CloseConn(core, c);
+    // Flooding is counted a second at a time.
+    core.Conns[c].Drops = 0;
+  }
+  for (auto& [key, room] : core.Rooms) {
+    if (room.Way == Path::Waiting && now - room.Created > core.Limit.WaitingRoomMs && room.Seats[0] != NoConn)
+      CloseConn(core, room.Seats[0]);
+    if (room.Over && now - room.EndedAt > core.Limit.EndedRoomMs)
+      for (ConnId w : room.Watchers) CloseConn(core, w);
+  }
+  for (auto it = core.Addresses.begin(); it != core.Addresses.end();) {
+    const AddressRecord& a = it->second;
+    const bool remembered = a.CutUntil > now || (a.Wrong != 0 && now - a.FirstWrong <= core.Limit.GuessWindowMs);
+    it = a.Conns == 0 && !remembered ? core.Addresses.erase(it) : std::next(it);
+  }
+}
+
+}  // namespace
+
+uint64_t RoomKey(const char* code) {
+  uint64_t key = 0;
+  for (int i = 0; i < CodeLength; ++i) key = key << 8 | uint8_t(code[i]);
+  return key;
+}
+
+void StartCore(Core& core, const Limits& limits, Outbox& out) {
+  core = Core{};
+  core.Limit = limits;
+  core.Out = &out;
+  core.Conns.resize(limits.Connections);
+  core.FreeIds.reserve(limits.Connections);
+  for (ConnId c = limits.Connections; c-- > 0;) core.FreeIds.push_back(c);
+}
+
+ConnId Accept(Core& core, Endpoint from, bool web, uint64_t now, Refusal& why) {
+  auto known = core.Addresses.find(from.Ip);
+  if (known != core.Addresses.end() && known->second.CutUntil > now) {
+    why = Refusal::CutOff;
+    return NoConn;
+  }
+  const bool full = core.FreeIds.empty() ||
+                    (known == core.Addresses.end() ? core.Addresses.size() >= core.Limit.Addresses
+                                                   : known->second.Conns >= core.Limit.PerAddress);
+  if (full) {
+    why = Refusal::TooMany;
+    return NoConn;
+  }
+  const ConnId c = core.FreeIds.back();
+  core.FreeIds.pop_back();
+  ++core.Addresses[from.Ip].Conns;
+  Conn& conn = core.Conns[c];
+  conn = Conn{};
+  conn.Is = Role::Lobby;
+  conn.Web = web;
+  conn.From = from;
+  conn.Since = conn.LastHeard = conn.TokensAt = now;
+  conn.Tokens = core.Limit.Burst;
+  return c;
+}
+
+void Receive(Core& core, ConnId c, uint8_t channel, const uint8_t* data, size_t size, uint64_t now) {
+  if (c >= core.Conns.size()) return;
+  Conn& conn = core.Conns[c];
+  if (conn.Is == Role::Free || conn.Is == Role::Closing) return;
+  if (!TakeToken(core, conn, now) || conn.Holding) {
+    if (++conn.Drops > core.Limit.FloodDrops) CloseConn(core, c);
+    return;
+  }
+  conn.LastHeard = now;
+  if (channel != ChannelMeet && !conn.Web) {
+    Room* room = RoomOf(core, conn);
+    if (room && (conn.Is == Role::Host || conn.Is == Role::Joiner))
+      Relay(core, *room, conn.Is == Role::Host ? 0 : 1, channel == ChannelReliable, data, size);
+    return;
+  }
+  Message m;
+  if (ReadMessage(data, size, m)) {
+    TakeMessage(core, c, m, now);
+  } else if (++conn.Drops > core.Limit.FloodDrops) {
+    CloseConn(core, c);
+  }
+}
+
+void Disconnected(Core& core, ConnId c, uint64_t now) {
+  if (c >= core.Conns.size() || core.Conns[c].Is == Role::Free) return;
+  LeaveRoom(core, c, now);
+  Conn& conn = core.Conns[c];
+  auto a = core.Addresses.find(conn.From.Ip);
+  if (a != core.Addresses.end() && a->second.Conns > 0) --a->second.Conns;
+  conn = Conn{};
+  core.FreeIds.push_back(c);
+}
+
+void Tick(Core& core, uint64_t now) {
+  for (ConnId c = 0; c < core.Conns.size(); ++c) {
+    Conn& conn = core.Conns[c];
+    if (conn.Holding && now >= conn.AnswerAt) {
+      conn.Holding = false;
+      Refuse(core, c, conn.Answer);
+    }
+    if (conn.Is == Role::Spectator)
+      if (Room* room = RoomOf(core, conn)) PushTo(core, c, *room);
+  }
+  if (now - core.LastSweep >= SweepEveryMs) {
+    core.LastSweep = now;
+    Sweep(core, now);
+  }
+}
+
+size_t RoomCount(const Core& core) { return core.Rooms.size(); }
+
+}  // namespace meet

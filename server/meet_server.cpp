@@ -1,0 +1,313 @@
+// The meeting server's two transports around one core, on one thread: ENet
+// for native programs and WebSocket (libwebsockets) for pages, on one port.
+// libwebsockets owns the wait: the ENet socket is one more descriptor it
+// watches, and a timer brings ENet's resends and the core's expiry round.
+#include "server/meet_server.h"
+
+#include <enet/enet.h>
+#include <libwebsockets.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace meet {
+namespace {
+
+constexpr lws_usec_t TimerUs = 10 * LWS_US_PER_MS;
+constexpr size_t EnetMaxPacket = 2048, EnetMaxWaiting = 64 * 1024;
+
+struct Transport {
+  ENetPeer* Peer = nullptr;
+  lws* Wsi = nullptr;
+  std::deque<std::vector<uint8_t>> Queue;  // towards a page, until it can take them
+  size_t Queued = 0;
+  size_t InFlight = 0;  // ENet packets not yet acknowledged or sent
+  bool CloseWhenSent = false;
+};
+
+// One WebSocket's own buffer for a message arriving in fragments.
+struct WebSession {
+  ConnId Id = NoConn;
+  size_t Size = 0;
+  bool Overflow = false;
+  uint8_t Bytes[MaxMessageBytes];
+};
+
+uint64_t NowMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct Server;
+// The core's round comes on a timer; the timer finds its server through this.
+struct Timer {
+  lws_sorted_usec_list_t List{};
+  Server* Owner = nullptr;
+};
+
+struct Server : Outbox {
+  Core Rooms;
+  ENetHost* Host = nullptr;
+  lws_context* Context = nullptr;
+  Timer Round;
+  std::vector<Transport> Links;
+
+  void Send(ConnId c, uint8_t channel, const uint8_t* data, size_t size, bool reliable) override;
+  void Close(ConnId c) override;
+  size_t Pending(ConnId c) const override { return Links[c].Queued + Links[c].InFlight; }
+  uint32_t RoundTripMs(ConnId c) const override { return Links[c].Peer ? Links[c].Peer->roundTripTime : 0; }
+};
+
+void PacketGone(ENetPacket* p) {
+  auto* inFlight = static_cast<size_t*>(p->userData);
+  if (inFlight) *inFlight -= std::min(*inFlight, p->dataLength);
+}
+
+void Server::Send(ConnId c, uint8_t channel, const uint8_t* data, size_t size, bool reliable) {
+  Transport& t = Links[c];
+  if (t.Peer) {
+    ENetPacket* p = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (!p) return;
+    p->userData = &t.InFlight;
+    p->freeCallback = PacketGone;
+    t.InFlight += size;
+    if (enet_peer_send(t.Peer, channel, p) != 0) enet_packet_destroy(p);
+  } else if (t.Wsi) {
+    if (t.Queued + size > Rooms.Limit.PendingBytes) return Close(c);
+    t.Queue.emplace_back(data, data + size);
+    t.Queued += size;
+    lws_callback_on_writable(t.Wsi);
+  }
+}
+
+void Server::Close(ConnId c) {
+  Transport& t = Links[c];
+  if (t.Peer) enet_peer_disconnect_later(t.Peer, 0);
+  if (t.Wsi) {
+    t.CloseWhenSent = true;
+    lws_callback_on_writable(t.Wsi);
+  }
+}
+
+Server& ServerOf(lws* wsi) { return *static_cast<Server*>(lws_context_user(lws_get_context(wsi))); }
+
+Endpoint EndpointOf(const ENetAddress& a) { return Endpoint{a.host, a.port}; }
+
+void RefuseEnet(ENetPeer* peer, Refusal why) {
+  Message m;
+  m.Kind = Type::Refused;
+  m.Flag = uint8_t(why);
+  uint8_t bytes[MaxMessageBytes];
+  const size_t n = WriteMessage(m, bytes);
+  ENetPacket* p = enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE);
+  if (p && enet_peer_send(peer, ChannelMeet, p) != 0) enet_packet_destroy(p);
+  enet_peer_disconnect_later(peer, 0);
+}
+
+ConnId IdOf(const ENetPeer* peer) {
+  return peer->data ? ConnId(reinterpret_cast<uintptr_t>(peer->data) - 1) : NoConn;
+}
+
+void TakeEnet(Server& s, ENetEvent& e) {
+  const uint64_t now = NowMs();
+  switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      Refusal why = Refusal::TooMany;
+      const ConnId c = Accept(s.Rooms, EndpointOf(e.peer->address), false, now, why);
+      if (c == NoConn) return RefuseEnet(e.peer, why);
+      s.Links[c] = Transport{};
+      s.Links[c].Peer = e.peer;
+      e.peer->data = reinterpret_cast<void*>(uintptr_t(c) + 1);
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE:
+      if (IdOf(e.peer) != NoConn)
+        Receive(s.Rooms, IdOf(e.peer), e.channelID, e.packet->data, e.packet->dataLength, now);
+      enet_packet_destroy(e.packet);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      if (IdOf(e.peer) != NoConn) {
+        const ConnId c = IdOf(e.peer);
+        e.peer->data = nullptr;
+        s.Links[c].Peer = nullptr;
+        Disconnected(s.Rooms, c, now);
+      }
+      break;
+    case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+void ServeEnet(Server& s) {
+  ENetEvent e;
+  while (enet_host_service(s.Host, &e, 0) > 0) TakeEnet(s, e);
+}
+
+void OnTimer(lws_sorted_usec_list_t* sul) {
+  Server& s = *lws_container_of(sul, Timer, List)->Owner;
+  ServeEnet(s);
+  Tick(s.Rooms, NowMs());
+  enet_host_flush(s.Host);
+  lws_sul_schedule(s.Context, 0, &s.Round.List, OnTimer, TimerUs);
+}
+
+int OnEnetSocket(lws* wsi, lws_callback_reasons reason, void*, void*, size_t) {
+  if (reason == LWS_CALLBACK_RAW_RX_FILE) ServeEnet(ServerOf(wsi));
+  return 0;
+}
+
+Endpoint WebEndpoint(lws* wsi) {
+  sockaddr_storage a{};
+  socklen_t n = sizeof a;
+  Endpoint e;
+  if (getpeername(lws_get_socket_fd(wsi), reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.ss_family == AF_INET) {
+    const auto& in = reinterpret_cast<const sockaddr_in&>(a);
+    e.Ip = in.sin_addr.s_addr;
+    e.Port = ntohs(in.sin_port);
+  } else if (a.ss_family == AF_INET6) {
+    // An IPv6 page is counted by the last four bytes of its address.
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(a);
+    std::memcpy(&e.Ip, in6.sin6_addr.s6_addr + 12, 4);
+  }
+  return e;
+}
+
+int WriteQueued(Server& s, WebSession& w, lws* wsi) {
+  Transport& t = s.Links[w.Id];
+  if (!t.Queue.empty()) {
+    std::vector<uint8_t>& m = t.Queue.front();
+    uint8_t buffer[LWS_PRE + MaxMessageBytes];
+    std::memcpy(buffer + LWS_PRE, m.data(), m.size());
+    if (lws_write(wsi, buffer + LWS_PRE, m.size(), LWS_WRITE_BINARY) < int(m.size())) return -1;
+    t.Queued -= m.size();
+    t.Queue.pop_front();
+  }
+  if (!t.Queue.empty()) lws_callback_on_writable(wsi);
+  return t.Queue.empty() && t.CloseWhenSent ? -1 : 0;
+}
+
+int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+  auto* w = static_cast<WebSession*>(user);
+  switch (reason) {
+    case LWS_CALLBACK_ESTABLISHED: {
+      Server& s = ServerOf(wsi);
+      Refusal why = Refusal::TooMany;
+      w->Id = Accept(s.Rooms, WebEndpoint(wsi), true, NowMs(), why);
+      if (w->Id == NoConn) return -1;
+      s.Links[w->Id] = Transport{};
+      s.Links[w->Id].Wsi = wsi;
+      return 0;
+    }
+    case LWS_CALLBACK_RECEIVE: {
+      if (w->Id == NoConn) return -1;
+      // Pieces of one message gather here; a message too long for any reader is dropped whole.
+      if (w->Size + len > sizeof w->Bytes) w->Overflow = true;
+      if (!w->Overflow) std::memcpy(w->Bytes + w->Size, in, len);
+      w->Size += len;
+      if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0) return 0;
+      Server& s = ServerOf(wsi);
+      if (!w->Overflow) Receive(s.Rooms, w->Id, ChannelMeet, w->Bytes, w->Size, NowMs());
+      w->Size = 0;
+      w->Overflow = false;
+      enet_host_flush(s.Host);
+      return 0;
+    }
+    case LWS_CALLBACK_SERVER_WRITEABLE: return w->Id == NoConn ? -1 : WriteQueued(ServerOf(wsi), *w, wsi);
+    case LWS_CALLBACK_CLOSED:
+      if (w->Id != NoConn) {
+        Server& s = ServerOf(wsi);
+        s.Links[w->Id] = Transport{};
+        Disconnected(s.Rooms, w->Id, NowMs());
+        w->Id = NoConn;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+const lws_protocols Protocols[] = {
+    {"dredmole-meet", OnWebSocket, sizeof(WebSession), MaxMessageBytes, 0, nullptr, 0},
+    {"enet-socket", OnEnetSocket, 0, 0, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0}};
+
+bool StartEnet(Server& s, const ServerSetup& setup, std::string& error) {
+  if (enet_initialize() != 0) {
+    error = "cannot start the network library";
+    return false;
+  }
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = setup.Port;
+  const size_t peers = std::min<size_t>(setup.Limit.Connections, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  s.Host = enet_host_create(&address, peers, Channels, 0, 0);
+  if (!s.Host) {
+    error = "cannot listen on UDP port " + std::to_string(setup.Port) + " (in use?)";
+    return false;
+  }
+  s.Host->maximumPacketSize = EnetMaxPacket;
+  s.Host->maximumWaitingData = EnetMaxWaiting;
+  s.Host->duplicatePeers = setup.Limit.PerAddress + 4;
+  return true;
+}
+
+bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
+  lws_set_log_level(LLL_ERR, nullptr);
+  lws_context_creation_info info{};
+  info.port = setup.Port;
+  info.protocols = Protocols;
+  info.user = &s;
+  info.gid = -1;
+  info.uid = -1;
+  info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  s.Context = lws_create_context(&info);
+  if (!s.Context) {
+    error = "cannot listen on TCP port " + std::to_string(setup.Port) + " (in use?)";
+    return false;
+  }
+  lws_sock_file_fd_type fd;
+  fd.filefd = s.Host->socket;
+  if (!lws_adopt_descriptor_vhost(lws_get_vhost_by_name(s.Context, "default"), LWS_ADOPT_RAW_FILE_DESC, fd,
+                                  "enet-socket", nullptr)) {
+    error = "cannot watch the UDP socket";
+    return false;
+  }
+  s.Round.Owner = &s;
+  lws_sul_schedule(s.Context, 0, &s.Round.List, OnTimer, TimerUs);
+  return true;
+}
+
+void Stop(Server& s) {
+  if (s.Context) lws_context_destroy(s.Context);
+  if (s.Host) {
+    for (size_t i = 0; i < s.Host->peerCount; ++i) enet_peer_disconnect_now(&s.Host->peers[i], 0);
+    enet_host_destroy(s.Host);
+  }
+  enet_deinitialize();
+}
+
+}  // namespace
+
+int RunServer(const ServerSetup& setup, bool (*stopped)(), std::string& error) {
+  auto s = std::make_unique<Server>();
+  StartCore(s->Rooms, setup.Limit, *s);
+  s->Links.resize(setup.Limit.Connections);
+  if (!StartEnet(*s, setup, error) || !StartWeb(*s, setup, error)) {
+    Stop(*s);
+    return 1;
+  }
+  if (!setup.Quiet)
+    std::fprintf(stderr, "dredmole: meeting server on port %u (UDP for programs, TCP WebSocket for pages)\n",
+                 unsigned(setup.Port));
+  while (!stopped() && lws_service(s->Context, 0) >= 0) {
+  }
+  Stop(*s);
+  return 0;
+}
+
+}  // namespace meet

@@ -1,0 +1,42 @@
+#include "server/room_code.h"
+
+#include <sys/random.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace meet {
+
+void RandomBytes(uint8_t* out, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = getrandom(out + got, size - got, 0);
+    if (n <= 0) {
+      // Codes are what keeps rooms private: never hand out a guessable one.
+      std::fputs("dredmole: the system's random source failed\n", stderr);
+      std::abort();
+    }
+    got += size_t(n);
+  }
+}
+
+void NewCode(char (&out)[CodeLength + 1]) {
+  // Bytes past the last whole multiple of the alphabet are drawn again, so no letter is likelier.
+  constexpr uint8_t Limit = uint8_t(256 / CodeAlphabetSize * CodeAlphabetSize);
+  int filled = 0;
+  while (filled < CodeLength) {
+    uint8_t bytes[16];
+    RandomBytes(bytes, sizeof bytes);
+    for (uint8_t b : bytes)
+      if (b < Limit && filled < CodeLength) out[filled++] = CodeAlphabet[b % CodeAlphabetSize];
+  }
+  out[CodeLength] = '\0';
+}
+
+uint32_t RandomToken() {
+  uint8_t b[4];
+  RandomBytes(b, sizeof b);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+}  // namespace meet

@@ -1,0 +1,84 @@
+#!/bin/sh
+# Two headless machines meeting through a meeting server on loopback, and a
+# spectator. Usage: meet_test.sh PATH/TO/dredmole CASE PORT
+#   direct   the two reach each other straight: the same snapshots on both sides
+#   relay    the joiner takes the relay: the same, through the server
+#   watch    a spectator comes after two minutes of play and reaches the players' snapshots
+#   refused  a wrong code and a full room are refused, saying so
+set -u
+BIN="$1"; CASE="$2"; PORT="$3"
+WORK="$(mktemp -d)"
+PIDS=""
+cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
+trap cleanup EXIT
+mkdir "$WORK/h" "$WORK/j" "$WORK/w"
+fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
+
+# The last line keeps both playing.
+. "$(dirname "$0")/two_players.sh"
+two_players "$WORK" <<'S'
+wait 120000 ms
+snapshot two
+wait 20000 ms
+snapshot late
+wait 100000000 ms
+S
+# A spectator's key lines go nowhere; it ends when its script does.
+sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
+
+"$BIN" --server "$PORT" 2>"$WORK/server.err" & PIDS="$PIDS $!"
+host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
+join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+# Waits up to SECONDS for a file to appear.
+await_file() {
+  n=0
+  while [ ! -s "$1" ]; do n=$((n + 1)); [ "$n" -gt $(($2 * 10)) ] && return 1; sleep 0.1; done
+}
+code() {
+  n=0
+  while ! grep -q "room code" "$WORK/host.err" 2>/dev/null; do
+    n=$((n + 1)); [ "$n" -gt 50 ] && fail "the host got no room code"; sleep 0.1
+  done
+  sed -n 's/.*room code \([2-9A-Z]*\) .*/\1/p' "$WORK/host.err"
+}
+same() {
+  for name in $2; do
+    [ -s "$WORK/h/$name.txt" ] || fail "no host snapshot $name"
+    cmp -s "$WORK/h/$name.txt" "$WORK/$1/$name.txt" || fail "snapshot $name differs in $1"
+    cmp -s "$WORK/h/$name.png" "$WORK/$1/$name.png" || fail "picture $name differs in $1"
+  done
+}
+sleep 0.3
+
+case "$CASE" in
+  direct|relay|watch)
+    host; C=$(code)
+    if [ "$CASE" = relay ]; then DREDMOLE_TEST_RELAY=1 join "$C"; else join "$C"; fi
+    await_file "$WORK/j/late.txt" 60 || fail "the session did not reach its last snapshot"
+    way="direct"; [ "$CASE" = relay ] && way="relayed by the server"
+    grep -q "room $C, $way, round trip" "$WORK/host.err" || fail "the host names no $way way"
+    grep -q "room $C, $way, round trip" "$WORK/join.err" || fail "the joiner names no $way way"
+    if [ "$CASE" = watch ]; then
+      timeout 60 "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/watch.txt" --out "$WORK/w" \
+        2>"$WORK/watch.err" || fail "spectator status $?"
+      same w "menu play two late"
+    fi
+    same j "menu play two late"
+    cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started" ;;
+  refused)
+    host; C=$(code)
+    wrong=$(echo "$C" | tr '23456789ABCDEFGHJKMNPQRSTUVWXYZ' '3456789ABCDEFGHJKMNPQRSTUVWXYZ2')
+    timeout 20 "$BIN" --headless --join "$wrong@127.0.0.1:$PORT" --script "$WORK/join.txt" --out "$WORK/w" \
+      2>"$WORK/wrong.err"
+    s=$?; [ "$s" = 6 ] || fail "wrong code status $s"
+    grep -q "no room with that code" "$WORK/wrong.err" || fail "no message for a wrong code"
+    join "$C"
+    await_file "$WORK/j/play.txt" 30 || fail "the session did not start"
+    timeout 20 "$BIN" --headless --join "$C@127.0.0.1:$PORT" --script "$WORK/join.txt" --out "$WORK/w" \
+      2>"$WORK/third.err"
+    s=$?; [ "$s" = 6 ] || fail "third player status $s"
+    grep -q "that room is full" "$WORK/third.err" || fail "no message for a full room"
+    kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
+  *) fail "unknown case" ;;
+esac
+echo "meeting $CASE: passed"

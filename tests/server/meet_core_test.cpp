@@ -1,0 +1,394 @@
+// The meeting server's rooms without a network: connections are numbers,
+// time is a number, and what the server says is kept per connection.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "server/meet_core.h"
+
+namespace {
+
+using namespace meet;
+
+struct Sent {
+  uint8_t Channel;
+  std::vector<uint8_t> Bytes;
+};
+
+struct FakeOut : Outbox {
+  std::map<ConnId, std::vector<Sent>> To;
+  std::set<ConnId> Closed;
+  void Send(ConnId c, uint8_t channel, const uint8_t* data, size_t size, bool) override {
+    EXPECT_NE(c, NoConn) << "sent to nobody";
+    To[c].push_back(Sent{channel, std::vector<uint8_t>(data, data + size)});
+  }
+  void Close(ConnId c) override { Closed.insert(c); }
+  size_t Pending(ConnId c) const override {
+    EXPECT_NE(c, NoConn);
+    return 0;
+  }
+  uint32_t RoundTripMs(ConnId c) const override {
+    EXPECT_NE(c, NoConn);
+    return 7;
+  }
+};
+
+struct Server {
+  FakeOut Out;
+  Core Rooms;
+  uint64_t Now = 1000;
+  explicit Server(Limits l = Limits{}) { StartCore(Rooms, l, Out); }
+
+  ConnId Connect(uint32_t ip, uint16_t port = 4000) {
+    Refusal why{};
+    return Accept(Rooms, Endpoint{ip, port}, false, Now, why);
+  }
+  void Say(ConnId c, Message m) {
+    uint8_t bytes[MaxMessageBytes];
+    const size_t n = WriteMessage(m, bytes);
+    ASSERT_NE(n, 0u);
+    Receive(Rooms, c, ChannelMeet, bytes, n, Now);
+  }
+  // Everything the server said to `c` since the last look.
+  std::vector<Message> Heard(ConnId c) {
+    std::vector<Message> out;
+    for (Sent& s : Out.To[c]) {
+      Message m;
+      if (s.Channel == ChannelMeet && ReadMessage(s.Bytes.data(), s.Bytes.size(), m)) out.push_back(m);
+    }
+    Kept.push_back(std::move(Out.To[c]));  // the messages point into these bytes
+    Out.To[c].clear();
+    return out;
+  }
+  std::vector<std::vector<Sent>> Kept;
+  void Pass(uint64_t ms) {
+    for (uint64_t t = 0; t < ms; t += 100) {
+      Now += 100;
+      Tick(Rooms, Now);
+    }
+  }
+};
+
+Message Of(Type t, const char* code = nullptr) {
+  Message m;
+  m.Kind = t;
+  if (code) std::memcpy(m.Code, code, CodeLength + 1);
+  return m;
+}
+
+Refusal RefusalIn(const std::vector<Message>& heard) {
+  for (const Message& m : heard)
+    if (m.Kind == Type::Refused) return Refusal(m.Flag);
+  return Refusal{};
+}
+
+// A host with an open room; its code.
+std::string OpenRoom(Server& s, ConnId host) {
+  s.Say(host, Of(Type::Open));
+  const std::vector<Message> heard = s.Heard(host);
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].Kind, Type::Opened);
+  return heard[0].Code;
+}
+
+TEST(MeetCodes, AreSevenLettersOfTheAlphabetAndDiffer) {
+  Server s;
+  std::set<std::string> codes;
+  for (int i = 0; i < 50; ++i) {
+    const std::string code = OpenRoom(s, s.Connect(uint32_t(i + 1)));
+    ASSERT_EQ(code.size(), size_t(CodeLength));
+    for (char c : code) EXPECT_TRUE(IsCodeChar(c)) << code;
+    codes.insert(code);
+  }
+  EXPECT_EQ(codes.size(), 50u);
+  char typed[CodeLength + 1];
+  EXPECT_TRUE(NormalizeCode("k7rm3qx", 7, typed));
+  EXPECT_STREQ(typed, "K7RM3QX");
+  EXPECT_FALSE(NormalizeCode("K7RM3QO", 7, typed));  // no O: it reads as 0
+  EXPECT_FALSE(NormalizeCode("K7RM3Q", 6, typed));
+}
+
+TEST(MeetRooms, PairTwoSeatsAndRefuseWrongCodesAndAThird) {
+  Server s;
+  const ConnId host = s.Connect(1, 5000), joiner = s.Connect(2, 6000), third = s.Connect(3), lost = s.Connect(4);
+  const std::string code = OpenRoom(s, host);
+  std::string wrong = code;
+  wrong[0] = wrong[0] == '2' ? '3' : '2';
+  s.Say(lost, Of(Type::Join, wrong.c_str()));
+  EXPECT_EQ(RefusalIn(s.Heard(lost)), Refusal::WrongCode);
+
+  s.Say(joiner, Of(Type::Join, code.c_str()));
+  const std::vector<Message> h = s.Heard(host), j = s.Heard(joiner);
+  ASSERT_EQ(h.size(), 1u);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(h[0].Kind, Type::Paired);
+  EXPECT_EQ(h[0].Seat, 0);
+  EXPECT_EQ(h[0].Theirs.Ip, 2u);
+  EXPECT_EQ(h[0].Theirs.Port, 6000);
+  EXPECT_EQ(j[0].Seat, 1);
+  EXPECT_EQ(j[0].Theirs.Ip, 1u);
+  EXPECT_EQ(j[0].Yours.Ip, 2u);
+  EXPECT_EQ(h[0].Token, j[0].Token);
+
+  s.Say(third, Of(Type::Join, code.c_str()));
+  EXPECT_EQ(RefusalIn(s.Heard(third)), Refusal::Full);
+}
+
+TEST(MeetRooms, AGuessingAddressIsSlowedThenCutOff) {
+  Limits l;
+  l.LobbyMs = l.CutOffMs;  // the guesser's one connection stays for all its waits
+  Server s(l);
+  OpenRoom(s, s.Connect(9));
+  const ConnId guesser = s.Connect(66);
+  int answeredAtOnce = 0;
+  uint32_t guesses = 0;
+  for (; guesses < l.CutOffGuesses - 1; ++guesses) {
+    s.Say(guesser, Of(Type::Join, "2222222"));
+    const bool now = RefusalIn(s.Heard(guesser)) == Refusal::WrongCode;
+    answeredAtOnce += now;
+    if (!now) {
+      // Held back: a new guess meanwhile is not even read.
+      s.Say(guesser, Of(Type::Join, "3333333"));
+      EXPECT_TRUE(s.Heard(guesser).empty());
+      s.Pass((guesses + 1 - l.FreeGuesses) * l.SlowStepMs - 100);
+      EXPECT_TRUE(s.Heard(guesser).empty()) << "answered early at guess " << guesses + 1;
+      s.Pass(100);
+      EXPECT_EQ(RefusalIn(s.Heard(guesser)), Refusal::WrongCode);
+    }
+  }
+  EXPECT_EQ(answeredAtOnce, int(l.FreeGuesses));
+  s.Say(guesser, Of(Type::Join, "4444444"));
+  EXPECT_EQ(RefusalIn(s.Heard(guesser)), Refusal::CutOff);
+  EXPECT_TRUE(s.Out.Closed.count(guesser));
+  Refusal why{};
+  EXPECT_EQ(Accept(s.Rooms, Endpoint{66, 1}, false, s.Now, why), NoConn);
+  EXPECT_EQ(why, Refusal::CutOff);
+  // Another address is not touched, and the cut-off one comes back in time.
+  EXPECT_NE(s.Connect(67), NoConn);
+  s.Pass(l.CutOffMs + 1000);
+  EXPECT_NE(s.Connect(66), NoConn);
+}
+
+TEST(MeetRooms, CapsConnectionsPerAddressAndExpiresIdleOnes) {
+  Limits l;
+  l.PerAddress = 3;
+  Server s(l);
+  std::vector<ConnId> from5;
+  for (int i = 0; i < 3; ++i) from5.push_back(s.Connect(5, uint16_t(100 + i)));
+  Refusal why{};
+  EXPECT_EQ(Accept(s.Rooms, Endpoint{5, 200}, false, s.Now, why), NoConn);
+  EXPECT_EQ(why, Refusal::TooMany);
+  const ConnId host = s.Connect(6);
+  OpenRoom(s, host);
+  s.Pass(l.LobbyMs + 1000);
+  for (ConnId c : from5) EXPECT_TRUE(s.Out.Closed.count(c));
+  EXPECT_FALSE(s.Out.Closed.count(host)) << "a host waiting in its room is not idle";
+  Disconnected(s.Rooms, from5[0], s.Now);
+  EXPECT_NE(s.Connect(5), NoConn);
+}
+
+TEST(MeetRooms, AHostWaitsForItsJoinerUntilTheRoomExpires) {
+  Limits l;
+  l.Connections = 16;
+  l.SilentMs = 60000;
+  l.WaitingRoomMs = 3 * l.SilentMs;
+  Server s(l);
+  const ConnId host = s.Connect(6);
+  OpenRoom(s, host);
+  s.Pass(2 * l.SilentMs);
+  EXPECT_FALSE(s.Out.Closed.count(host)) << "waiting says nothing, and is no silence";
+  s.Pass(l.WaitingRoomMs);
+  EXPECT_TRUE(s.Out.Closed.count(host));
+}
+
+struct PairedRoom {
+  Server S;
+  ConnId Host, Joiner;
+  std::string Code;
+  explicit PairedRoom(bool direct) {
+    Host = S.Connect(1);
+    Joiner = S.Connect(2);
+    Code = OpenRoom(S, Host);
+    S.Say(Joiner, Of(Type::Join, Code.c_str()));
+    Message path = Of(Type::Path);
+    path.Flag = direct;
+    S.Say(Joiner, path);
+    S.Heard(Host);
+    S.Heard(Joiner);
+  }
+};
+
+TEST(MeetRelay, ForwardsSessionDatagramsOnlyBetweenRelayedSeats) {
+  for (bool direct : {false, true}) {
+    PairedRoom r(direct);
+    const ConnId watcher = r.S.Connect(3);
+    r.S.Say(watcher, Of(Type::Watch, r.Code.c_str()));
+    const uint8_t datagram[] = {'D', 'M', 6, 1, 2, 3};
+    Receive(r.S.Rooms, r.Host, ChannelKeys, datagram, sizeof datagram, r.S.Now);
+    Receive(r.S.Rooms, r.Joiner, ChannelReliable, datagram, 3, r.S.Now);
+    Receive(r.S.Rooms, watcher, ChannelReliable, datagram, sizeof datagram, r.S.Now);
+    const std::vector<Sent>& toJoiner = r.S.Out.To[r.Joiner];
+    const std::vector<Sent>& toHost = r.S.Out.To[r.Host];
+    if (direct) {
+      EXPECT_TRUE(toJoiner.empty());
+      EXPECT_TRUE(toHost.empty());
+      continue;
+    }
+    ASSERT_EQ(toJoiner.size(), 1u);
+    EXPECT_EQ(toJoiner[0].Channel, ChannelKeys);
+    EXPECT_EQ(toJoiner[0].Bytes, std::vector<uint8_t>(datagram, datagram + sizeof datagram));
+    ASSERT_EQ(toHost.size(), 1u) << "a spectator's datagram reaches nobody";
+    EXPECT_EQ(toHost[0].Bytes.size(), 3u);
+  }
+}
+
+Message KeysMessage(uint32_t first, const std::vector<uint8_t>& ticks, uint16_t count) {
+  Message m = Of(Type::Keys);
+  m.Tick = first;
+  m.TickCount = count;
+  m.Bytes = ticks.data();
+  m.Size = ticks.size();
+  return m;
+}
+
+// Both streams as a spectator reassembles them, and where each ended.
+struct Watched {
+  std::vector<uint8_t> Stream[2];
+  uint32_t Ticks[2] = {};
+  uint32_t Ends[2] = {UINT32_MAX, UINT32_MAX};
+  bool Started = false;
+};
+
+void Follow(Watched& w, const std::vector<Message>& heard) {
+  for (const Message& m : heard) {
+    if (m.Kind == Type::Watching) w.Started = true;
+    if (m.Kind == Type::Stream) {
+      ASSERT_EQ(m.Tick, w.Ticks[m.Seat]) << "a stream arrives in order";
+      w.Stream[m.Seat].insert(w.Stream[m.Seat].end(), m.Bytes, m.Bytes + m.Size);
+      w.Ticks[m.Seat] += m.TickCount;
+    }
+    if (m.Kind == Type::StreamEnd) w.Ends[m.Seat] = m.Tick;
+  }
+}
+
+TEST(MeetStreams, ASpectatorGetsBothSeatsFromTheStartWhenEverItComes) {
+  PairedRoom r(true);
+  const uint8_t start[] = {1, 2, 3, 4};
+  Message st = Of(Type::Start);
+  st.Bytes = start;
+  st.Size = sizeof start;
+  const ConnId early = r.S.Connect(3);
+  r.S.Say(early, Of(Type::Watch, r.Code.c_str()));
+  r.S.Say(r.Host, st);
+  // Ticks 0-2 empty, tick 3 one key; ticks 0-1 of the joiner, then 1-3 repeating tick 1.
+  const std::vector<uint8_t> host = {0, 0, 0, 1, 0x20, 2};
+  r.S.Say(r.Host, KeysMessage(0, host, 4));
+  r.S.Say(r.Joiner, KeysMessage(0, {0, 0}, 2));
+  r.S.Say(r.Joiner, KeysMessage(1, {0, 1, 0x11, 3, 0}, 3));
+  r.S.Say(r.Joiner, KeysMessage(9, {0}, 1));  // a gap: dropped
+  const std::vector<uint8_t> joiner = {0, 0, 1, 0x11, 3, 0};
+  // Far more spectators than seats, the last joining late.
+  std::vector<ConnId> late;
+  for (uint32_t i = 0; i < 120; ++i) {
+    late.push_back(r.S.Connect(100 + i));
+    r.S.Say(late.back(), Of(Type::Watch, r.Code.c_str()));
+  }
+  Disconnected(r.S.Rooms, r.Host, r.S.Now);
+  Disconnected(r.S.Rooms, r.Joiner, r.S.Now);
+  for (ConnId w : {early, late.front(), late.back()}) {
+    Watched seen;
+    Follow(seen, r.S.Heard(w));
+    EXPECT_TRUE(seen.Started);
+    EXPECT_EQ(seen.Stream[0], host);
+    EXPECT_EQ(seen.Stream[1], joiner);
+    EXPECT_EQ(seen.Ends[0], 4u);
+    EXPECT_EQ(seen.Ends[1], 4u);
+    EXPECT_TRUE(r.S.Out.Closed.count(w)) << "sent off once it has everything";
+  }
+  const ConnId after = r.S.Connect(999);
+  r.S.Say(after, Of(Type::Watch, r.Code.c_str()));
+  EXPECT_EQ(RefusalIn(r.S.Heard(after)), Refusal::Ended);
+}
+
+TEST(MeetStreams, SpectatorsSendNothingAndTheRoomCapsThem) {
+  Limits l;
+  l.Spectators = 2;
+  Server s(l);
+  const ConnId host = s.Connect(1), joiner = s.Connect(2);
+  const std::string code = OpenRoom(s, host);
+  s.Say(joiner, Of(Type::Join, code.c_str()));
+  const ConnId a = s.Connect(3), b = s.Connect(4), c = s.Connect(5);
+  for (ConnId w : {a, b, c}) s.Say(w, Of(Type::Watch, code.c_str()));
+  EXPECT_EQ(RefusalIn(s.Heard(c)), Refusal::Full);
+  // A spectator's keys and start are not the room's.
+  s.Say(a, KeysMessage(0, {0}, 1));
+  Message st = Of(Type::Start);
+  const uint8_t start[] = {9};
+  st.Bytes = start;
+  st.Size = 1;
+  s.Say(a, st);
+  EXPECT_EQ(s.Rooms.Rooms.begin()->second.Streams[0].Ticks, 0u);
+  EXPECT_EQ(s.Rooms.Rooms.begin()->second.StartSize, 0u);
+}
+
+TEST(MeetSafety, GarbageAndFloodsEndOnlyTheirSenders) {
+  Limits l;
+  Server s(l);
+  PairedRoom other(false);
+  const ConnId host = s.Connect(1), joiner = s.Connect(2), noisy = s.Connect(3);
+  const std::string code = OpenRoom(s, host);
+  s.Say(joiner, Of(Type::Join, code.c_str()));
+  Message path = Of(Type::Path);
+  s.Say(joiner, path);
+  s.Heard(host);
+  s.Heard(joiner);
+  uint8_t junk[64];
+  for (uint32_t i = 0; i <= l.FloodDrops + 10; ++i) {
+    for (size_t k = 0; k < sizeof junk; ++k) junk[k] = uint8_t(i * 31 + k * 7);
+    junk[0] = 'D', junk[1] = 'R';
+    Receive(s.Rooms, noisy, ChannelMeet, junk, 1 + i % sizeof junk, s.Now);
+  }
+  EXPECT_TRUE(s.Out.Closed.count(noisy));
+  EXPECT_FALSE(s.Out.Closed.count(host));
+  // A seat sending faster than any game: the excess dropped, the rest relayed, nobody cut off.
+  const uint8_t datagram[] = {'D', 'M', 6};
+  for (uint32_t i = 0; i < 2 * l.Burst; ++i) Receive(s.Rooms, host, ChannelKeys, datagram, 3, s.Now);
+  EXPECT_EQ(s.Out.To[joiner].size(), l.Burst - 1) << "less the host's Open";
+  EXPECT_FALSE(s.Out.Closed.count(host));
+  s.Pass(1000);
+  Receive(s.Rooms, host, ChannelKeys, datagram, 3, s.Now);
+  EXPECT_EQ(s.Out.To[joiner].size(), l.Burst);
+}
+
+TEST(MeetMessages, ReadBackAsWrittenAndRefuseTheMalformed) {
+  const std::vector<uint8_t> ticks = {2, 0x1E, 2, 0x48, 3, 0};
+  Message m = KeysMessage(70000, ticks, 2);
+  uint8_t bytes[MaxMessageBytes];
+  const size_t n = WriteMessage(m, bytes);
+  Message back;
+  ASSERT_TRUE(ReadMessage(bytes, n, back));
+  EXPECT_EQ(back.Tick, 70000u);
+  EXPECT_EQ(back.TickCount, 2);
+  EXPECT_EQ(std::vector<uint8_t>(back.Bytes, back.Bytes + back.Size), ticks);
+  EXPECT_FALSE(ReadMessage(bytes, n - 1, back));
+  bytes[n - 5] = 0x80;  // no keyboard sends that make code
+  EXPECT_FALSE(ReadMessage(bytes, n, back));
+  const std::vector<uint8_t> tooMany = {17};
+  EXPECT_EQ(WriteMessage(KeysMessage(0, tooMany, 1), bytes), 0u);
+  Message join = Of(Type::Join, "2222222");
+  join.Code[3] = 'O';
+  EXPECT_EQ(WriteMessage(join, bytes), 0u);
+  uint8_t probe[ProbeBytes];
+  WriteProbe(1, 0xA1B2C3D4, probe);
+  uint8_t kind = 0;
+  uint32_t token = 0;
+  ASSERT_TRUE(ReadProbe(probe, sizeof probe, kind, token));
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(token, 0xA1B2C3D4u);
+  EXPECT_FALSE(ReadMessage(probe, sizeof probe, back)) << "probes and messages never mix";
+}
+
+}  // namespace
