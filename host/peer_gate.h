@@ -20,4 +20,7 @@ struct PeerGate {
   virtual bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) = 0;
   // What the window's title says about the session.
   virtual const char* Title() const = 0;
+  // The session's keys are known far past `clock`: a front end may run there
+  // unpaced (a spectator that came late catching up with the players).
+  virtual bool FarBehind(PitTime) const { return false; }
 };

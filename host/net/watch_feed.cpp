@@ -81,6 +81,12 @@ void WatchFeed::Ended(HostRunner&, const Pc&, int) {
   CloseLink(Link, 500);
 }
 
+bool WatchFeed::FarBehind(PitTime clock) const {
+  // Half a second of ticks behind the players is no longer following live.
+  constexpr uint32_t LiveTicks = 9;
+  return !Over && TickOf(clock) + LiveTicks < Playable(*this);
+}
+
 void WatchFeed::Attach(HostRunner& runner) {
   Stream[0].reserve(Room);
   Stream[1].reserve(Room);

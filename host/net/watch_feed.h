@@ -35,6 +35,7 @@ struct WatchFeed : TimedInput, SessionWatcher, PeerGate {
   void LocalKey(HostRunner&, uint8_t, bool, bool) override {}
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
+  bool FarBehind(PitTime clock) const override;
 };
 
 // Waits up to `ms` for both seats' first tick, which the clock starts on.

@@ -86,6 +86,17 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
   if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
+  // A spectator that came late runs unpaced to the players; then picture and sound take up from there.
+  if (Route.Gate && Route.Gate->FarBehind(Clock)) {
+    Clock = until;
+    CatchingUp = true;
+    return;
+  }
+  if (CatchingUp) {
+    CatchingUp = false;
+    SetPacedNow(Real, Clock);
+    if (Audio) ResyncSdlAudio(*Audio, pc.Speaker);
+  }
   // A jump in a replay runs to its time unpaced; then picture and sound take up from there.
   if (ReplayRunsAhead(Replay, Real, Clock)) {
     Clock = until;

@@ -35,6 +35,7 @@ struct SdlHost : HostRunner {
   bool MatchEndSeen = false;  // the match-end map is up (or about to be)
   int Volume = 40;
   std::string Errors;  // what went to stderr, for a message box at a fatal start
+  bool CatchingUp = false;  // a spectator runs unpaced to where the players are
   ReplayControls* Replay = nullptr;  // playing a replay: the keyboard controls it, not the PC
 
   void Pace(Pc& pc, PitTime until) override;

@@ -430,7 +430,26 @@ struct GateLog : PeerGate {
   }
   bool MayReach(HostRunner&, Pc&, PitTime, int) override { return true; }
   const char* Title() const override { return ""; }
+  PitTime KnownUntil = 0;  // a spectator's streams reach this far
+  bool FarBehind(PitTime clock) const override { return clock + PitFromMilliseconds(500) < KnownUntil; }
 };
+
+// A spectator window that came late runs unpaced to the players, then follows at their pace.
+TEST(WindowSpectator, CatchesUpUnpacedThenFollowsLive) {
+  WindowHost w;
+  GateLog gate;
+  w.Host->Route.Gate = &gate;
+  const PitTime live = PitFromMilliseconds(30000);
+  gate.KnownUntil = live;
+  SetPacedNow(w.Host->Real, 0);
+  w.Host->Clock = 0;
+  while (w.Host->Clock + PitFromMilliseconds(500) < live) w.Host->Pace(*w.Machine, w.Host->Clock + PitUnitsPerTick);
+  // Thirty seconds of play went by at once: the real clock never waited for them.
+  EXPECT_LT(PacedNow(w.Host->Real), PitFromMilliseconds(5000));
+  // Live again, the paced clock takes up from where the session is.
+  w.Host->Pace(*w.Machine, w.Host->Clock + 1);
+  EXPECT_GE(PacedNow(w.Host->Real), live - PitFromMilliseconds(600));
+}
 
 TEST(Gamepad, PadsGoToTheSeatsOfThePeopleAtThisMachine) {
   // The joiner of a network session: its first pad drives GREEN, through the session only.
