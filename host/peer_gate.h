@@ -20,4 +20,6 @@ struct PeerGate {
   virtual bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) = 0;
   // What the window's title says about the session.
   virtual const char* Title() const = 0;
+  // Frames are being played again after a correction: no picture, no pacing.
+  virtual bool CatchingUp() const { return false; }
 };

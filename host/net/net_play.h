@@ -3,7 +3,9 @@
 
 #include "host/net/enet_link.h"
 #include "host/net/handshake.h"
+#include "host/net/confirmed_view.h"
 #include "host/net/lockstep.h"
+#include "host/net/rollback.h"
 #include "host/peer_gate.h"
 #include "host/runner.h"
 
@@ -18,12 +20,21 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   Phase Now = Phase::Playing;
   int Status = 0;                     // HostStatus::Desynced once the states differed
   uint32_t PerturbAt = UINT32_MAX;    // tests only: this side's screen changes at that tick
+  bool Report = false;                // measurements: the corrections made, on stderr at the end
   std::string TitleText;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
+  const PitTime* ConfirmBy = nullptr;  // a recording's next checkpoint, seen on a confirmed state
+  Rollback Ahead;                     // --net-mode rollback: rounds played on a guess
+  ConfirmedView View;                 // the rest of the session, under rollback
+  std::string TitleBase;
+  uint32_t TitleMs = 0;               // when the title was last made
+  uint64_t TitleCorrections = 0;
+  uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
-  void Waited(HostRunner&, Pc&) override {}
+  void Waited(HostRunner& runner, Pc& pc) override;
+  void PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) override;
   void QuitAt(HostRunner& runner) override;
   void Ended(HostRunner& runner, const Pc& pc, int status) override;
 
@@ -31,7 +42,10 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   void LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) override;
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
+  bool CatchingUp() const override { return Ahead.Rerunning; }
 };
 
-// Sets the session up after an agreed handshake.
-void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed);
+// Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
+void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
+// Under rollback: the rest of the session watches through the view (once every part has joined).
+void WatchConfirmed(NetPlay& net, HostRunner& runner);

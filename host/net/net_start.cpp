@@ -71,7 +71,12 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
     if (outcome == Handshake::Agreed) Adopt(options, agreed.Start);
   }
   if (outcome != Handshake::Agreed) return Failed(net, error, why);
-  StartNetPlay(net, seat, agreed);
+  const int roundDelay = options.Mode == NetMode::Lockstep ? -1
+                         : options.InputDelay >= 0    ? options.InputDelay
+                                                      : int(RoundDelayFor(agreed.Delay));
+  StartNetPlay(net, seat, agreed, roundDelay);
   net.PerturbAt = PerturbTick();
+  const char* report = std::getenv("DREDMOLE_REPORT_ROLLBACK");
+  net.Report = report && *report == '1';
   return 0;
 }

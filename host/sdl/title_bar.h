@@ -12,6 +12,7 @@ struct TitleBar {
   bool Paused = false;
   std::string Note;
   PitTime NoteUntil = 0;  // real time (PitSinceStart)
+  std::string Base = "DREDMOLE";  // the session's own: a network game's mode and figures
   std::string Shown = "DREDMOLE";
 };
 
