@@ -157,14 +157,14 @@ TEST(Lockstep, AKeyTakesEffectDelayTicksAfterItsTickEnds) {
 TEST(Lockstep, TimeWaitsForThePeersTicks) {
   Pair pair(1);
   // Nothing from the joiner: ticks 0 and 1 are empty by agreement, tick 2 is not known.
-  EXPECT_TRUE(KnownThrough(pair.Host, StartOfTick(2) - 1));
-  EXPECT_FALSE(KnownThrough(pair.Host, StartOfTick(2)));
+  EXPECT_TRUE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 2) - 1));
+  EXPECT_FALSE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 2)));
   pair.RunTo(StartOfTick(5), true);
   EXPECT_EQ(pair.Host.Applied, 2u);
   // Once the joiner's clock is in tick 1, its tick 2 is final.
   Pair::Deliver(pair.Joiner, pair.Host, StartOfTick(1));
-  EXPECT_TRUE(KnownThrough(pair.Host, StartOfTick(2)));
-  EXPECT_FALSE(KnownThrough(pair.Host, StartOfTick(3)));
+  EXPECT_TRUE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 2)));
+  EXPECT_FALSE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 3)));
 }
 
 TEST(Lockstep, RepeatsAreHarmlessAndGapsAreRefused) {

@@ -15,7 +15,7 @@ void PassOn(ConfirmedView& v, HostRunner& runner, bool all) {
   const PitTime now = runner.Clock;
   for (; v.Passed < v.Logged; ++v.Passed) {
     const ConfirmedView::LoggedByte& b = v.Log[v.Passed % v.Log.size()];
-    if (!all && !ConfirmedAt(*v.Ahead, *v.Steps, TickOf(b.At) + 1)) break;
+    if (!all && !ConfirmedAt(*v.Ahead, *v.Steps, KeyTickOf(*v.Steps, b.At) + 1)) break;
     runner.Clock = b.At;
     for (SessionWatcher* w : v.Watchers) w->KeyByte(runner, b.Byte);
   }

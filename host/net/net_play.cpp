@@ -154,14 +154,41 @@ bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
   return until >= runner.Player.NextTime() || (net.ConfirmBy != nullptr && until >= *net.ConfirmBy);
 }
 
+// A side ahead of the other in time takes a few milliseconds longer over each
+// tick until they are level, rather than running into the bound and freezing.
+// The other side made its ticks final up to its own tick plus the same delay,
+// half a round trip ago.
+uint32_t HoldBackMs(const NetPlay& net) {
+  const Lockstep& s = net.Steps;
+  const uint32_t tickMs = uint32_t(MillisecondsFromPit(PitUnitsPerTick));
+  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
+  const int64_t theirs = int64_t(s.RemoteKnown) - 1 - int64_t(net.Ahead.RoundDelay) + rtt / 2 / tickMs;
+  const int64_t lead = int64_t(s.Applied) - theirs;
+  return lead < 2 ? 0 : uint32_t(std::min<int64_t>(lead - 1, 5));
+}
+
+// True while a tick about to be played on a guess is held back.
+bool HoldingBack(NetPlay& net) {
+  if (!net.Smooth) return false;
+  const uint32_t now = enet_time_get();
+  if (net.HoldUntilMs == 0) {
+    const uint32_t ms = HoldBackMs(net);
+    if (ms == 0) return false;
+    net.HoldUntilMs = now + ms;
+  }
+  if (int32_t(now - net.HoldUntilMs) < 0) return true;
+  net.HoldUntilMs = 0;
+  return false;
+}
+
 // Whether the clock may reach `until`: the other side's keys of every tick
 // begun by then are known, or the next one may be played on a guess.
 bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   const Lockstep& s = net.Steps;
   if (!net.Ahead.On || MustConfirm(net, runner, until))
     return KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
-  if (KnownThrough(s, until) || TickOf(until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
-  if (!MayGuess(net.Ahead, s, runner)) return false;
+  if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
+  if (!MayGuess(net.Ahead, s, runner) || HoldingBack(net)) return false;
   net.Ahead.Cleared = s.Applied + 1;
   return true;
 }
@@ -212,10 +239,10 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner) {
   TakeOverOthers(runner, net.View, &net, &net);
 }
 
-PitTime NetPlay::NextTime() const { return Running(*this) ? StartOfTick(Steps.Applied) : PitNever; }
+PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, Steps.Applied) : PitNever; }
 
 void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  while (Running(*this) && StartOfTick(Steps.Applied) <= now) {
+  while (Running(*this) && ApplyTimeOf(Steps, Steps.Applied) <= now) {
     const bool known = Steps.Applied < Steps.RemoteKnown;
     if (!known && Steps.Applied >= Ahead.Cleared) break;
     Fingerprint(*this, runner, pc, Steps.Applied);
@@ -282,7 +309,8 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   // A late key that differs: back to before it, and this wait ends.
   if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
-  if (Ahead.On) RefreshNetTitle(*this, !reachable && runner.Game && runner.Game->Phase == ProgramPhase::RoundFrame);
+  if (Ahead.On) RefreshNetTitle(*this, !reachable && HoldUntilMs == 0 && runner.Game &&
+                                           runner.Game->Phase == ProgramPhase::RoundFrame);
   if (reachable) return true;
   if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;

@@ -30,6 +30,8 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t TitleMs = 0;               // when the title was last made
   uint64_t TitleCorrections = 0;
   uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
+  bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
+  uint32_t HoldUntilMs = 0;           // when the tick being held back may begin; 0: none
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;

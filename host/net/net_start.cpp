@@ -75,7 +75,9 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
                          : options.InputDelay >= 0    ? options.InputDelay
                                                       : int(RoundDelayFor(agreed.Delay));
   StartNetPlay(net, seat, agreed, roundDelay);
+  net.Steps.Phase = TimeOfDayPit(options.Clock) % PitUnitsPerTick;
   net.PerturbAt = PerturbTick();
+  net.Smooth = !options.Headless;
   const char* report = std::getenv("DREDMOLE_REPORT_ROLLBACK");
   net.Report = report && *report == '1';
   return 0;

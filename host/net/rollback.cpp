@@ -76,7 +76,7 @@ bool MayGuess(const Rollback& r, const Lockstep& s, const HostRunner& runner) {
 }
 
 void KeepFrameWait(Rollback& r, const Lockstep& s, const HostRunner& runner, const Pc& pc, size_t logged) {
-  if (!r.On || !AtRoundFrameWait(runner) || runner.Clock >= StartOfTick(s.Applied)) return;
+  if (!r.On || !AtRoundFrameWait(runner) || runner.Clock >= ApplyTimeOf(s, s.Applied)) return;
   const uint32_t i = s.Applied % Rollback::Slots;
   if (r.Valid[i] && r.Label[i] == s.Applied) return;
   r.Valid[i] = SaveState(runner, pc, *r.States[i]);
@@ -105,7 +105,7 @@ bool GoBackToWrongGuess(Rollback& r, Lockstep& s, HostRunner& runner, Pc& pc, si
     if (r.Label[k] > s.Applied) r.Valid[k] = false;
   for (Rollback::HeldHash& h : r.Hashes)
     if (h.Tick >= s.Applied) h.Held = false;
-  r.RerunTicks += TickOf(now) >= s.Applied ? TickOf(now) - s.Applied + 1 : 0;
+  r.RerunTicks += KeyTickOf(s, now) >= s.Applied ? KeyTickOf(s, now) - s.Applied + 1 : 0;
   r.GuessedFrom = r.WrongAt = Rollback::None;
   r.Cleared = 0;
   r.RerunTo = r.Rerunning ? std::max(r.RerunTo, now) : now;
