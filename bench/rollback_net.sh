@@ -1,9 +1,8 @@
 #!/bin/sh
-# Network play under rollback, measured on loopback through tests/net/udp_relay.py:
-#  1. key to own tank: a headless session at 150 ms round trip against the same keys on one machine
-#     (the snapshots one and two ticks after the press must be the same);
-#  2. two windows under Xvfb, a computer in each seat, at 50, 150 and 300 ms round trip: corrections a
-#     second, how far the other tank jumps on one, and the CPU of the host's side.
+# Network play under rollback, measured on loopback through tests/net/udp_relay.py (no loss): two
+# windows under Xvfb, a computer in each seat, at 50, 150 and 300 ms round trip: the corrections, how
+# far the other tank jumps on one, and the CPU of the host's side. (Key to own tank at 150 ms against
+# one machine is a test: tests/net/net_test.sh latency.)
 # Usage: sh bench/rollback_net.sh [BINARY] [SECONDS]
 set -u
 cd "$(dirname "$0")/.."
@@ -15,33 +14,20 @@ cleanup() { for p in $PIDS; do kill "$p" 2>/dev/null; done; sleep 0.5; for p in 
 trap cleanup EXIT
 relay() { python3 tests/net/udp_relay.py "$1" "$2" "$3" "$4" "$4" 0 & PIDS="$PIDS $!"; sleep 0.3; }
 
-# 1. Key to own tank.
-printf 'wait 2000 ms\ntap f1\nwait 3400 ms\npress d\nwait 1 ticks\nsnapshot k1\nwait 1 ticks\nsnapshot k2\nwait 10 ticks\nrelease d\nwait 500 ms\n' >$W/keys.txt
-printf 'wait 2000 ms\nwait 3400 ms\nwait 1 ticks\nwait 1 ticks\nwait 10 ticks\nwait 3000 ms\n' >$W/idle.txt
-mkdir $W/solo $W/h $W/j
-$B --headless --script $W/keys.txt --out $W/solo 2>/dev/null
-$B --headless --host 28990 --script $W/keys.txt --out $W/h 2>$W/h.err & PIDS="$PIDS $!"; sleep 0.2
-relay 28991 28990 30 75
-$B --headless --join 127.0.0.1:28991 --script $W/idle.txt --out $W/j 2>$W/j.err
-sleep 1
-for k in k1 k2; do
-  if cmp -s $W/solo/$k.txt $W/h/$k.txt; then echo "key to own tank, $k: 150 ms round trip shows what one machine shows";
-  else echo "key to own tank, $k: DIFFERS from one machine"; fi
-done
-cmp -s $W/solo/k1.txt $W/solo/k2.txt && echo "(the tank did not move: the check saw nothing)"
-
-# 2. Windows.
+# Two windows.
 Xvfb :97 -screen 0 1600x900x24 -nolisten tcp >$W/xvfb.log 2>&1 & PIDS="$PIDS $!"
 sleep 1
 export DISPLAY=:97
 cpu() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 printf 'wait 2000 ms\ntap f1\nwait 100000000 ms\n' >$W/start.txt
+# Two windows on one display: the one without the keyboard must not pause.
+printf '[window]\npause_on_focus_loss = false\n' >$W/conf
 port=28992
 for rtt in 50 150 300; do
-  DREDMOLE_REPORT_ROLLBACK=1 $B --host $port --scale 1 --mute --computer blue:hard --script $W/start.txt 2>$W/wh.err & HP=$!
+  DREDMOLE_REPORT_ROLLBACK=1 $B --host $port --config $W/conf --scale 1 --mute --computer blue:hard --script $W/start.txt 2>$W/wh.err & HP=$!
   sleep 0.3
   relay $((port + 1)) $port $((SECONDS_EACH + 15)) $((rtt / 2))
-  DREDMOLE_REPORT_ROLLBACK=1 $B --join 127.0.0.1:$((port + 1)) --scale 1 --mute --computer green:hard 2>$W/wj.err & JP=$!
+  DREDMOLE_REPORT_ROLLBACK=1 $B --join 127.0.0.1:$((port + 1)) --config $W/conf --scale 1 --mute --computer green:hard 2>$W/wj.err & JP=$!
   PIDS="$PIDS $HP $JP"
   sleep 8
   h0=$(cpu $HP); t0=$(date +%s.%N)
