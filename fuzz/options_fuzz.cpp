@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.Scale > 16)
       std::abort();
     if (options.Headless && options.ScriptPath.empty() && options.ReplayPath.empty()) std::abort();
+    if (options.InputDelay < -1 || options.InputDelay > MaxRoundInputDelay) std::abort();
   }
   return 0;
 }

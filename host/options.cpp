@@ -197,6 +197,25 @@ bool TakeSyncTest(std::string_view v, HostOptions& out, std::string& error) {
   return true;
 }
 
+bool TakeNetMode(std::string_view v, HostOptions& out, std::string& error) {
+  if (v == "lockstep" || v == "rollback") {
+    out.Mode = v == "lockstep" ? NetMode::Lockstep : NetMode::Rollback;
+    return true;
+  }
+  error = "--net-mode takes lockstep or rollback";
+  return false;
+}
+
+bool TakeInputDelay(std::string_view v, HostOptions& out, std::string& error) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(v, MaxRoundInputDelay, n)) {
+    error = "--input-delay takes a number of ticks from 0 to " + std::to_string(MaxRoundInputDelay);
+    return false;
+  }
+  out.InputDelay = int(n);
+  return true;
+}
+
 bool Never(std::string_view, HostOptions&, std::string&) { return true; }
 
 const std::vector<OptionSpec>& Options() {
@@ -245,6 +264,13 @@ const std::vector<OptionSpec>& Options() {
       {"--server", "[PORT]",
        "be a meeting server (UDP and TCP WebSocket, default port " + std::to_string(meet::DefaultPort) + "); no window",
        TakeServer},
+      {"--net-mode", "MODE",
+       "rounds against another machine: rollback (default: play on, correct late keys)\n"
+       "or lockstep (wait for them); menus and pages always wait",
+       TakeNetMode},
+      {"--input-delay", "TICKS",
+       "ticks (0-" + std::to_string(MaxRoundInputDelay) + ") this machine's keys wait in a rollback round; default from the round trip",
+       TakeInputDelay},
       {"--help", "", "", Never},
       {"--version", "", "", Never},
   };
@@ -386,6 +412,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
   if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[1] != ComputerLevel::None ||
                                   out.Computer[2] != ComputerLevel::None)) {
     error = "--replay cannot be used with --computer, --host or --join";
+    return ParseOutcome::Error;
+  }
+  const bool networked = out.NetHost || !out.JoinAddress.empty();
+  if (!networked && (out.InputDelay >= 0 || out.Mode != NetMode::Rollback)) {
+    error = "--net-mode and --input-delay need --host or --join";
     return ParseOutcome::Error;
   }
   // The check goes back in time, which a peer, a sound file or a window cannot.

@@ -15,6 +15,11 @@ constexpr int MaxScale = 16;  // the window at most this many times the picture
 constexpr int MaxSyncTestFrames = 60;
 // Who drives a tank: a person at the keyboard, or the computer at a level.
 enum class ComputerLevel : uint8_t { None, Easy, Normal, Hard };
+// How two machines play a round: both wait for each other's keys, or each
+// plays on and corrects itself when the other's keys differ from its guess.
+enum class NetMode : uint8_t { Lockstep, Rollback };
+// The most ticks --input-delay holds a player's own keys back in a round.
+constexpr int MaxRoundInputDelay = 2;
 
 // Command-line options of both hosts.
 struct HostOptions {
@@ -44,6 +49,8 @@ struct HostOptions {
   uint16_t MeetPort = meet::DefaultPort;
   bool Watch = false;
   bool Serve = false;  // --server [PORT]: keep rooms for others, play nothing
+  NetMode Mode = NetMode::Rollback;  // --net-mode: in rounds; lockstep everywhere else
+  int InputDelay = -1;               // --input-delay: ticks in a round; -1 picks one from the round trip
   ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
   int SyncTest = 0;          // --synctest N: every frame goes back N frames and plays them again
   std::string ConfigPath;    // --config: a settings file other than the usual one

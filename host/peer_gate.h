@@ -23,4 +23,6 @@ struct PeerGate {
   // The session's keys are known far past `clock`: a front end may run there
   // unpaced (a spectator that came late catching up with the players).
   virtual bool FarBehind(PitTime) const { return false; }
+  // Frames are being played again after a correction: no picture, no pacing.
+  virtual bool CatchingUp() const { return false; }
 };

@@ -71,6 +71,7 @@ void JoinSession(Session& s, HostRunner& runner) {
   if (s.Peer) s.Peer->Join(runner);
   if (!s.Replay->Replaying) s.Computers = AddComputerPlayers(runner, o);
   AttachReplayParts(runner, *s.Replay);
+  if (s.Peer) s.Peer->Joined(runner, s.Replay->Recording ? &s.Replay->Recorder.NextCheckpoint : nullptr);
 }
 
 int FinishSession(Session& s, Pc& pc, HostRunner& runner, int status) {

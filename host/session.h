@@ -46,6 +46,8 @@ SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked)
 struct PeerSession {
   virtual ~PeerSession() = default;
   virtual void Join(HostRunner& runner) = 0;
+  // Every part of the session has joined; `confirmBy` is a recording's next checkpoint time, if any.
+  virtual void Joined(HostRunner&, const PitTime* /*confirmBy*/) {}
   virtual int Status() const = 0;
   virtual const char* Title() const = 0;
   virtual Seat OwnSeat() const = 0;

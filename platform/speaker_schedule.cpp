@@ -24,7 +24,42 @@ PitTime ScheduleTone(SpeakerSchedule& s, PitTime made, uint32_t milliHz) {
   return at;
 }
 
+namespace {
+
+// False while the writer is correcting; after a correction, moves the reader
+// past what was written again for times it has heard already.
+bool FollowRewrite(const SpeakerSchedule& s, ScheduleReader& r, PitTime now) {
+  const uint32_t n = s.Rewrites.load(std::memory_order_acquire);
+  if (n == r.Rewrites) return true;
+  if (n & 1u) return false;
+  r.Rewrites = n;
+  r.Next = std::min(r.Next, s.RewrittenFrom.load(std::memory_order_relaxed));
+  ScheduledTone passed;
+  while (TakeDueTone(s, r, now, passed)) {
+  }
+  return true;
+}
+
+}  // namespace
+
+void StartRewrite(SpeakerSchedule& s) {
+  const uint64_t from = s.Written.load(std::memory_order_relaxed);
+  const uint32_t n = s.Rewrites.load(std::memory_order_relaxed);
+  if (n & 1u) {
+    s.RewrittenFrom.store(std::min(from, s.RewrittenFrom.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+    return;
+  }
+  s.RewrittenFrom.store(from, std::memory_order_relaxed);
+  s.Rewrites.store(n + 1, std::memory_order_release);
+}
+
+void FinishRewrite(SpeakerSchedule& s) {
+  const uint32_t n = s.Rewrites.load(std::memory_order_relaxed);
+  if (n & 1u) s.Rewrites.store(n + 1, std::memory_order_release);
+}
+
 bool TakeDueTone(const SpeakerSchedule& s, ScheduleReader& r, PitTime now, ScheduledTone& out) {
+  if (!FollowRewrite(s, r, now)) return false;
   for (;;) {
     const uint64_t written = s.Written.load(std::memory_order_acquire);
     if (r.Next >= written) return false;
@@ -51,6 +86,12 @@ bool TakeDueTone(const SpeakerSchedule& s, ScheduleReader& r, PitTime now, Sched
 }
 
 bool NextToneTime(const SpeakerSchedule& s, const ScheduleReader& r, PitTime& at) {
+  // After a correction the reader's next look sorts out where it stands.
+  const uint32_t rewrites = s.Rewrites.load(std::memory_order_acquire);
+  if (rewrites != r.Rewrites) {
+    at = 0;
+    return (rewrites & 1u) == 0;
+  }
   const uint64_t written = s.Written.load(std::memory_order_acquire);
   if (r.Next >= written) return false;
   at = written - r.Next >= SpeakerSchedule::Size ? 0
@@ -80,4 +121,5 @@ void CopySchedule(const SpeakerSchedule& from, SpeakerSchedule& to) {
 void ResyncReader(const SpeakerSchedule& s, ScheduleReader& r, uint32_t milliHz) {
   r.Next = s.Written.load(std::memory_order_acquire);
   r.MilliHz = milliHz;
+  r.Rewrites = s.Rewrites.load(std::memory_order_acquire) & ~1u;
 }

@@ -31,6 +31,10 @@ struct SpeakerSchedule {
   };
   Slot Slots[Size];
   std::atomic<uint64_t> Written{0};
+  // Odd while the writer goes back and writes a stretch again (a correction);
+  // not part of a copy, so a restored schedule keeps counting.
+  std::atomic<uint32_t> Rewrites{0};
+  std::atomic<uint64_t> RewrittenFrom{0};  // the first entry written again
   // Writer only.
   PitTime LastMade = 0;
   PitTime LastAt = 0;
@@ -43,6 +47,7 @@ struct ScheduleReader {
   uint64_t Next = 0;      // index of the next entry to read
   uint32_t MilliHz = 0;   // what sounds for this reader now
   uint64_t Missed = 0;    // entries overwritten before this reader got to them
+  uint32_t Rewrites = 0;  // the writer's count this reader has followed
 };
 
 // Takes the next entry if it is due by `now`; false when there is none yet.
@@ -58,5 +63,12 @@ PitTime ScheduleEnd(const SpeakerSchedule& s);
 // The writer's copy of a whole schedule, for a saved state. Readers of `to`
 // must be told (ResyncReader) once it has been restored into.
 void CopySchedule(const SpeakerSchedule& from, SpeakerSchedule& to);
+// A correction: the schedule was just restored to an earlier point and is
+// written again from there. Until FinishRewrite readers take nothing (what
+// they hear goes on); then each skips, unheard, what was written again for
+// times it has passed and hears what that leaves sounding, so nothing plays
+// twice and the sound follows the corrected settings.
+void StartRewrite(SpeakerSchedule& s);
+void FinishRewrite(SpeakerSchedule& s);
 // Puts a reader at the end of what is written, hearing `milliHz` from now on.
 void ResyncReader(const SpeakerSchedule& s, ScheduleReader& r, uint32_t milliHz);

@@ -7,6 +7,7 @@
 
 #include "host/net/lockstep.h"
 #include "host/net/packet.h"
+#include "host/net/rollback.h"
 
 namespace {
 
@@ -156,14 +157,14 @@ TEST(Lockstep, AKeyTakesEffectDelayTicksAfterItsTickEnds) {
 TEST(Lockstep, TimeWaitsForThePeersTicks) {
   Pair pair(1);
   // Nothing from the joiner: ticks 0 and 1 are empty by agreement, tick 2 is not known.
-  EXPECT_TRUE(KnownThrough(pair.Host, StartOfTick(2) - 1));
-  EXPECT_FALSE(KnownThrough(pair.Host, StartOfTick(2)));
+  EXPECT_TRUE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 2) - 1));
+  EXPECT_FALSE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 2)));
   pair.RunTo(StartOfTick(5), true);
   EXPECT_EQ(pair.Host.Applied, 2u);
   // Once the joiner's clock is in tick 1, its tick 2 is final.
   Pair::Deliver(pair.Joiner, pair.Host, StartOfTick(1));
-  EXPECT_TRUE(KnownThrough(pair.Host, StartOfTick(2)));
-  EXPECT_FALSE(KnownThrough(pair.Host, StartOfTick(3)));
+  EXPECT_TRUE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 2)));
+  EXPECT_FALSE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 3)));
 }
 
 TEST(Lockstep, RepeatsAreHarmlessAndGapsAreRefused) {
@@ -226,6 +227,62 @@ TEST(Lockstep, FingerprintsCompareWhicheverArrivesFirst) {
   EXPECT_FALSE(AcceptHash(s, remote, differs));
   remote.Tick = 8 * 1000;  // far ahead of this side
   EXPECT_FALSE(AcceptHash(s, remote, differs));
+}
+
+// Ticks 10-14 were played on the guess that the other side pressed nothing;
+// its keys then arrive, some with a key. The first guessed tick that had one
+// is where the state must go back to; a key in a tick not played yet is no
+// wrong guess, nor is one in a tick that was known when it was played.
+TEST(Rollback, TheFirstGuessedTickWithAKeyIsTheWrongOne) {
+  struct Case {
+    const char* What;
+    uint32_t Through;  // the other side's ticks below it arrive
+    uint32_t KeyAt;    // the one tick of them with a key
+    uint32_t WrongAt;
+    uint32_t GuessedFrom;
+  };
+  for (const Case& c : {Case{"nothing pressed", 13, 99, Rollback::None, 13},
+                        Case{"a key in a guessed tick", 13, 11, 11, 13},
+                        Case{"a key in a tick not played yet", 17, 16, Rollback::None, Rollback::None},
+                        Case{"a key in a known tick", 17, 9, Rollback::None, Rollback::None},
+                        Case{"every guess wrong from the first", 15, 10, 10, Rollback::None}}) {
+    Lockstep s;
+    StartLockstep(s, Seat::Blue, 0);
+    Packet p;
+    p.Type = PacketType::Input;
+    p.Tick = 1;
+    p.TickCount = 9;  // ticks 1-9 known
+    ASSERT_TRUE(AcceptInput(s, p));
+    s.Applied = 15;
+    Rollback r;
+    r.On = true;
+    r.GuessedFrom = 10;
+    p.Tick = 10;
+    p.TickCount = uint8_t(c.Through - 10);
+    for (uint32_t t = 10; t < c.Through; ++t) p.Ticks[t - 10] = TickKeys{};
+    if (c.KeyAt >= 10 && c.KeyAt < c.Through) p.Ticks[c.KeyAt - 10] = TickKeys{1, {KeyEvent{0x11, false, true}}};
+    if (c.KeyAt == 9) {  // the known tick had a key: it was played with it
+      s.Remote[9].Count = 1;
+    }
+    const uint32_t before = s.RemoteKnown;
+    ASSERT_TRUE(AcceptInput(s, p)) << c.What;
+    CheckGuesses(r, s, before);
+    EXPECT_EQ(r.WrongAt, c.WrongAt) << c.What;
+    EXPECT_EQ(r.GuessedFrom, c.GuessedFrom) << c.What;
+  }
+}
+
+TEST(Rollback, OwnKeysWaitLongerOnlyAtLongRoundTrips) {
+  // Lockstep delays (a tick per 55 ms of round trip) against a round's.
+  const uint32_t expected[] = {0, 0, 0, 0, 1, 1, 2, 2, 2};
+  for (uint32_t lockstep = 1; lockstep <= MaxDelay; ++lockstep)
+    EXPECT_EQ(RoundDelayFor(lockstep), expected[lockstep]) << lockstep;
+  Rollback r;
+  StartRollback(r, true, 0, 3);
+  EXPECT_EQ(DelayIn(r, ProgramPhase::RoundFrame), 0u);
+  EXPECT_EQ(DelayIn(r, ProgramPhase::RoundIntro), 3u);
+  StartRollback(r, false, 0, 3);
+  EXPECT_EQ(DelayIn(r, ProgramPhase::RoundFrame), 3u);
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ TEST(Options, AcceptedForms) {
   EXPECT_TRUE(p.Options.Fullscreen);
   for (const char* name : {"VGA", "Hercules", "ATT", "none", "NONE", "3270"})
     EXPECT_EQ(Parse({"--adapter", name}).Outcome, ParseOutcome::Run) << name;
+  const Parsed net = Parse({"--join=10.0.0.2", "--net-mode", "lockstep", "--input-delay=2"});
+  ASSERT_EQ(net.Outcome, ParseOutcome::Run) << net.Error;
+  EXPECT_EQ(net.Options.Mode, NetMode::Lockstep);
+  EXPECT_EQ(net.Options.InputDelay, 2);
+  EXPECT_EQ(Parse({"--host"}).Options.Mode, NetMode::Rollback);
+  EXPECT_EQ(Parse({"--host"}).Options.InputDelay, -1);
 }
 
 TEST(Options, RefusedFormsSayWhy) {
@@ -77,6 +83,10 @@ TEST(Options, RefusedFormsSayWhy) {
                         Case{{"--synctest=0"}, "--synctest takes a number of frames from 1 to 60"},
                         Case{{"--synctest=61"}, "--synctest takes a number of frames from 1 to 60"},
                         Case{{"--synctest=4"}, "--synctest needs --headless"},
+                        Case{{"--host", "--net-mode=fast"}, "--net-mode takes lockstep or rollback"},
+                        Case{{"--host", "--input-delay=3"}, "--input-delay takes a number of ticks from 0 to 2"},
+                        Case{{"--input-delay=1"}, "--net-mode and --input-delay need --host or --join"},
+                        Case{{"--net-mode=lockstep"}, "--net-mode and --input-delay need --host or --join"},
                         Case{{"--headless", "--script=s", "--synctest=4", "--wav=a.wav"}, "cannot be used with --host, --join or --wav"},
                         Case{{"--headless", "--script=s", "--synctest=4", "--host"}, "--synctest needs --headless"}}) {
     const Parsed p = Parse(c.Args);

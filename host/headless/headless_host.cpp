@@ -8,6 +8,8 @@ void HeadlessHost::Pace(Pc& pc, PitTime until) {
   if (Route.Gate)
     while (!Route.Gate->MayReach(*this, pc, until, 10)) {
     }
+  // A correction went back in time: the wait ends there.
+  if (Restored) return;
   Clock = until;
 }
 

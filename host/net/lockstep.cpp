@@ -40,14 +40,14 @@ void StartLockstep(Lockstep& s, Seat me, uint32_t delay) {
 
 void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key) {
   // A tick that is full passes its key on to the next one, which is not final yet either.
-  uint32_t tick = std::max(TickOf(clock) + 1 + s.Delay, s.LocalSent);
+  uint32_t tick = std::max(KeyTickOf(s, clock) + 1 + s.Delay, s.LocalSent);
   while (LocalSlot(s, tick).Count == TickKeys::Max && tick < s.Applied + Lockstep::Ring / 2) ++tick;
   TickKeys& keys = LocalSlot(s, tick);
   if (keys.Count < TickKeys::Max) keys.Keys[keys.Count++] = key;
 }
 
 bool FinishLocalTicks(Lockstep& s, PitTime clock) {
-  const uint32_t finalThrough = TickOf(clock) + s.Delay;
+  const uint32_t finalThrough = KeyTickOf(s, clock) + s.Delay;
   if (s.LocalSent > finalThrough) return false;
   for (; s.LocalSent <= finalThrough; ++s.LocalSent) LocalSlot(s, s.LocalSent);
   return true;

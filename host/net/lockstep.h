@@ -7,10 +7,10 @@
 
 // Two machines run the same emulated PC and exchange only their players' keys,
 // stamped with the timer tick at which they take effect. A key taken while the
-// clock is in tick c takes effect at the start of tick c + 1 + Delay: the tick
+// clock is in tick c (KeyTickOf) takes effect at tick c + 1 + Delay: the tick
 // under way ends without it, and Delay more ticks give it time to travel. So
 // once the clock is in tick c, this side's keys up to tick c + Delay are final
-// and are sent; the clock may reach the start of a tick only when the other
+// and are sent; the clock may reach a tick's ApplyTimeOf only when the other
 // side's keys for it are known. Ticks 0..Delay hold no key on either side.
 // Keys travel unreliably but each batch repeats every tick the other side has
 // not yet confirmed: a lost datagram costs only the time to the next one,
@@ -28,6 +28,7 @@ struct Lockstep {
   uint32_t PeerKnown = 0;    // the other side has this side's ticks below it
   uint32_t RemoteKnown = 0;  // the other side's ticks below it have arrived
   uint32_t Applied = 0;      // ticks below it are in the keyboard controller
+  PitTime Phase = 0;         // where the program's timer ticks fall: the start's time of day, in a tick
 
   struct Fingerprint {
     uint32_t Tick = 0;
@@ -40,6 +41,16 @@ struct Lockstep {
 void StartLockstep(Lockstep& s, Seat me, uint32_t delay);
 inline uint32_t TickOf(PitTime t) { return uint32_t(t / PitUnitsPerTick); }
 inline PitTime StartOfTick(uint32_t tick) { return PitTime(tick) * PitUnitsPerTick; }
+// The keys of tick c go into the keyboard controller one unit before the
+// program's timer tick c (which follows the time of day the PC started at,
+// Phase units into a tick), so that the frame of that tick reads them, as it
+// reads a key pressed during the tick before on one machine. A key taken from
+// then on belongs to a later tick.
+inline PitTime ApplyTimeOf(const Lockstep& s, uint32_t tick) {
+  const PitTime at = StartOfTick(tick);
+  return at > s.Phase + 1 ? at - s.Phase - 1 : 0;
+}
+inline uint32_t KeyTickOf(const Lockstep& s, PitTime t) { return TickOf(t + s.Phase + 1); }
 
 // A key of the local player at emulated time `clock`, as its seat's tank key.
 void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key);
@@ -52,7 +63,7 @@ void MakeInput(const Lockstep& s, Packet& out);
 // that leave a gap, do not fit, or a confirmation of ticks never sent.
 bool AcceptInput(Lockstep& s, const Packet& p);
 // Whether the other side's keys are known for every tick that starts by `t`.
-inline bool KnownThrough(const Lockstep& s, PitTime t) { return TickOf(t) < s.RemoteKnown; }
+inline bool KnownThrough(const Lockstep& s, PitTime t) { return KeyTickOf(s, t) < s.RemoteKnown; }
 
 // The keys of tick `Applied` in the order both sides apply them, host's first.
 struct TickPair {

@@ -1,5 +1,8 @@
 #include "host/net/net_play.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/pc.h"
 #include "round/state_hash.h"
 #include "state/program.h"
@@ -8,6 +11,8 @@ namespace {
 
 // How often keys the other side has not confirmed go again while nothing new is final.
 constexpr enet_uint32 ResendMs = 20;
+
+bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
 
 // New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
@@ -47,10 +52,36 @@ void OutOfStep(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
                  " (their states differ); the session stops");
 }
 
+void SendHash(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick, uint64_t hash) {
+  Packet p;
+  p.Type = PacketType::Hash;
+  p.Tick = tick;
+  p.Hash = hash;
+  SendTo(net.Link.Peer, p);
+  const uint32_t differsAt = NoteLocalHash(net.Steps, tick, p.Hash);
+  if (differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
+}
+
+// Fingerprints of guessed states go once the guesses are known to be right.
+void SendHeldHashes(NetPlay& net, HostRunner& runner, Pc& pc) {
+  for (Rollback::HeldHash& h : net.Ahead.Hashes) {
+    if (!h.Held || !ConfirmedAt(net.Ahead, net.Steps, h.Tick) || !Running(net)) continue;
+    h.Held = false;
+    if (net.Link.Peer) SendHash(net, runner, pc, h.Tick, h.Hash);
+  }
+}
+
+void TakeInput(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
+  const uint32_t before = net.Steps.RemoteKnown;
+  if (!AcceptInput(net.Steps, p)) return;
+  CheckGuesses(net.Ahead, net.Steps, before);
+  SendHeldHashes(net, runner, pc);
+}
+
 void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
   uint32_t differsAt = UINT32_MAX;
   switch (p.Type) {
-    case PacketType::Input: AcceptInput(net.Steps, p); break;
+    case PacketType::Input: TakeInput(net, runner, pc, p); break;
     case PacketType::Hash:
       if (AcceptHash(net.Steps, p, differsAt) && differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
       break;
@@ -108,42 +139,136 @@ void ApplyKeys(Pc& pc, const TickKeys& keys) {
   for (int i = 0; i < keys.Count; ++i) QueueKey(pc.Keyboard, keys.Keys[i].Make, keys.Keys[i].Extended, keys.Keys[i].Down);
 }
 
-// The fingerprint of the state as the tick begins, before its keys.
+// The fingerprint of the state as the tick begins, before its keys; a guessed
+// state's is held until the guesses are known to be right.
 void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
-  if (tick == net.PerturbAt) pc.Mem.TextScreen()[0] ^= 0x01;
+  if (tick == net.PerturbAt && !net.Ahead.Rerunning) pc.Mem.TextScreen()[0] ^= 0x01;
   if (tick % Lockstep::HashEvery != 0 || !runner.Game || !net.Link.Peer) return;
-  Packet p;
-  p.Type = PacketType::Hash;
-  p.Tick = tick;
-  p.Hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
-  SendTo(net.Link.Peer, p);
-  const uint32_t differsAt = NoteLocalHash(net.Steps, tick, p.Hash);
-  if (differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
+  const uint64_t hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
+  if (ConfirmedAt(net.Ahead, net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
+  Rollback::HeldHash& slot = net.Ahead.Hashes[(tick / Lockstep::HashEvery) % 2];
+  slot = {tick, hash, true};
 }
 
-bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
+// The time before which the state must be confirmed: a snapshot, a recording's checkpoint.
+bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
+  return until >= runner.Player.NextTime() || (net.ConfirmBy != nullptr && until >= *net.ConfirmBy);
+}
+
+// A side ahead of the other in time takes a few milliseconds longer over each
+// tick until they are level, rather than running into the bound and freezing.
+// The other side made its ticks final up to its own tick plus the same delay,
+// half a round trip ago.
+uint32_t HoldBackMs(const NetPlay& net) {
+  const Lockstep& s = net.Steps;
+  const uint32_t tickMs = uint32_t(MillisecondsFromPit(PitUnitsPerTick));
+  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
+  const int64_t theirs = int64_t(s.RemoteKnown) - 1 - int64_t(net.Ahead.RoundDelay) + rtt / 2 / tickMs;
+  const int64_t lead = int64_t(s.Applied) - theirs;
+  return lead < 2 ? 0 : uint32_t(std::min<int64_t>(lead - 1, 5));
+}
+
+// True while a tick about to be played on a guess is held back.
+bool HoldingBack(NetPlay& net) {
+  if (!net.Smooth) return false;
+  const uint32_t now = enet_time_get();
+  if (net.HoldUntilMs == 0) {
+    const uint32_t ms = HoldBackMs(net);
+    if (ms == 0) return false;
+    net.HoldUntilMs = now + ms;
+  }
+  if (int32_t(now - net.HoldUntilMs) < 0) return true;
+  net.HoldUntilMs = 0;
+  return false;
+}
+
+// Whether the clock may reach `until`: the other side's keys of every tick
+// begun by then are known, or the next one may be played on a guess.
+bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
+  const Lockstep& s = net.Steps;
+  if (!net.Ahead.On || MustConfirm(net, runner, until))
+    return KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
+  if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
+  if (!MayGuess(net.Ahead, s, runner) || HoldingBack(net)) return false;
+  net.Ahead.Cleared = s.Applied + 1;
+  return true;
+}
+
+std::string TitleFor(const NetPlay& net, bool stalled) {
+  std::string title = net.TitleBase;
+  if (!net.Ahead.On) return title;
+  char figures[96];
+  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
+  const uint64_t fixes = net.Ahead.Corrections - net.TitleCorrections;
+  std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(rtt),
+                static_cast<unsigned long long>(fixes));
+  title += figures;
+  if (stalled) title += " - waiting for the other machine";
+  return title;
+}
+
+// Once a second, and as soon as a wait for the other side begins or ends.
+void RefreshNetTitle(NetPlay& net, bool stalled) {
+  const uint32_t now = enet_time_get();
+  const bool wasStalled = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= 250;
+  if (stalled && net.StalledSinceMs == 0) net.StalledSinceMs = now == 0 ? 1 : now;
+  if (!stalled) net.StalledSinceMs = 0;
+  const bool showStall = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= 250;
+  if (now - net.TitleMs < 1000 && showStall == wasStalled) return;
+  net.TitleText = TitleFor(net, showStall);
+  if (now - net.TitleMs >= 1000) {
+    net.TitleCorrections = net.Ahead.Corrections;
+    net.TitleMs = now;
+  }
+}
 
 }  // namespace
 
-void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed) {
+void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay) {
   StartLockstep(net.Steps, seat, agreed.Delay);
-  net.TitleText = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
-                  std::to_string(agreed.Delay) + (agreed.Delay == 1 ? " tick" : " ticks");
+  StartRollback(net.Ahead, roundDelay >= 0, uint32_t(std::max(roundDelay, 0)), agreed.Delay);
+  const uint32_t shown = net.Ahead.On ? net.Ahead.RoundDelay : agreed.Delay;
+  net.TitleBase = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
+                  std::to_string(shown) + (shown == 1 ? " tick" : " ticks");
+  net.TitleText = net.TitleBase;
 }
 
-PitTime NetPlay::NextTime() const { return Running(*this) ? StartOfTick(Steps.Applied) : PitNever; }
+void WatchConfirmed(NetPlay& net, HostRunner& runner) {
+  if (!net.Ahead.On) return;
+  net.View.Ahead = &net.Ahead;
+  net.View.Steps = &net.Steps;
+  TakeOverOthers(runner, net.View, &net, &net);
+}
+
+PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, Steps.Applied) : PitNever; }
 
 void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  while (Running(*this) && StartOfTick(Steps.Applied) <= now && Steps.Applied < Steps.RemoteKnown) {
+  while (Running(*this) && ApplyTimeOf(Steps, Steps.Applied) <= now) {
+    const bool known = Steps.Applied < Steps.RemoteKnown;
+    if (!known && Steps.Applied >= Ahead.Cleared) break;
     Fingerprint(*this, runner, pc, Steps.Applied);
     if (!Running(*this)) return;
     const TickPair keys = KeysOfNextTick(Steps);
-    ApplyKeys(pc, *keys.First);
-    ApplyKeys(pc, *keys.Second);
-    FinishTick(Steps);
+    const bool mine = Steps.Me == Seat::Blue;
+    // A guess: the other side holds what it held, so its keys add nothing.
+    if (known || mine) ApplyKeys(pc, *keys.First);
+    if (known || !mine) ApplyKeys(pc, *keys.Second);
+    if (!known && Ahead.GuessedFrom == Rollback::None) Ahead.GuessedFrom = Steps.Applied;
+    // Under rollback the other side's keys stay for a tick played again.
+    if (Ahead.On) ++Steps.Applied;
+    else FinishTick(Steps);
   }
   if (Running(*this)) SendFinalTicks(*this, now);
 }
+
+void NetPlay::Waited(HostRunner& runner, Pc& pc) {
+  if (!Ahead.On || !Running(*this)) return;
+  NoteRerunProgress(Ahead, Steps, runner, pc);
+  if (GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Logged)) return;
+  KeepFrameWait(Ahead, Steps, runner, pc, View.Logged);
+}
+
+void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = DelayIn(Ahead, to); }
 
 void NetPlay::QuitAt(HostRunner& runner) {
   if (Now == Phase::Over) return;
@@ -156,6 +281,15 @@ void NetPlay::QuitAt(HostRunner& runner) {
 void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   if (Now != Phase::Over) QuitAt(runner);
   if (Path) Path->Close();
+  // What the corrections came to, for whoever looks at stderr.
+  if (Ahead.On) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a correction\n",
+                  static_cast<unsigned long long>(Ahead.Corrections), static_cast<unsigned long long>(Ahead.RerunTicks),
+                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0);
+    runner.WriteError(line);
+  }
   CloseLink(Link, 2000);
 }
 
@@ -170,9 +304,17 @@ void NetPlay::LocalKey(HostRunner& runner, uint8_t make, bool extended, bool dow
 
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (!Running(*this)) return true;
-  SendFinalTicks(*this, runner.Clock);
-  Serve(*this, runner, pc, KnownThrough(Steps, until) ? 0 : ms);
-  if (!Running(*this) || KnownThrough(Steps, until)) return true;
+  // Under rollback a round's keys may wait no tick at all: then this side's
+  // keys for the tick the clock is about to begin are closed now, or the two
+  // would each wait for the other to begin it. A key taken meanwhile goes later.
+  SendFinalTicks(*this, Ahead.On ? std::max(runner.Clock, until) : runner.Clock);
+  Serve(*this, runner, pc, Reachable(*this, runner, until) ? 0 : ms);
+  // A late key that differs: back to before it, and this wait ends.
+  if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Logged)) return true;
+  const bool reachable = !Running(*this) || Reachable(*this, runner, until);
+  if (Ahead.On) RefreshNetTitle(*this, !reachable && HoldUntilMs == 0 && runner.Game &&
+                                           runner.Game->Phase == ProgramPhase::RoundFrame);
+  if (reachable) return true;
   if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
 }

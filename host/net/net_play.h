@@ -4,8 +4,10 @@
 
 #include "host/net/enet_link.h"
 #include "host/net/handshake.h"
+#include "host/net/confirmed_view.h"
 #include "host/net/lockstep.h"
 #include "host/net/peer_path.h"
+#include "host/net/rollback.h"
 #include "host/peer_gate.h"
 #include "host/runner.h"
 
@@ -23,10 +25,20 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   std::string TitleText;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
   std::unique_ptr<PeerPath> Path;     // a meeting server's part in the session, if any
+  const PitTime* ConfirmBy = nullptr;  // a recording's next checkpoint, seen on a confirmed state
+  Rollback Ahead;                     // --net-mode rollback: rounds played on a guess
+  ConfirmedView View;                 // the rest of the session, under rollback
+  std::string TitleBase;
+  uint32_t TitleMs = 0;               // when the title was last made
+  uint64_t TitleCorrections = 0;
+  uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
+  bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
+  uint32_t HoldUntilMs = 0;           // when the tick being held back may begin; 0: none
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
-  void Waited(HostRunner&, Pc&) override {}
+  void Waited(HostRunner& runner, Pc& pc) override;
+  void PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) override;
   void QuitAt(HostRunner& runner) override;
   void Ended(HostRunner& runner, const Pc& pc, int status) override;
 
@@ -34,7 +46,10 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   void LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) override;
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
+  bool CatchingUp() const override { return Ahead.Rerunning; }
 };
 
-// Sets the session up after an agreed handshake.
-void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed);
+// Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
+void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
+// Under rollback: the rest of the session watches through the view (once every part has joined).
+void WatchConfirmed(NetPlay& net, HostRunner& runner);

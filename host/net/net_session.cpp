@@ -43,6 +43,10 @@ struct NetPeerSession : PeerSession {
     Net.Attach(runner);
     AddInput(runner, ScriptKeys);
   }
+  void Joined(HostRunner& runner, const PitTime* confirmBy) override {
+    Net.ConfirmBy = confirmBy;
+    WatchConfirmed(Net, runner);
+  }
   int Status() const override { return Net.Status; }
   const char* Title() const override { return Net.Title(); }
   Seat OwnSeat() const override { return Net.Steps.Me; }

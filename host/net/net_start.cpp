@@ -81,8 +81,13 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
     if (outcome == Handshake::Agreed) AdoptHostSettings(options, agreed.Start);
   }
   if (outcome != Handshake::Agreed) return Failed(net, error, why);
-  StartNetPlay(net, seat, agreed);
+  const int roundDelay = options.Mode == NetMode::Lockstep ? -1
+                         : options.InputDelay >= 0    ? options.InputDelay
+                                                      : int(RoundDelayFor(agreed.Delay));
+  StartNetPlay(net, seat, agreed, roundDelay);
+  net.Steps.Phase = TimeOfDayPit(options.Clock) % PitUnitsPerTick;
   if (meeting) MeetSessionStarts(net, agreed);
   net.PerturbAt = PerturbTick();
+  net.Smooth = !options.Headless;
   return 0;
 }

@@ -93,8 +93,9 @@ int RunSdl(Session& session, const HostSettings& settings) {
   RumbleWatcher rumble(host->Pads);
   if (settings.Rumble) AddWatcher(*host, rumble);
   JoinSession(session, *host);
-  SDL_SetWindowTitle(host->Window.Window,
-                     session.Peer ? session.Peer->Title() : ComputerWindowTitle(options).c_str());
+  host->Title.Base = session.Peer ? session.Peer->Title() : ComputerWindowTitle(options);
+  host->Title.Shown = host->Title.Base;
+  SDL_SetWindowTitle(host->Window.Window, host->Title.Shown.c_str());
   ReplayControls controls;
   if (session.Replay->Replaying) host->Replay = &controls;
   // Jumps go back in emulated time, which a sound file being written cannot.

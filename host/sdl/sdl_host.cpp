@@ -46,18 +46,28 @@ bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
   return true;
 }
 
+// A network session's title tells its mode, round trip and corrections as they go.
+void FollowSessionTitle(SdlHost& host) {
+  if (host.Route.Gate) host.Title.Base = host.Route.Gate->Title();
+  RefreshTitle(host.Title, host.Window.Window, PitSinceStart(host.Real));
+}
+
 // Network play: the clock reaches `until` only once the peer's keys up to it
 // are known. Meanwhile the window's events are taken every few milliseconds;
 // after a wait the paced clock starts again from here, so that the game does
 // not race to make up for it. False when the stop request came meanwhile.
 bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
-  if (host.Route.Gate->MayReach(host, pc, until, 0)) return true;
+  // A correction went back in time: the wait ends there, and the paced clock stays.
+  if (host.Route.Gate->MayReach(host, pc, until, 0)) return !host.Restored;
   PresentNow(host, pc);
+  FollowSessionTitle(host);
   while (!host.Route.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
     TakeStopSignal(host, pc, host.Clock);
     TakePendingEvents(host, pc, host.Clock);
+    FollowSessionTitle(host);
     if (pc.QuitRequested) return false;
   }
+  if (host.Restored) return false;
   SetPacedNow(host.Real, host.Clock);
   return true;
 }
@@ -86,6 +96,11 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
   if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
+  // Frames played again after a correction: neither shown nor paced.
+  if (Route.Gate && Route.Gate->CatchingUp()) {
+    Clock = until;
+    return;
+  }
   // A spectator that came late runs unpaced to the players; then picture and sound take up from there.
   if (Route.Gate && Route.Gate->FarBehind(Clock)) {
     Clock = until;
@@ -133,6 +148,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     }
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
     if (TakeWaitingBreaks(*this, pc, from, until)) return;
+    FollowSessionTitle(*this);
     RefreshNotes(*this);
     if (PacedNow(Real) >= phaseChange) {
       TakeHostInput(*this, std::min(PacedNow(Real), until));

@@ -20,7 +20,7 @@ std::string OverlayText(const TitleBar& t, PitTime realNow) {
 }
 
 std::string TitleText(const TitleBar& t, PitTime realNow) {
-  std::string title = "DREDMOLE";
+  std::string title = t.Base;
   if (t.Paused || t.ReplayPaused) title += " - paused";
   if (NoteShown(t, realNow)) title += " - " + t.Note;
   return title;

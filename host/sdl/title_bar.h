@@ -13,6 +13,7 @@ struct TitleBar {
   bool ReplayPaused = false;
   std::string Note;
   PitTime NoteUntil = 0;  // real time (PitSinceStart)
+  std::string Base = "DREDMOLE";  // the session's own: a network game's mode and figures
   std::string Shown = "DREDMOLE";
 };
 

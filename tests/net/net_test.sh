@@ -8,6 +8,9 @@
 #   third   a third machine is refused while a session runs
 #   desync  one side's state changed at tick 200: both stop naming tick 200
 #   computer a whole match, a computer in each machine's seat: the same snapshots on both sides
+#   rollback computers on both sides through a relay delaying 50-300 ms and losing 10 %: corrections
+#            made, the same snapshots and the same recording on both sides, no desync
+#   latency  at 150 ms round trip the host's own tank answers a key in the same frame as on one machine
 set -u
 BIN="$1"; CASE="$2"; PORT="$3"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -70,6 +73,10 @@ printf 'wait 2000 ms\ntap f1\nwait 100000000 ms\n' >"$WORK/long.txt"
 # The host starts the match and dismisses the map; both look every 10 s for six minutes.
 { printf 'wait 2000 ms\ntap f1\n'; i=0; while [ $i -lt 36 ]; do printf 'wait 10000 ms\ntap space\nsnapshot s%02d\n' $i; i=$((i + 1)); done; } >"$WORK/chost.txt"
 sed '/tap/d' "$WORK/chost.txt" >"$WORK/cjoin.txt"
+# A short match of two computers, ended from the host: Esc in the round, Space at the map, Esc at the menu.
+printf 'wait 2000 ms\ntap f1\nwait 6000 ms\nsnapshot r1\nwait 6000 ms\nsnapshot r2\nwait 3000 ms\nsnapshot r3\ntap esc\nwait 1500 ms\nsnapshot map\ntap space\nwait 1500 ms\nsnapshot menu\ntap esc\nwait 5000 ms\n' >"$WORK/rhost.txt"
+sed '/tap/d' "$WORK/rhost.txt" >"$WORK/rjoin.txt"
+printf 'wait 2000 ms\ntap f1\nwait 6000 ms\npress d\nwait 1 ticks\nsnapshot k1\nwait 1 ticks\nsnapshot k2\nwait 1 ticks\nsnapshot k3\nwait 10 ticks\nrelease d\nwait 500 ms\n' >"$WORK/keys.txt"
 
 host() { "$BIN" --headless --host "$PORT" --script "$1" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
 join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
@@ -139,6 +146,37 @@ case "$CASE" in
     grep -q "out of step at tick 200 " "$WORK/host.err" || fail "host message"
     grep -q "out of step at tick 200 " "$WORK/join.err" || fail "joiner message"
     [ -s "$WORK/h/menu.txt" ] && [ ! -e "$WORK/h/later.txt" ] || fail "stopped at the wrong time" ;;
+  rollback)
+    "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/rhost.txt" \
+      --out "$WORK/h" --record "$WORK/h.rec" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+    python3 "$HERE/udp_relay.py" $((PORT + 1)) "$PORT" 50 50 300 10 & PIDS="$PIDS $!"; sleep 0.3
+    "$BIN" --headless --join "127.0.0.1:$((PORT + 1))" --computer green \
+      --script "$WORK/rjoin.txt" --out "$WORK/j" --record "$WORK/j.rec" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
+    await "$HOST" 45; h=$?; await "$JOIN" 5; j=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
+    grep -q "rollback: [1-9][0-9]* corrections" "$WORK/host.err" || fail "the host corrected nothing"
+    grep -q "rollback: [1-9][0-9]* corrections" "$WORK/join.err" || fail "the joiner corrected nothing"
+    for name in r1 r2 r3 map menu; do
+      [ -s "$WORK/h/$name.txt" ] || fail "no host snapshot $name"
+      cmp -s "$WORK/h/$name.txt" "$WORK/j/$name.txt" || fail "snapshot $name differs"
+    done
+    cmp -s "$WORK/h/r1.txt" "$WORK/h/r2.txt" && fail "the round stood still"
+    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ"
+    grep -h "rollback:" "$WORK/host.err" "$WORK/join.err" ;;
+  latency)
+    mkdir "$WORK/solo"
+    "$BIN" --headless --script "$WORK/keys.txt" --out "$WORK/solo" 2>"$WORK/solo.err" || fail "one machine"
+    host "$WORK/keys.txt"; sleep 0.2
+    python3 "$HERE/udp_relay.py" $((PORT + 1)) "$PORT" 30 75 75 0 & PIDS="$PIDS $!"; sleep 0.3
+    printf 'wait 10000 ms\n' >"$WORK/idle.txt"
+    join $((PORT + 1)) "$WORK/idle.txt"
+    await "$JOIN" 30; j=$?; await "$HOST" 5; h=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    cmp -s "$WORK/solo/k1.txt" "$WORK/solo/k3.txt" && fail "the tank never moved"
+    for name in k1 k2 k3; do
+      cmp -s "$WORK/solo/$name.txt" "$WORK/h/$name.txt" || fail "$name differs from one machine's"
+    done ;;
   computer)
     "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/chost.txt" --out "$WORK/h" \
       2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/speaker_schedule.h"
@@ -88,6 +89,32 @@ TEST(SpeakerSchedule, ReaderLappedByTheWriterSkipsAhead) {
   EXPECT_EQ(r.Missed, 11u);  // ten overwritten, and the oldest left, which the next write takes
   ASSERT_EQ(read.size(), total - 11);
   for (size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i].MilliHz, i + 11);
+}
+
+// A correction restores the schedule to an earlier point and writes it again:
+// what the reader already heard is not heard again, the corrected tone takes
+// over where the reader is, and later settings come when they are due.
+TEST(SpeakerSchedule, ACorrectionIsHeardFromWhereTheReaderIsAndNothingTwice) {
+  SpeakerSchedule s;
+  auto saved = std::make_unique<SpeakerSchedule>();
+  ScheduleTone(s, T, 40000);
+  CopySchedule(s, *saved);
+  ScheduleTone(s, T + Tick, Fire);  // played on a guess
+  ScheduleReader r;
+  EXPECT_EQ(ToneAt(s, r, T + Tick), Fire);
+  CopySchedule(*saved, s);
+  StartRewrite(s);
+  ScheduledTone t;
+  EXPECT_FALSE(TakeDueTone(s, r, T + 2 * Tick, t)) << "nothing is taken while the past is written again";
+  ScheduleTone(s, T + Tick, 50000);
+  ScheduleTone(s, T + 3 * Tick, 0);
+  EXPECT_EQ(ToneAt(s, r, T + Tick + 1), Fire) << "the tone heard goes on meanwhile";
+  FinishRewrite(s);
+  EXPECT_FALSE(TakeDueTone(s, r, T + 2 * Tick, t)) << "the corrected past is skipped, not played";
+  EXPECT_EQ(r.MilliHz, 50000u);
+  EXPECT_TRUE(TakeDueTone(s, r, T + 3 * Tick, t));
+  EXPECT_EQ(t.MilliHz, 0u);
+  EXPECT_FALSE(TakeDueTone(s, r, T + 9 * Tick, t));
 }
 
 // ---- The synthesized wave -------------------------------------------------------

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/runner.h"
+
+struct Rollback;
+struct Lockstep;
+
+// What the rest of a rollback session sees: the computer players, the
+// script's keys, a recording. While frames are played again they see nothing
+// (they saw the first run); key bytes reach them only once the other side's
+// keys up to their time are known and played, so a recording holds confirmed
+// keys only, the same on both machines.
+struct ConfirmedView : TimedInput, SessionWatcher {
+  const Rollback* Ahead = nullptr;
+  const Lockstep* Steps = nullptr;
+  std::vector<TimedInput*> Inputs;
+  std::vector<SessionWatcher*> Watchers;
+  struct LoggedByte {
+    PitTime At = 0;
+    uint8_t Byte = 0;
+  };
+  std::vector<LoggedByte> Log;  // a ring, by the count of bytes taken on the way to now
+  size_t Logged = 0;
+  size_t Passed = 0;  // bytes told to the watchers
+
+  PitTime NextTime() const override;
+  void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
+  void ApplyBeforeStart(HostRunner& runner, Pc& pc) override;
+  void Waited(HostRunner& runner, Pc& pc) override;
+  void KeyByte(HostRunner& runner, uint8_t byte) override;
+  void QuitAt(HostRunner& runner) override;
+  void PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) override;
+  // A recording's checkpoints: the clock waits for confirmation before it reaches one.
+  PitTime NextMoment() const override;
+  void Moment(HostRunner& runner, Pc& pc) override;
+  void Ended(HostRunner& runner, const Pc& pc, int status) override;
+};
+
+// Puts the view in place of every input and watcher of the runner but `keep`.
+void TakeOverOthers(HostRunner& runner, ConfirmedView& view, const TimedInput* keep, const SessionWatcher* keepWatcher);
