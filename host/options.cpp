@@ -260,6 +260,8 @@ const std::vector<OptionSpec>& Options() {
        "open a room on a meeting server and show its code (default port " + std::to_string(meet::DefaultPort) + ")",
        nullptr},
       {"--join", "CODE@SERVER[:PORT]", "play in the room CODE on a meeting server", nullptr},
+      {"--relay", "", "through a meeting server: always relay, so the other player never learns this\n"
+                      "machine's address", TakeFlag<&HostOptions::RelayOnly, true>},
       {"--watch", "CODE@SERVER[:PORT]", "follow the room's session from its start, sending no keys", TakeWatch},
       {"--server", "[PORT]",
        "be a meeting server (UDP and TCP WebSocket, default port " + std::to_string(meet::DefaultPort) + "); no window",

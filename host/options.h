@@ -48,6 +48,7 @@ struct HostOptions {
   std::string MeetCode;
   uint16_t MeetPort = meet::DefaultPort;
   bool Watch = false;
+  bool RelayOnly = false;  // --relay: through the meeting server always, never straight
   bool Serve = false;  // --server [PORT]: keep rooms for others, play nothing
   NetMode Mode = NetMode::Rollback;  // --net-mode: in rounds; lockstep everywhere else
   int InputDelay = -1;               // --input-delay: ticks in a round; -1 picks one from the round trip

@@ -20,9 +20,8 @@ std::string WayText(const MeetLink& meet, uint32_t roundTripMs) {
 
 bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error) {
   auto stream = std::make_unique<MeetStream>();
-  // Tests on one machine take the relay this way, as two routers that let nothing through would.
-  const char* relay = std::getenv("DREDMOLE_TEST_RELAY");
-  stream->Meet.RelayOnly = relay && *relay == '1';
+  // --relay: the other player never learns this machine's address.
+  stream->Meet.RelayOnly = options.RelayOnly;
   if (!ReachServer(net.Link, stream->Meet, options.MeetServer, options.MeetPort, error)) return false;
   std::string server = options.MeetServer;
   if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));

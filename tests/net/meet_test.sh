@@ -28,7 +28,7 @@ sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
 
 "$BIN" --server "$PORT" 2>"$WORK/server.err" & PIDS="$PIDS $!"
 host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
-join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 # Waits up to SECONDS for a file to appear.
 await_file() {
   n=0
@@ -53,7 +53,7 @@ sleep 0.3
 case "$CASE" in
   direct|relay|watch)
     host; C=$(code)
-    if [ "$CASE" = relay ]; then DREDMOLE_TEST_RELAY=1 join "$C"; else join "$C"; fi
+    if [ "$CASE" = relay ]; then join "$C" --relay; else join "$C"; fi
     await_file "$WORK/j/late.txt" 60 || fail "the session did not reach its last snapshot"
     way="direct"; [ "$CASE" = relay ] && way="relayed by the server"
     grep -q "room $C, $way, round trip" "$WORK/host.err" || fail "the host names no $way way"
