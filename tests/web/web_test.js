@@ -7,7 +7,9 @@
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const dgram = require('dgram');
+const net = require('net');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
@@ -384,6 +386,83 @@ async function offline(browser) {
   await context.close();
 }
 
+// A port free on 127.0.0.1 for both TCP (the pages) and UDP (the programs).
+async function freeMeetPort() {
+  for (;;) {
+    const port = await new Promise(resolve => {
+      const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
+    });
+    const udp = dgram.createSocket('udp4');
+    const free = await new Promise(resolve => {
+      udp.once('error', () => resolve(false));
+      udp.bind(port, '127.0.0.1', () => resolve(true));
+    });
+    udp.close();
+    if (free) return port;
+  }
+}
+
+// A child program whose stderr is kept; `until(text)` resolves once its stderr matches.
+function startProgram(args) {
+  const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  child.errText = '';
+  child.stderr.on('data', d => { child.errText += d; });
+  child.until = (pattern, ms) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${pattern} from ${args[0]}: ${child.errText}`)), ms);
+    const look = () => {
+      const m = child.errText.match(pattern);
+      if (!m) return;
+      clearTimeout(timer);
+      child.stderr.off('data', look);
+      resolve(m);
+    };
+    child.stderr.on('data', look);
+    look();
+  });
+  return child;
+}
+
+// A page joins a native headless program's room on a meeting server (all on
+// 127.0.0.1) by its code in the URL: GREEN's keys from the page, BLUE's from
+// the program, and the page's picture is the program's at the same moment.
+async function pageMeetsProgram(browser, base) {
+  const port = await freeMeetPort();
+  const start = 'wait 2000 ms\n%F1%wait 3400 ms\npress %A\nwait 20 ticks\nrelease %A\npress %B\nwait 60 ticks\n';
+  const hostScript = path.join(work, 'meet-host.script');
+  fs.writeFileSync(hostScript, start.replace('%F1%', 'tap F1\n').replace(/%A/g, 'D').replace(/%B/g, 'Up') +
+                                   'snapshot meet-play\nrelease Up\nwait 600000 ms\n');
+  const pageScript = start.replace('%F1%', '').replace(/%A/g, 'Left').replace(/%B/g, 'W');
+  const programs = [];
+  const errors = [];
+  let page = null;
+  try {
+    const server = startProgram(['--server', String(port)]);
+    programs.push(server);
+    await server.until(/port/, 10000).catch(() => {});
+    const host = startProgram(['--headless', '--host', `@127.0.0.1:${port}`, '--script', hostScript, '--out', work,
+                               '--clock', CLOCK]);
+    programs.push(host);
+    const [, code] = await host.until(/room code ([A-Z0-9]{7})/, 10000);
+    page = await open(browser, pageUrl(base, { join: `${code}@127.0.0.1:${port}`, script: pageScript }), errors);
+    await page.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'ended', null,
+                               { timeout: 60000 });
+    const net = await page.evaluate(() => window.dredmole.net || '');
+    check(/GREEN/.test(net) && /relayed by the server/.test(net) && /round trip \d+ ms/.test(net),
+          'the page says its seat, that the server relays and the round trip', net);
+    for (let i = 0; i < 100 && !fs.existsSync(path.join(work, 'meet-play.png')); ++i) await page.waitForTimeout(100);
+    const difference = await compareWithReference(page, 'meet-play');
+    check(difference === '', 'a page joined by code plays a native program through the server: the same picture',
+          difference);
+    check(errors.length === 0, 'meeting: no console error', errors.join('; '));
+  } catch (e) {
+    check(false, 'a page plays a native program through the server', `${e.message}\n` +
+          programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (page) await page.close();
+    for (const p of programs) p.kill('SIGKILL');
+  }
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -410,6 +489,7 @@ async function offline(browser) {
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
       offline: () => offline(browser),
+      meeting: () => pageMeetsProgram(browser, base),
     };
     for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
   } catch (e) {
