@@ -3,7 +3,9 @@
 // same moment pixel for pixel, real keys and a pad reach the PC and are let go
 // (and the page pauses) when it loses focus, replays play and recordings
 // replay natively, the picture is a whole multiple, the page starts offline,
-// and every problem shows its own words on the page.
+// every problem shows its own words on the page, and a page plays a native
+// headless program through a meeting server on 127.0.0.1 (hosting, joining by
+// code, watching, a desync) with the program's pictures.
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
@@ -403,8 +405,8 @@ async function freeMeetPort() {
 }
 
 // A child program whose stderr is kept; `until(text)` resolves once its stderr matches.
-function startProgram(args) {
-  const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+function startProgram(args, env = process.env) {
+  const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'], env });
   child.errText = '';
   child.stderr.on('data', d => { child.errText += d; });
   child.until = (pattern, ms) => new Promise((resolve, reject) => {
@@ -453,6 +455,16 @@ async function pageMeetsProgram(browser, base) {
     const difference = await compareWithReference(page, 'meet-play');
     check(difference === '', 'a page joined by code plays a native program through the server: the same picture',
           difference);
+    // A spectator page follows the room from its start to the same moment.
+    const watchErrors = [];
+    const watcher = await open(browser, pageUrl(base, { watch: `${code}@127.0.0.1:${port}`, script: pageScript }),
+                               watchErrors);
+    await watcher.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'ended', null,
+                                  { timeout: 60000 });
+    const watched = await compareWithReference(watcher, 'meet-play');
+    check(watched === '', 'a spectator page reaches the same picture', watched);
+    check(watchErrors.length === 0, 'spectator: no console error', watchErrors.join('; '));
+    await watcher.close();
     check(errors.length === 0, 'meeting: no console error', errors.join('; '));
   } catch (e) {
     check(false, 'a page plays a native program through the server', `${e.message}\n` +
@@ -461,6 +473,56 @@ async function pageMeetsProgram(browser, base) {
     if (page) await page.close();
     for (const p of programs) p.kill('SIGKILL');
   }
+}
+
+// A page hosts a room and shows its code with the link that joins it; a
+// native program joins by that code, and when the two states differ the page
+// stops with the native program's words for it.
+async function pageHostsProgram(browser, base) {
+  const port = await freeMeetPort();
+  const programs = [];
+  const errors = [];
+  let page = null;
+  try {
+    programs.push(startProgram(['--server', String(port)]));
+    page = await open(browser, pageUrl(base, { host: `@127.0.0.1:${port}` }), errors);
+    await page.waitForFunction(() => window.dredmole.room, null, { timeout: 20000 });
+    const { room, roomLink } = await page.evaluate(() => window.dredmole);
+    const link = new URL(roomLink);
+    check(link.searchParams.get('join') === `${room}@127.0.0.1:${port}`, 'the page shows its room and a link to share',
+          roomLink);
+    const joinScript = path.join(work, 'meet-join.script');
+    fs.writeFileSync(joinScript, 'wait 2000 ms\nwait 600000 ms\n');
+    // Its screen changed at tick 60, as a fault would.
+    programs.push(startProgram(['--headless', '--join', link.searchParams.get('join'), '--script', joinScript,
+                                '--out', work], { ...process.env, DREDMOLE_TEST_DESYNC_TICK: '60' }));
+    await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 60000 });
+    const said = await page.evaluate(() => window.dredmole.errors.join('\n'));
+    check(/went out of step at tick 64/.test(said), 'a page and a native program detect a desync', said);
+  } catch (e) {
+    check(false, 'a page hosts a native program through the server', `${e.message}\n` +
+          programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (page) await page.close();
+    for (const p of programs) p.kill('SIGKILL');
+  }
+}
+
+// Join on the page's menu starts it again with join=, checked as the command
+// line checks it; a server that is not there is said so on the page.
+async function joinForm(browser, base) {
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
+  await page.mouse.move(100, 100);
+  await page.fill('#room-server', '127.0.0.1:1');
+  await page.fill('#room-code', 'abc2345');
+  await Promise.all([page.waitForNavigation(), page.click('#join')]);
+  const join = new URL(page.url()).searchParams.get('join');
+  check(join === 'abc2345@127.0.0.1:1', 'Join on the menu asks for the room on the server typed', join);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
+  const said = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), 'a missing meeting server is said so', said);
+  await page.close();
 }
 
 (async () => {
@@ -490,6 +552,8 @@ async function pageMeetsProgram(browser, base) {
       gamepad: () => gamepad(browser, base),
       offline: () => offline(browser),
       meeting: () => pageMeetsProgram(browser, base),
+      meetingHost: () => pageHostsProgram(browser, base),
+      joinForm: () => joinForm(browser, base),
     };
     for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
   } catch (e) {
