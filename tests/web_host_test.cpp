@@ -115,3 +115,21 @@ TEST(WebOptions, MessagesAreTheCommandLinesOwn) {
   EXPECT_FALSE(Parse({"replay", "/x.dmr", "computer", "blue"}, replay, error));
   EXPECT_NE(error.find("--replay cannot be used with --computer"), std::string::npos) << error;
 }
+
+TEST(WebOptions, RoomsOnAMeetingServerAsOnTheCommandLine) {
+  std::string error;
+  WebOptions join, watch, host, bad;
+  ASSERT_TRUE(Parse({"join", "abc2345@127.0.0.1:28000"}, join, error)) << error;
+  EXPECT_EQ(join.Host.MeetCode, "abc2345");
+  EXPECT_EQ(join.Host.MeetServer, "127.0.0.1");
+  EXPECT_EQ(join.Host.MeetPort, 28000);
+  EXPECT_FALSE(join.Host.NetHost);
+  ASSERT_TRUE(Parse({"watch", "ABC2345@example.org"}, watch, error)) << error;
+  EXPECT_TRUE(watch.Host.Watch);
+  EXPECT_EQ(watch.Host.MeetPort, meet::DefaultPort);
+  ASSERT_TRUE(Parse({"host", "@example.org:4000"}, host, error)) << error;
+  EXPECT_TRUE(host.Host.NetHost);
+  EXPECT_EQ(host.Host.MeetServer, "example.org");
+  EXPECT_FALSE(Parse({"join", "ABC2345@example.org:70000"}, bad, error));
+  EXPECT_NE(error.find("a port is a number from 1 to 65535"), std::string::npos) << error;
+}

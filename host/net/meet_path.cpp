@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr enet_uint32 ConnectMs = 5000, AnswerMs = 10000;
+constexpr enet_uint32 ConnectMs = 5000;
 constexpr enet_uint32 ProbeEveryMs = 100;
 // How long the two try each other straight before the joiner settles for the relay.
 constexpr enet_uint32 DirectTryMs = 2500;
@@ -49,13 +49,6 @@ void SendProbe(ENetHost* host, const ENetAddress& to, uint8_t kind, uint32_t tok
 }
 
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
-
-bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
-  if (e.type != ENET_EVENT_TYPE_RECEIVE || e.peer != meet.Server || e.channelID != meet::ChannelMeet) return false;
-  const size_t n = std::min(e.packet->dataLength, meet::MaxMessageBytes);
-  std::memcpy(buffer, e.packet->data, n);
-  return meet::ReadMessage(buffer, n, out);
-}
 
 // The two sides of the search for a straight way.
 struct Search {
@@ -119,6 +112,8 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
   return true;
 }
 
+}  // namespace
+
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error) {
   Search s;
   s.Theirs.host = paired.Theirs.Ip;
@@ -132,7 +127,7 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
   // The joiner's first datagram through the relay must not reach the server before its choice.
   while (!(s.Confirmed && (!s.Direct || s.StraightUp))) {
     const enet_uint32 spent = enet_time_get() - began;
-    if (spent > AnswerMs) {
+    if (spent > MeetAnswerMs) {
       error = "the other player's program did not settle on a way to this one";
       break;
     }
@@ -156,23 +151,9 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
   return true;
 }
 
-void PrintCode(const MeetLink& meet, const std::string& server) {
+void ShowRoomCode(const MeetLink& meet, const std::string& server) {
   std::fprintf(stderr, "dredmole: room code %s (the other player joins with --join %s@%s)\n", meet.Code, meet.Code,
                server.c_str());
-}
-
-}  // namespace
-
-const char* RefusalText(uint8_t why) {
-  switch (meet::Refusal(why)) {
-    case meet::Refusal::WrongCode: return "there is no room with that code";
-    case meet::Refusal::Full: return "that room is full";
-    case meet::Refusal::TooMany: return "the meeting server is full, or this address has too many connections";
-    case meet::Refusal::CutOff: return "too many wrong codes from this address; try again later";
-    case meet::Refusal::Ended: return "that room's session has ended";
-    case meet::Refusal::Version: return "the meeting server speaks another version";
-  }
-  return "refused";
 }
 
 bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error) {
@@ -204,56 +185,4 @@ bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_
   }
   error = "no meeting server answers at " + name + ":" + std::to_string(port);
   return false;
-}
-
-void SendMeet(const MeetLink& meet, const meet::Message& m) {
-  uint8_t bytes[meet::MaxMessageBytes];
-  const size_t n = meet::WriteMessage(m, bytes);
-  ENetPacket* p = n ? enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE) : nullptr;
-  if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
-}
-
-bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer) {
-  ENetEvent e;
-  const enet_uint32 began = enet_time_get();
-  while (ms == 0 || enet_time_get() - began < ms) {
-    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return false;
-    const bool got = TakeMeet(e, meet, out, buffer);
-    if (e.packet) enet_packet_destroy(e.packet);
-    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
-    if (got) return true;
-  }
-  return false;
-}
-
-bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
-              std::string& error) {
-  meet::Message m;
-  uint8_t buffer[meet::MaxMessageBytes];
-  m.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
-  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), m.Code)) {
-    error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
-    return false;
-  }
-  std::memcpy(meet.Code, m.Code, sizeof meet.Code);
-  SendMeet(meet, m);
-  // The host hears its code first, then (for as long as it waits) the other player.
-  for (;;) {
-    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : AnswerMs, m, buffer)) {
-      error = code.empty() ? "no other player came" : "the meeting server did not answer";
-      return false;
-    }
-    if (m.Kind == meet::Type::Refused) {
-      error = std::string("refused: ") + RefusalText(m.Flag);
-      return false;
-    }
-    if (m.Kind == meet::Type::Opened) {
-      std::memcpy(meet.Code, m.Code, sizeof meet.Code);
-      PrintCode(meet, server);
-    }
-    if (m.Kind == meet::Type::Paired) break;
-  }
-  meet.Seat = m.Seat;
-  return FindPath(link, meet, m, error);
 }

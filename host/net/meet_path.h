@@ -15,6 +15,9 @@ struct MeetLink {
   bool RelayOnly = false;  // tests: the joiner takes the relay without trying
 };
 
+// How long the server is given to answer, and the other player to settle on a way.
+constexpr uint32_t MeetAnswerMs = 10000;
+
 // Reaches the server at `name`:`port` on a fresh link (room for the server,
 // the other player and one to turn away).
 bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error);
@@ -31,3 +34,9 @@ bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& 
 bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
               std::string& error);
 const char* RefusalText(uint8_t why);
+// The room is open: its code shown to the player, with `server` the name it is joined at.
+void ShowRoomCode(const MeetLink& meet, const std::string& server);
+// Once paired: the way to the other player, left in link.Peer (straight, or the server relaying).
+bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error);
+// A meeting message from the server in the event `e`, read into `out` (its bytes copied to `buffer`).
+bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer);

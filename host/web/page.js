@@ -125,6 +125,7 @@ var DredmolePage = (function () {
   var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4 };
   // (Left and Right are kept for seeking, once the PC's state can be saved.)
   function onKey(e, down) {
+    if (e.target && e.target.tagName === 'INPUT') return;  // typing a room code or a server
     startAudio();
     if (!page.inMatch && down && (e.code === 'F11' || (e.code === 'Enter' && e.altKey))) {
       e.preventDefault();
@@ -382,6 +383,102 @@ var DredmolePage = (function () {
     });
   };
 
+  // The meeting server's WebSocket: what it receives waits in `inbox` until
+  // the program takes it; an arrival, the opening and the end wake the
+  // program's wait on the socket.
+  var sockets = [];
+  function socketWake(socket) {
+    if (socket.wake) socket.wake();
+  }
+  page.socketOpen = function (url) {
+    var socket = { ws: null, inbox: [], state: 0, wake: null };
+    sockets.push(socket);
+    try {
+      socket.ws = new WebSocket(url, 'dredmole-meet');
+    } catch (e) {
+      socket.state = 2;
+      return sockets.length - 1;
+    }
+    socket.ws.binaryType = 'arraybuffer';
+    socket.ws.onopen = function () { socket.state = 1; socketWake(socket); };
+    socket.ws.onmessage = function (e) {
+      if (e.data instanceof ArrayBuffer) socket.inbox.push(new Uint8Array(e.data));
+      socketWake(socket);
+    };
+    socket.ws.onclose = function () { socket.state = 2; socketWake(socket); };
+    return sockets.length - 1;
+  };
+  page.socketState = function (id) { return sockets[id] ? sockets[id].state : 2; };
+  page.socketTake = function (id) { return sockets[id] ? sockets[id].inbox.shift() : undefined; };
+  page.socketSend = function (id, bytes) {
+    var socket = sockets[id];
+    if (socket && socket.state === 1) socket.ws.send(bytes);
+  };
+  page.socketClose = function (id) {
+    var socket = sockets[id];
+    if (!socket || socket.state === 2) return;
+    socket.state = 2;
+    if (socket.ws) socket.ws.close();
+  };
+  page.socketSleep = function (id, milliseconds, wakeUp) {
+    var socket = sockets[id];
+    if (!socket || socket.inbox.length > 0) return wakeUp();
+    var state = socket.state;
+    var timer = setTimeout(function () { socket.wake = null; wakeUp(); }, milliseconds);
+    socket.wake = function () {
+      if (socket.inbox.length === 0 && socket.state === state) return;
+      clearTimeout(timer);
+      socket.wake = null;
+      wakeUp();
+    };
+  };
+
+  // Play online: Host and Join start the page again with host= or join=, as
+  // a shared link does; the server is this page's own host unless typed.
+  var online = document.getElementById('online');
+  var roomCode = document.getElementById('room-code');
+  var roomServer = document.getElementById('room-server');
+  var roomLine = document.getElementById('room');
+  var netLine = document.getElementById('net');
+  var defaultServer = (window.location.hostname || '127.0.0.1') + ':27970';
+  roomServer.value = defaultServer;
+  function restartWith(name, value) {
+    var next = new URLSearchParams();
+    next.set(name, value);
+    page.inMatch = false;
+    window.location.search = next.toString();
+  }
+  document.getElementById('host').addEventListener('click', function () {
+    restartWith('host', '@' + (roomServer.value.trim() || defaultServer));
+  });
+  document.getElementById('join').addEventListener('click', function () {
+    restartWith('join', roomCode.value.trim() + '@' + (roomServer.value.trim() || defaultServer));
+  });
+  online.hidden = params.has('host') || params.has('join') || params.has('watch') || params.has('replay') ||
+                  params.has('dropped');
+
+  // The room this page opened: its code, and the link that joins it.
+  page.showRoom = function (code, server) {
+    var link = new URL(window.location.href);
+    link.search = new URLSearchParams({ join: code + '@' + (server.indexOf(':') < 0 ? server + ':27970' : server) })
+        .toString();
+    roomLine.textContent = 'Room ' + code + ' - the other player opens ';
+    var anchor = document.createElement('a');
+    anchor.href = link.href;
+    anchor.textContent = link.href;
+    roomLine.appendChild(anchor);
+    roomLine.hidden = false;
+    page.test.room = code;
+    page.test.roomLink = link.href;
+  };
+
+  page.showNet = function (text) {
+    page.test.net = text;
+    netLine.textContent = text;
+    netLine.hidden = text === '';
+    if (text !== '') roomLine.hidden = true;
+  };
+
   return page;
 })();
 
@@ -433,7 +530,8 @@ var DredmolePage = (function () {
       arguments: args,
       preRun: [function () { if (file) Module.FS.writeFile(path, file.bytes); }],
       print: function (text) { console.log(text); },
-      printErr: function (text) { page.writeError(text); },
+      // The program's notes (what it would print on a terminal); its errors come through web_write_error.
+      printErr: function (text) { console.log(text); },
       onAbort: function (what) {
         page.fail('The game could not start: ' + (what || 'its program stopped') + '.\n' +
                   'Its files (dredmole.js, dredmole.wasm) may be missing from the server or incomplete.');

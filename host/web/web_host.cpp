@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/pc_keys.h"
+#include "host/peer_gate.h"
 #include "host/web/web_page.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr PitTime MostBehind = PitFromMilliseconds(250);
 // While paused, only the page's events wake the host.
 constexpr int LongestWait = 3600 * 1000;
+// How long one wait for the other player's keys lasts before the page's own events are taken.
+constexpr int PeerPollMilliseconds = 20;
 
 // Rounded up, so a wait never ends before its time.
 int TimeoutMilliseconds(const WebClock& c, PitTime span) {
@@ -127,7 +130,34 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
   return input;
 }
 
+namespace {
+
+// Network play: the clock reaches `until` only once the other player's keys
+// up to it are known; meanwhile the page's events are taken. After a wait the
+// paced clock starts again from here, so the game does not race to make up
+// for it. False when the program was asked to stop meanwhile.
+bool WaitForPeer(WebHost& host, Pc& pc, PitTime until) {
+  // A correction went back in time: the wait ends there, and the paced clock stays.
+  if (host.Route.Gate->MayReach(host, pc, until, 0)) return !host.Restored;
+  ShowNow(host, pc);
+  while (!host.Route.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
+    TakePageEvents(host, pc, host.Clock);
+    if (pc.QuitRequested) return false;
+  }
+  if (host.Restored) return false;
+  SetPacedNow(host.Real, host.Clock);
+  return true;
+}
+
+}  // namespace
+
 void WebHost::Pace(Pc& pc, PitTime until) {
+  if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
+  // Frames played again after a correction are neither shown nor paced.
+  if (Route.Gate && Route.Gate->CatchingUp()) {
+    Clock = until;
+    return;
+  }
   const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   ShowNow(*this, pc);

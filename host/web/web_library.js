@@ -73,4 +73,44 @@ mergeInto(LibraryManager.library, {
   web_show_status: function (text) {
     DredmolePage.showStatus(UTF8ToString(text));
   },
+
+  // The meeting server's WebSocket (page.js keeps it, with what it has received).
+  web_socket_open: function (url) {
+    return DredmolePage.socketOpen(UTF8ToString(url));
+  },
+
+  web_socket_state: function (socket) {
+    return DredmolePage.socketState(socket);
+  },
+
+  web_socket_take: function (socket, out, size) {
+    var message = DredmolePage.socketTake(socket);
+    if (!message) return -1;
+    if (message.length > size) return 0;
+    HEAPU8.set(message, out);
+    return message.length;
+  },
+
+  web_socket_send: function (socket, bytes, size) {
+    DredmolePage.socketSend(socket, HEAPU8.slice(bytes, bytes + size));
+  },
+
+  web_socket_close: function (socket) {
+    DredmolePage.socketClose(socket);
+  },
+
+  web_socket_wait__deps: ['$Asyncify'],
+  web_socket_wait: function (socket, milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      DredmolePage.socketSleep(socket, milliseconds, wakeUp);
+    });
+  },
+
+  web_show_room: function (code, server) {
+    DredmolePage.showRoom(UTF8ToString(code), UTF8ToString(server));
+  },
+
+  web_show_net: function (text) {
+    DredmolePage.showNet(UTF8ToString(text));
+  },
 });

@@ -45,7 +45,10 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
   if (options.Rumble) AddWatcher(host, rumble);
   KeyLogWatcher keyLog;
   if (options.KeyLog) AddWatcher(host, keyLog);
-  web_set_title(ComputerWindowTitle(options.Host).c_str());
+  // A session with another machine says so: its seat, the way it travels, the round trip.
+  const bool networked = session.Peer != nullptr;
+  web_set_title(networked ? session.Peer->Title() : ComputerWindowTitle(options.Host).c_str());
+  if (networked) web_show_net(session.Peer->Title());
   host.Replaying = replay.Replaying;
 
   auto pc = std::make_unique<Pc>(host, session.Config);

@@ -6,7 +6,8 @@
 namespace {
 
 // Parameters that take the command line's option of the same name and value.
-constexpr const char* ValueOptions[] = {"adapter", "memory", "clock", "volume", "computer", "replay"};
+constexpr const char* ValueOptions[] = {"adapter", "memory", "clock", "volume", "computer", "replay",
+                                        "host",    "join",   "watch"};
 
 bool ParseSwitch(std::string_view name, std::string_view value, bool& out, std::string& error) {
   if (value == "1" || value.empty()) return out = true, true;

@@ -3,11 +3,15 @@
 // same moment pixel for pixel, real keys and a pad reach the PC and are let go
 // (and the page pauses) when it loses focus, replays play and recordings
 // replay natively, the picture is a whole multiple, the page starts offline,
-// and every problem shows its own words on the page.
+// every problem shows its own words on the page, and a page plays a native
+// headless program through a meeting server on 127.0.0.1 (hosting, joining by
+// code, watching, a desync) with the program's pictures.
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const dgram = require('dgram');
+const net = require('net');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
@@ -384,6 +388,143 @@ async function offline(browser) {
   await context.close();
 }
 
+// A port free on 127.0.0.1 for both TCP (the pages) and UDP (the programs).
+async function freeMeetPort() {
+  for (;;) {
+    const port = await new Promise(resolve => {
+      const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
+    });
+    const udp = dgram.createSocket('udp4');
+    const free = await new Promise(resolve => {
+      udp.once('error', () => resolve(false));
+      udp.bind(port, '127.0.0.1', () => resolve(true));
+    });
+    udp.close();
+    if (free) return port;
+  }
+}
+
+// A child program whose stderr is kept; `until(text)` resolves once its stderr matches.
+function startProgram(args, env = process.env) {
+  const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'], env });
+  child.errText = '';
+  child.stderr.on('data', d => { child.errText += d; });
+  child.until = (pattern, ms) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${pattern} from ${args[0]}: ${child.errText}`)), ms);
+    const look = () => {
+      const m = child.errText.match(pattern);
+      if (!m) return;
+      clearTimeout(timer);
+      child.stderr.off('data', look);
+      resolve(m);
+    };
+    child.stderr.on('data', look);
+    look();
+  });
+  return child;
+}
+
+// A page joins a native headless program's room on a meeting server (all on
+// 127.0.0.1) by its code in the URL: GREEN's keys from the page, BLUE's from
+// the program, and the page's picture is the program's at the same moment.
+async function pageMeetsProgram(browser, base) {
+  const port = await freeMeetPort();
+  const start = 'wait 2000 ms\n%F1%wait 3400 ms\npress %A\nwait 20 ticks\nrelease %A\npress %B\nwait 60 ticks\n';
+  const hostScript = path.join(work, 'meet-host.script');
+  fs.writeFileSync(hostScript, start.replace('%F1%', 'tap F1\n').replace(/%A/g, 'D').replace(/%B/g, 'Up') +
+                                   'snapshot meet-play\nrelease Up\nwait 600000 ms\n');
+  const pageScript = start.replace('%F1%', '').replace(/%A/g, 'Left').replace(/%B/g, 'W');
+  const programs = [];
+  const errors = [];
+  let page = null;
+  try {
+    const server = startProgram(['--server', String(port)]);
+    programs.push(server);
+    await server.until(/port/, 10000).catch(() => {});
+    const host = startProgram(['--headless', '--host', `@127.0.0.1:${port}`, '--script', hostScript, '--out', work,
+                               '--clock', CLOCK]);
+    programs.push(host);
+    const [, code] = await host.until(/room code ([A-Z0-9]{7})/, 10000);
+    page = await open(browser, pageUrl(base, { join: `${code}@127.0.0.1:${port}`, script: pageScript }), errors);
+    await page.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'ended', null,
+                               { timeout: 60000 });
+    const net = await page.evaluate(() => window.dredmole.net || '');
+    check(/GREEN/.test(net) && /relayed by the server/.test(net) && /round trip \d+ ms/.test(net),
+          'the page says its seat, that the server relays and the round trip', net);
+    for (let i = 0; i < 100 && !fs.existsSync(path.join(work, 'meet-play.png')); ++i) await page.waitForTimeout(100);
+    const difference = await compareWithReference(page, 'meet-play');
+    check(difference === '', 'a page joined by code plays a native program through the server: the same picture',
+          difference);
+    // A spectator page follows the room from its start to the same moment.
+    const watchErrors = [];
+    const watcher = await open(browser, pageUrl(base, { watch: `${code}@127.0.0.1:${port}`, script: pageScript }),
+                               watchErrors);
+    await watcher.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'ended', null,
+                                  { timeout: 60000 });
+    const watched = await compareWithReference(watcher, 'meet-play');
+    check(watched === '', 'a spectator page reaches the same picture', watched);
+    check(watchErrors.length === 0, 'spectator: no console error', watchErrors.join('; '));
+    await watcher.close();
+    check(errors.length === 0, 'meeting: no console error', errors.join('; '));
+  } catch (e) {
+    check(false, 'a page plays a native program through the server', `${e.message}\n` +
+          programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (page) await page.close();
+    for (const p of programs) p.kill('SIGKILL');
+  }
+}
+
+// A page hosts a room and shows its code with the link that joins it; a
+// native program joins by that code, and when the two states differ the page
+// stops with the native program's words for it.
+async function pageHostsProgram(browser, base) {
+  const port = await freeMeetPort();
+  const programs = [];
+  const errors = [];
+  let page = null;
+  try {
+    programs.push(startProgram(['--server', String(port)]));
+    page = await open(browser, pageUrl(base, { host: `@127.0.0.1:${port}` }), errors);
+    await page.waitForFunction(() => window.dredmole.room, null, { timeout: 20000 });
+    const { room, roomLink } = await page.evaluate(() => window.dredmole);
+    const link = new URL(roomLink);
+    check(link.searchParams.get('join') === `${room}@127.0.0.1:${port}`, 'the page shows its room and a link to share',
+          roomLink);
+    const joinScript = path.join(work, 'meet-join.script');
+    fs.writeFileSync(joinScript, 'wait 2000 ms\nwait 600000 ms\n');
+    // Its screen changed at tick 60, as a fault would.
+    programs.push(startProgram(['--headless', '--join', link.searchParams.get('join'), '--script', joinScript,
+                                '--out', work], { ...process.env, DREDMOLE_TEST_DESYNC_TICK: '60' }));
+    await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 60000 });
+    const said = await page.evaluate(() => window.dredmole.errors.join('\n'));
+    check(/went out of step at tick 64/.test(said), 'a page and a native program detect a desync', said);
+  } catch (e) {
+    check(false, 'a page hosts a native program through the server', `${e.message}\n` +
+          programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (page) await page.close();
+    for (const p of programs) p.kill('SIGKILL');
+  }
+}
+
+// Join on the page's menu starts it again with join=, checked as the command
+// line checks it; a server that is not there is said so on the page.
+async function joinForm(browser, base) {
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
+  await page.mouse.move(100, 100);
+  await page.fill('#room-server', '127.0.0.1:1');
+  await page.fill('#room-code', 'abc2345');
+  await Promise.all([page.waitForNavigation(), page.click('#join')]);
+  const join = new URL(page.url()).searchParams.get('join');
+  check(join === 'abc2345@127.0.0.1:1', 'Join on the menu asks for the room on the server typed', join);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
+  const said = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), 'a missing meeting server is said so', said);
+  await page.close();
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -410,6 +551,9 @@ async function offline(browser) {
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
       offline: () => offline(browser),
+      meeting: () => pageMeetsProgram(browser, base),
+      meetingHost: () => pageHostsProgram(browser, base),
+      joinForm: () => joinForm(browser, base),
     };
     for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
   } catch (e) {

@@ -1,0 +1,76 @@
+// A program's room on a meeting server: asking for it, and the messages to and from the server.
+#include "host/net/meet_path.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
+  if (e.type != ENET_EVENT_TYPE_RECEIVE || e.peer != meet.Server || e.channelID != meet::ChannelMeet) return false;
+  const size_t n = std::min(e.packet->dataLength, meet::MaxMessageBytes);
+  std::memcpy(buffer, e.packet->data, n);
+  return meet::ReadMessage(buffer, n, out);
+}
+
+const char* RefusalText(uint8_t why) {
+  switch (meet::Refusal(why)) {
+    case meet::Refusal::WrongCode: return "there is no room with that code";
+    case meet::Refusal::Full: return "that room is full";
+    case meet::Refusal::TooMany: return "the meeting server is full, or this address has too many connections";
+    case meet::Refusal::CutOff: return "too many wrong codes from this address; try again later";
+    case meet::Refusal::Ended: return "that room's session has ended";
+    case meet::Refusal::Version: return "the meeting server speaks another version";
+  }
+  return "refused";
+}
+
+void SendMeet(const MeetLink& meet, const meet::Message& m) {
+  uint8_t bytes[meet::MaxMessageBytes];
+  const size_t n = meet::WriteMessage(m, bytes);
+  ENetPacket* p = n ? enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE) : nullptr;
+  if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
+}
+
+bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer) {
+  ENetEvent e;
+  const enet_uint32 began = enet_time_get();
+  while (ms == 0 || enet_time_get() - began < ms) {
+    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return false;
+    const bool got = TakeMeet(e, meet, out, buffer);
+    if (e.packet) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
+    if (got) return true;
+  }
+  return false;
+}
+
+bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
+              std::string& error) {
+  meet::Message m;
+  uint8_t buffer[meet::MaxMessageBytes];
+  m.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), m.Code)) {
+    error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
+    return false;
+  }
+  std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+  SendMeet(meet, m);
+  // The host hears its code first, then (for as long as it waits) the other player.
+  for (;;) {
+    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer)) {
+      error = code.empty() ? "no other player came" : "the meeting server did not answer";
+      return false;
+    }
+    if (m.Kind == meet::Type::Refused) {
+      error = std::string("refused: ") + RefusalText(m.Flag);
+      return false;
+    }
+    if (m.Kind == meet::Type::Opened) {
+      std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+      ShowRoomCode(meet, server);
+    }
+    if (m.Kind == meet::Type::Paired) break;
+  }
+  meet.Seat = m.Seat;
+  return FindPath(link, meet, m, error);
+}

@@ -1,0 +1,29 @@
+// The page's link: only through a meeting server, whose WebSocket is the one peer.
+#include "host/net/enet_link.h"
+#include "host/web/web_page.h"
+
+namespace {
+
+bool OnlyThroughServer(std::string& error) {
+  error = "the page plays only through a meeting server (host=@SERVER:PORT or join=CODE@SERVER:PORT)";
+  return false;
+}
+
+}  // namespace
+
+bool ListenOn(NetLink&, uint16_t, std::string& error) { return OnlyThroughServer(error); }
+
+bool ConnectTo(NetLink&, const std::string&, uint16_t, std::string& error) { return OnlyThroughServer(error); }
+
+void SetPeerTimeout(ENetPeer*) {}  // the server ends the WebSocket of a player that went silent
+
+void CloseLink(NetLink& link, int) {
+  if (!link.Host) return;
+  web_socket_close(link.Host->Socket);
+  delete link.Host;
+  link = NetLink{};
+}
+
+std::string AddressText(const ENetAddress&) { return "the meeting server's relay"; }
+
+std::string LocalAddresses() { return ""; }
