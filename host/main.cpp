@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<NetPlay> net;
   if (options.NetHost || !options.JoinAddress.empty()) {
     net = std::make_unique<NetPlay>();
-    if (OpenNetSession(*net, options, options.Headless ? DefaultHeadlessClock() : LocalDateTime(), error) != 0) {
+    // A host with a window waits for the other player in it (RunSdl).
+    const DateTime ownClock = options.Headless ? DefaultHeadlessClock() : LocalDateTime();
+    const bool waitInWindow = options.NetHost && !options.Headless;
+    if ((waitInWindow ? ListenForPeer(*net, options, ownClock, error)
+                      : OpenNetSession(*net, options, ownClock, error)) != 0) {
       std::fprintf(stderr, "dredmole: %s\n", error.c_str());
       return HostStatus::NetworkFailed;
     }

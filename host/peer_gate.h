@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/time.h"
 
@@ -20,4 +22,23 @@ struct PeerGate {
   virtual bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) = 0;
   // What the window's title says about the session.
   virtual const char* Title() const = 0;
+
+  // Between waits: takes what the network brought and sends what is due.
+  virtual void Serve(HostRunner& runner, Pc& pc) = 0;
+  // Where the network's datagrams arrive, to wait on with the window's events
+  // (-1: none), and the longest such a wait may be before Serve is due.
+  virtual int Socket() const = 0;
+  virtual int ServeWithinMs() const = 0;
+  // The session's pause, shared by both machines: either player's Pause key
+  // pauses both, and either goes on.
+  virtual void TogglePause() = 0;
+  virtual bool Paused() const = 0;
+  // What the window shows over the picture: while paused, who paused and how
+  // to go on; once the session is over, why. Empty for nothing.
+  virtual const char* Notice() const = 0;
+  // A host that has not met the other player yet waits for it here, after its
+  // window opened, asking `show` to show what it waits for and whether to go
+  // on. 0 at once when the session is agreed already; otherwise as
+  // HostStatus::NetworkFailed with `error` saying why.
+  virtual int AwaitPeer(const std::function<bool(const std::string& text)>& show, std::string& error) = 0;
 };

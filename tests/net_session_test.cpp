@@ -50,7 +50,11 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   refuse.Reason = uint8_t(RefuseReason::Busy);
   Packet ping = Of(PacketType::Ping);
   ping.Stamp = 0xFFFFFFFF;
-  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, FullInput(), hash, bye}) {
+  Packet pause = Of(PacketType::Pause);
+  pause.Paused = true;
+  pause.By = 1;
+  pause.Tick = 77;
+  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, FullInput(), hash, bye, pause}) {
     const std::vector<uint8_t> bytes = Bytes(sent);
     ASSERT_LE(bytes.size(), MaxPacketBytes);
     Packet got;

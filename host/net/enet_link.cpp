@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr size_t PeerSlots = 2;  // the session's peer, and room to turn a third away
-constexpr size_t Channels = 2;   // 0: reliable and in order; 1: key batches
+constexpr size_t Channels = 2;  // 0: reliable and in order; 1: key batches and pings
+constexpr enet_uint32 EnetGivesUpMs = 30000, ConnectGivesUpMs = 15000;
 
 bool StartEnet(std::string& error) {
   if (enet_initialize() == 0) return true;
@@ -22,7 +22,9 @@ bool ListenOn(NetLink& link, uint16_t port, std::string& error) {
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = port;
-  link.Host = enet_host_create(&address, PeerSlots, Channels, 0, 0);
+  link.Host = enet_host_create(&address, HostPeerSlots, Channels, 0, 0);
+  // A damaged or forged datagram fails the checksum and is dropped.
+  if (link.Host) link.Host->checksum = enet_crc32;
   if (link.Host) return true;
   error = "cannot listen on port " + std::to_string(port) + " (in use?)";
   return false;
@@ -37,20 +39,25 @@ bool ConnectTo(NetLink& link, const std::string& name, uint16_t port, std::strin
   }
   address.port = port;
   link.Host = enet_host_create(nullptr, 1, Channels, 0, 0);
+  if (link.Host) link.Host->checksum = enet_crc32;
   if (link.Host) link.Peer = enet_host_connect(link.Host, &address, Channels, 0);
+  // ENet's own rule for giving up a connection attempt (six tries, doubling
+  // from half a second), bounded by a quarter of a minute rather than half.
+  if (link.Peer) enet_peer_timeout(link.Peer, ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM, ConnectGivesUpMs);
   if (link.Peer) return true;
   error = "cannot start a connection to " + name;
   return false;
 }
 
-void SendTo(ENetPeer* peer, const Packet& p) {
+void SendTo(ENetPeer* peer, const Packet& p, bool onceMore) {
   uint8_t bytes[MaxPacketBytes];
   const size_t n = WritePacket(p, bytes);
   // Keys go unordered and unconfirmed on a channel of their own (each batch
-  // repeats what the other side lacks); everything else reliably, in order.
-  const bool keys = p.Type == PacketType::Input;
-  ENetPacket* packet = enet_packet_create(bytes, n, keys ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
-  if (packet && enet_peer_send(peer, keys ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
+  // repeats what the other side lacks), and pings, whose resends would
+  // measure the wrong thing; everything else reliably, in order.
+  const bool loose = onceMore || p.Type == PacketType::Input || p.Type == PacketType::Ping || p.Type == PacketType::Pong;
+  ENetPacket* packet = enet_packet_create(bytes, n, loose ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, loose ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
 
 bool ReadEventPacket(ENetEvent& e, Packet& out) {
@@ -60,7 +67,11 @@ bool ReadEventPacket(ENetEvent& e, Packet& out) {
   return ok;
 }
 
-void SetPeerTimeout(ENetPeer* peer) { enet_peer_timeout(peer, 32, 3000, 8000); }
+void SetPeerTimeout(ENetPeer* peer) {
+  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, EnetGivesUpMs, EnetGivesUpMs);
+  // No throttle: losses must not make ENet drop key batches on purpose too.
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
 
 void CloseLink(NetLink& link, int ms) {
   if (!link.Host) return;

@@ -31,7 +31,7 @@ bool SameDate(const DateTime& a, const DateTime& b) {
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void Adopt(HostOptions& options, const StartSettings& host) {
   std::string differs;
-  if (options.Adapter != host.Adapter) differs += " adapter code " + std::to_string(int(host.Adapter));
+  if (options.Adapter != host.Adapter) differs += std::string(" adapter ") + AdapterNameOf(host.Adapter);
   if (options.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
   if (options.ClockGiven && !SameDate(options.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
   if (!differs.empty()) std::fprintf(stderr, "dredmole: using the host's settings instead of this machine's:%s\n",
@@ -48,30 +48,52 @@ int Failed(NetPlay& net, std::string& error, const std::string& why) {
   return HostStatus::NetworkFailed;
 }
 
+std::string WaitingText(uint16_t port) {
+  return "Waiting for the other player on port " + std::to_string(port) + " (this machine: " + LocalAddresses() +
+         "). Close the window to stop.";
+}
+
 }  // namespace
 
-int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
-  Agreement agreed;
-  Seat seat = Seat::Blue;
-  Handshake outcome = Handshake::Failed;
+int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   std::string why;
+  if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
+  std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
+               unsigned(options.Port), LocalAddresses().c_str());
+  // The session starts from the host's clock; this run's PC too.
+  options.Clock = options.ClockGiven ? options.Clock : ownClock;
+  options.ClockGiven = true;
+  net.Waiting = StartSettings{options.Clock, options.FreeMemory, options.Adapter};
+  net.WaitingText = WaitingText(options.Port);
+  // Without a window there is nobody to give up waiting: a run of its own does.
+  net.GiveUpMs = options.Headless ? 30000 : 0;
+  return 0;
+}
+
+int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
+  Agreement agreed;
+  std::string why;
+  const std::string text = net.WaitingText;
+  const auto stillWaiting = [&] { return !show || show(text); };
+  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(), net.GiveUpMs, stillWaiting, agreed, why) !=
+      Handshake::Agreed)
+    return Failed(net, error, why);
+  StartNetPlay(net, Seat::Blue, agreed);
+  net.PerturbAt = PerturbTick();
+  return 0;
+}
+
+int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   if (options.NetHost) {
-    if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
-    std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
-                 unsigned(options.Port), LocalAddresses().c_str());
-    StartSettings start{options.ClockGiven ? options.Clock : ownClock, options.FreeMemory, options.Adapter};
-    // Without a window there is nobody to give up waiting: a run of its own does.
-    outcome = AwaitPeer(net.Link, start, AnnouncedVersion(), options.Headless ? 30000 : 0, agreed, why);
-    options.Clock = start.Clock;
-    options.ClockGiven = true;
-  } else {
-    seat = Seat::Green;
-    if (!ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
-    outcome = JoinHost(net.Link, AnnouncedVersion(), agreed, why);
-    if (outcome == Handshake::Agreed) Adopt(options, agreed.Start);
+    const int listening = ListenForPeer(net, options, ownClock, error);
+    return listening != 0 ? listening : AwaitPeerOf(net, nullptr, error);
   }
-  if (outcome != Handshake::Agreed) return Failed(net, error, why);
-  StartNetPlay(net, seat, agreed);
+  Agreement agreed;
+  std::string why;
+  if (!ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
+  if (JoinHost(net.Link, AnnouncedVersion(), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
+  Adopt(options, agreed.Start);
+  StartNetPlay(net, Seat::Green, agreed);
   net.PerturbAt = PerturbTick();
   return 0;
 }

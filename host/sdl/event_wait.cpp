@@ -4,7 +4,11 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int UnwatchedSocketMs = 10;
 
 bool TakeQueued(SDL_Event& e) {
   SDL_PumpEvents();
@@ -25,12 +29,14 @@ int EventConnectionOf(SDL_Window* window) {
   return -1;
 }
 
-bool WaitForEvent(int connection, SDL_Event& e, int milliseconds) {
-  if (connection < 0) return SDL_WaitEventTimeout(&e, milliseconds) != 0;
+bool WaitForEvent(int connection, SDL_Event& e, int milliseconds, int alsoWakeOn) {
+  // SDL's own wait cannot wake for the socket: it is asked again soon instead.
+  if (connection < 0)
+    return SDL_WaitEventTimeout(&e, alsoWakeOn < 0 ? milliseconds : std::min(milliseconds, UnwatchedSocketMs)) != 0;
   // The pump leaves nothing unread in Xlib's queue and nothing unsent in its
   // buffer, so the connection is the one place the next event can come from.
   if (TakeQueued(e)) return true;
-  pollfd connectionReady{connection, POLLIN, 0};
-  if (poll(&connectionReady, 1, milliseconds) <= 0) return false;
+  pollfd ready[2] = {{connection, POLLIN, 0}, {alsoWakeOn, POLLIN, 0}};
+  if (poll(ready, alsoWakeOn < 0 ? 1 : 2, milliseconds) <= 0 || !(ready[0].revents & POLLIN)) return false;
   return TakeQueued(e);
 }

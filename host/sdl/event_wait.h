@@ -10,6 +10,7 @@ struct SDL_Window;
 
 // The X11 display connection a window's events arrive on; -1 for other video drivers.
 int EventConnectionOf(SDL_Window* window);
-// True when `e` holds an event; false after `milliseconds` without one, or
-// when a signal interrupted the sleep. Without a connection, SDL waits.
-bool WaitForEvent(int connection, SDL_Event& e, int milliseconds);
+// True when `e` holds an event; false after `milliseconds` without one, when
+// a signal interrupted the sleep, or when `alsoWakeOn` (a socket; -1 none)
+// has something to read. Without a connection, SDL waits.
+bool WaitForEvent(int connection, SDL_Event& e, int milliseconds, int alsoWakeOn = -1);

@@ -29,8 +29,10 @@ struct Presenter {
   bool FirstPictureShown = false;
 };
 
-// Renders and shows the picture when what it is made from has changed.
-void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase);
+// Renders and shows the picture when what it is made from has changed; true when it did.
+bool PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase);
+// Shows the whole of Frame as it is (host drawing over the picture, net_notice.h).
+void ShowWholeFrame(Presenter& p, SDL_Window* window);
 // Shows the last picture again: the window was uncovered or resized.
 void Redraw(Presenter& p, SDL_Window* window);
 // The texture was lost with the render device; render afresh next time.

@@ -13,6 +13,7 @@
 #include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/gamepad.h"
+#include "host/sdl/net_screens.h"
 #include "host/sdl/rumble.h"
 #include "host/replay/replay_session.h"
 #include "host/sdl/replay_controls.h"
@@ -45,6 +46,14 @@ bool ShowsNothing(const char* driver) {
 void LeaveOutHopelessDrivers() {
   if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+}
+
+int CloseAll(SdlHost& host, int status) {
+  CloseGamepads(host.Pads);
+  ClosePresenter(host.Screen);
+  CloseWindow(host.Window);
+  SDL_Quit();
+  return status;
 }
 
 }  // namespace
@@ -97,8 +106,17 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   const auto computers = AddComputerPlayers(*host, options);
   SDL_SetWindowTitle(host->Window.Window, ComputerWindowTitle(options).c_str());
   if (gate) {
+    // A host meets the other player here, its window saying so meanwhile.
+    std::string why;
+    const PictureSize size = PictureSizeOf(config.Adapter);
+    if (gate->AwaitPeer([&](const std::string& text) { return ShowWaiting(*host, size, text); }, why) != 0) {
+      std::fprintf(stderr, "dredmole: %s\n", why.c_str());
+      RestoreStopSignals();
+      return CloseAll(*host, HostStatus::NetworkFailed);
+    }
     host->Gate = gate;
     gate->Attach(*host);
+    host->Title.Base = host->Title.Shown = gate->Title();
     SDL_SetWindowTitle(host->Window.Window, gate->Title());
   }
   ReplayControls controls;
@@ -114,6 +132,8 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
   OpenSdlAudio(audio, options, pc->Speaker, host->Real);
   host->Audio = &audio;
   const int status = FinishWav(wav, *pc, host->Clock, RunSession(*host, *pc));
+  // The other side ended the session: the player reads why where they look.
+  if (gate && *gate->Notice()) ShowSessionEnd(*host, gate->Notice());
 
   RestoreStopSignals();
   // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
@@ -123,10 +143,6 @@ int RunSdl(const HostOptions& options, const HostSettings& settings, PcConfig co
                              host->Window.Window);
   host->Audio = nullptr;
   CloseSdlAudio(audio);
-  CloseGamepads(host->Pads);
   pc.reset();
-  ClosePresenter(host->Screen);
-  CloseWindow(host->Window);
-  SDL_Quit();
-  return status;
+  return CloseAll(*host, status);
 }

@@ -9,10 +9,16 @@
 #include "host/sdl/event_handler.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/key_input.h"
+#include "host/sdl/pause.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_signals.h"
 
 namespace {
+
+// While the session is paused, who paused it and how to go on, over the picture.
+void ShowSessionNotice(SdlHost& host, bool drew) {
+  if (host.Gate) KeepNotice(host.Notice, host.Screen, host.Window.Window, host.Gate->Paused() ? host.Gate->Notice() : "", drew);
+}
 
 // A stop signal need not interrupt the wait (another thread may take it), so
 // no single wait is longer; longer than a tick, so that a tick is one wait.
@@ -20,8 +26,6 @@ constexpr PitTime LongestWait = PitFromMilliseconds(100);
 // A host that fell further behind than this (a stalled machine, a debugger)
 // lets the lost time go instead of racing through it.
 constexpr PitTime MostBehind = PitFromMilliseconds(250);
-// How often the window's events are looked at while the peer is awaited.
-constexpr int PeerPollMilliseconds = 2;
 
 // Rounded up, so a wait never ends before its time.
 int TimeoutMilliseconds(PitTime span) {
@@ -57,18 +61,39 @@ bool TakeStopSignal(SdlHost& host, Pc& pc, PitTime at) {
   return true;
 }
 
+// Network play: whatever the network brought is taken, the pause that is the
+// session's is followed, and what is due is sent. False when the session ended.
+bool ServePeer(SdlHost& host, Pc& pc) {
+  host.Gate->Serve(host, pc);
+  FollowSessionPause(host);
+  ShowSessionNotice(host, false);
+  return !pc.QuitRequested;
+}
+
+// The longest wait before the network must be served again.
+int PeerWaitMilliseconds(const SdlHost& host, int ms) {
+  return host.Gate ? std::clamp(host.Gate->ServeWithinMs(), 1, ms) : ms;
+}
+
 // Network play: the clock reaches `until` only once the peer's keys up to it
-// are known. Meanwhile the window's events are taken every few milliseconds;
-// after a wait the paced clock starts again from here, so that the game does
-// not race to make up for it. False when the stop request came meanwhile.
+// are known. Meanwhile the window's events and the network's datagrams wake
+// the host, never a clock of its own; after a wait the paced clock starts
+// again from here, so that the game does not race to make up for it. False
+// when the stop request came meanwhile.
 bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
   if (host.Gate->MayReach(host, pc, until, 0)) return true;
-  PresentNow(host, pc);
-  while (!host.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
+  do {
+    FollowSessionPause(host);
+    PresentNow(host, pc);
     TakeStopSignal(host, pc, host.Clock);
-    TakePendingEvents(host, pc, host.Clock);
+    SDL_Event e;
+    const int ms = PeerWaitMilliseconds(host, int(MillisecondsFromPit(LongestWait)));
+    if (WaitForEvent(host.Window.EventConnection, e, ms, host.Gate->Socket())) {
+      TakeEvent(host, pc, e, host.Clock);
+      TakeQueuedEvents(host, pc, host.Clock);
+    }
     if (pc.QuitRequested) return false;
-  }
+  } while (!host.Gate->MayReach(host, pc, until, 0));
   SetPacedNow(host.Real, host.Clock);
   return true;
 }
@@ -87,7 +112,8 @@ void LetLostTimeGo(SdlHost& host, PitTime until) {
 }  // namespace
 
 void PresentNow(SdlHost& host, const Pc& pc) {
-  PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
+  const bool drew = PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
+  ShowSessionNotice(host, drew);
 }
 
 bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
@@ -117,13 +143,16 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
     const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
     SDL_Event e;
-    if (WaitForEvent(Window.EventConnection, e, TimeoutMilliseconds(wake > due ? wake - due : 0))) {
+    const int ms = PeerWaitMilliseconds(*this, TimeoutMilliseconds(wake > due ? wake - due : 0));
+    if (WaitForEvent(Window.EventConnection, e, ms, Gate ? Gate->Socket() : -1)) {
       // The wait has just taken in everything the display had sent.
       const PitTime at = InputTime(*this, from, until);
       bool input = TakeEvent(*this, pc, e, at);
       input |= TakeQueuedEvents(*this, pc, at);
       if (input) return;
     }
+    // A paused session still answers the other machine.
+    if (Gate && !ServePeer(*this, pc)) return;
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
     if (TakeWaitingBreaks(*this, pc, from, until)) return;
     RefreshTitle(Title, Window.Window, PitSinceStart(Real));

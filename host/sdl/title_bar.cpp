@@ -8,7 +8,7 @@ void ShowNote(TitleBar& t, std::string_view note, PitTime realNow) {
 }
 
 std::string TitleText(const TitleBar& t, PitTime realNow) {
-  std::string title = "DREDMOLE";
+  std::string title = t.Base;
   if (t.Paused) title += " - paused";
   if (!t.Note.empty() && realNow < t.NoteUntil) title += " - " + t.Note;
   return title;

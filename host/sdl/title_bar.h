@@ -9,6 +9,7 @@ struct SDL_Window;
 // The window title: "DREDMOLE", " - paused" while paused, and a short note
 // (a screenshot written, the volume) for a moment.
 struct TitleBar {
+  std::string Base = "DREDMOLE";  // what the title always starts with (a network session says its seat)
   bool Paused = false;
   std::string Note;
   PitTime NoteUntil = 0;  // real time (PitSinceStart)
