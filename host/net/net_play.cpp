@@ -1,5 +1,6 @@
 #include "host/net/net_play.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "host/net/net_start.h"
@@ -9,14 +10,15 @@
 
 namespace {
 
-// How often keys the other side has not confirmed go again while nothing new
-// is final and the other side is answering; otherwise a batch now and then
-// says that this side is still there.
+// While this side waits for the other's keys, the keys the other has not
+// confirmed go again this often (it may be waiting for them: a lost batch
+// must not stall both for long); otherwise every tick's batch repeats them
+// anyway, and a batch now and then says that this side is still there.
 constexpr enet_uint32 ResendMs = 20, HeartbeatMs = 250;
 
 enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
   const bool unconfirmed = net.Steps.PeerKnown < net.Steps.LocalSent;
-  return unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
+  return net.Stalled && unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
 }
 
 // New final ticks go at once; unconfirmed ones again now and then.
@@ -205,10 +207,16 @@ void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed) {
                   std::to_string(agreed.Delay) + (agreed.Delay == 1 ? " tick" : " ticks");
 }
 
-PitTime NetPlay::NextTime() const { return Running(*this) ? StartOfTick(Steps.Applied) : PitNever; }
+PitTime NetPlay::NextTime() const {
+  return Running(*this) ? std::max(StartOfTick(Steps.Applied), TickPhase) - TickPhase : PitNever;
+}
+
+// The lockstep's ticks start where the PC's own timer ticks do, so that the
+// program's waits and the session's tick starts are one wake-up, not two.
+void NetPlay::ApplyBeforeStart(HostRunner&, Pc& pc) { TickPhase = pc.ClockStartTimeOfDay % PitUnitsPerTick; }
 
 void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  while (Running(*this) && StartOfTick(Steps.Applied) <= now && Steps.Applied < Steps.RemoteKnown) {
+  while (Running(*this) && StartOfTick(Steps.Applied) <= now + TickPhase && Steps.Applied < Steps.RemoteKnown) {
     Fingerprint(*this, runner, pc, Steps.Applied);
     if (!Running(*this)) return;
     const TickPair keys = KeysOfNextTick(Steps);
@@ -217,13 +225,13 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
     NoteWhosePress(*this, keys);
     FinishTick(Steps);
   }
-  if (Running(*this)) SendFinalTicks(*this, now);
+  if (Running(*this)) SendFinalTicks(*this, now + TickPhase);
 }
 
 void NetPlay::QuitAt(HostRunner& runner) {
   if (Now == Phase::Over) return;
   // What this side has made final still reaches the other, then the goodbye.
-  SendFinalTicks(*this, runner.Clock);
+  SendFinalTicks(*this, runner.Clock + TickPhase);
   SendBye(*this, ByeReason::Left, 0);
   Now = Phase::Over;
   NoticeText.clear();  // this side left: nothing to tell its own player
@@ -246,12 +254,12 @@ void NetPlay::Attach(HostRunner& runner) {
 }
 
 void NetPlay::LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) {
-  if (Now == Phase::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
+  if (Now == Phase::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock + TickPhase, KeyEvent{make, extended, down});
 }
 
 void NetPlay::Serve(HostRunner& runner, Pc& pc) {
   if (!Running(*this)) return;
-  SendFinalTicks(*this, runner.Clock);
+  SendFinalTicks(*this, runner.Clock + TickPhase);
   ServeNetwork(*this, runner, pc, 0);
 }
 
@@ -272,9 +280,10 @@ void NetPlay::TogglePause() {
 
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (!Running(*this)) return true;
-  SendFinalTicks(*this, runner.Clock);
-  ServeNetwork(*this, runner, pc, KnownThrough(Steps, until) ? 0 : ms);
-  if (!Running(*this) || KnownThrough(Steps, until)) return true;
+  Stalled = !KnownThrough(Steps, until + TickPhase);
+  SendFinalTicks(*this, runner.Clock + TickPhase);
+  ServeNetwork(*this, runner, pc, Stalled ? ms : 0);
+  if (!Running(*this) || KnownThrough(Steps, until + TickPhase)) return true;
   if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
 }

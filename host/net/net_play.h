@@ -28,6 +28,8 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   std::string TitleText;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
   uint32_t LastHeardMs = 0;           // when anything last came from it
+  bool Stalled = false;               // the clock waits for the other side's keys
+  PitTime TickPhase = 0;              // emulated time + this = the lockstep's time
   SharedPause Pause;
   std::string NoticeText;
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
@@ -38,6 +40,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool Agreed = false;
 
   PitTime NextTime() const override;
+  void ApplyBeforeStart(HostRunner& runner, Pc& pc) override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
   void Waited(HostRunner&, Pc&) override {}
   void QuitAt(HostRunner& runner) override;

@@ -144,7 +144,8 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
     SDL_Event e;
     const int ms = PeerWaitMilliseconds(*this, TimeoutMilliseconds(wake > due ? wake - due : 0));
-    if (WaitForEvent(Window.EventConnection, e, ms, Gate ? Gate->Socket() : -1)) {
+    // The network need not wake this wait: the peer's keys for `until` are here already.
+    if (WaitForEvent(Window.EventConnection, e, ms)) {
       // The wait has just taken in everything the display had sent.
       const PitTime at = InputTime(*this, from, until);
       bool input = TakeEvent(*this, pc, e, at);
