@@ -15,9 +15,6 @@ RUNS=${1:-20}; SECONDS_EACH=${2:-60}; PARALLEL=${3:-6}
 LINKS=${LINKS:-"10:50:150 20:50:200"}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-free_port() {
-  python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
-}
 # Both tanks move and fire now and then for the whole session, then BLUE's side quits.
 {
   echo "wait 2000 ms"; echo "tap f1"; echo "wait 3400 ms"
@@ -34,7 +31,7 @@ echo "snapshot end" >>"$WORK/join.txt"; echo "wait 100000 ms" >>"$WORK/join.txt"
 # One session: status 0 when it held.
 session() {
   dir="$WORK/$1"; mkdir -p "$dir/h" "$dir/j"
-  port=$(free_port); relay=$(free_port)
+  port=$(python3 tests/net/free_port.py); relay=$(python3 tests/net/free_port.py)
   "$BIN" --headless --host "$port" --script "$WORK/host.txt" --out "$dir/h" 2>"$dir/host.err" & hp=$!
   sleep 0.2
   python3 tests/net/udp_relay.py "$relay" "$port" $((SECONDS_EACH * 3 + 60)) "$2" "$3" "$4" "$5" & rp=$!

@@ -11,21 +11,12 @@ OUT=${1:?usage: net_windows.sh OUT_DIR [BINARY]}
 B=${2:-build/release/dredmole}
 S=${SECONDS_EACH:-10}
 mkdir -p "$OUT"
-W=$(mktemp -d)
 PIDS=""
-Xvfb -displayfd 3 -screen 0 1600x900x24 3>"$W/display" >/dev/null 2>&1 & XP=$!
-trap 'for p in $PIDS; do kill -CONT $p 2>/dev/null; kill -KILL $p 2>/dev/null; done; kill $XP 2>/dev/null; rm -rf "$W"' EXIT
+XVFB_SCREEN=1600x900x24 . tests/support/own_display.sh
+W=$WORK
+trap 'for p in $PIDS; do kill -CONT $p 2>/dev/null; kill -KILL $p 2>/dev/null; done; kill $XVFB 2>/dev/null; rm -rf "$W"' EXIT
 fail() { echo "net_windows: $*" >&2; for f in "$W"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
-within() {
-  n=0
-  until eval "$2"; do
-    n=$((n + 1)); [ "$n" -gt $(($1 * 10)) ] && return 1
-    sleep 0.1
-  done
-}
-within 10 '[ -s "$W/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$W/display")"
-PORT=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])')
+PORT=$(python3 tests/net/free_port.py)
 cpu() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 window_of() { xdotool search --pid "$1" 2>/dev/null | head -1; }
 # CPU share of the host's process (and the joiner's, when given) over S seconds.
@@ -55,15 +46,19 @@ measure "menu" $HP $JP
 scrot -o "$OUT/network-menu.png"
 xdotool windowfocus --sync "$JW" key F1   # menu keys act on both
 sleep 4.5
-# BLUE digs up and right with fire from the host's window; GREEN up and left from the joiner's.
-xdotool windowfocus --sync "$HW" keydown w keydown Control_L
+# BLUE digs up and right with fire from the host's window; GREEN up and left
+# from the joiner's. One keyboard, two windows: the joiner's has the focus, the
+# host's keys go to its window without it (moving the focus lets go of them).
+xdotool keydown --window "$HW" w Control_L
+xdotool keydown Up
 sleep 1.5
-xdotool keydown d
-xdotool windowfocus --sync "$JW" keydown Up keydown Left
+xdotool keydown --window "$HW" d
+xdotool keydown Left
 sleep 1
 measure "match, both tanks moving and firing" $HP $JP
 scrot -o "$OUT/network-match.png"
-xdotool keyup Up Left; xdotool windowfocus --sync "$HW" keyup w keyup Control_L keyup d
+xdotool keyup --window "$HW" w Control_L d
+xdotool keyup Up Left
 # The joiner stops (a hung machine): the host waits, then gives up on it within the silence rule.
 kill -STOP $JP
 S=4 measure "waiting for a stalled joiner" $HP

@@ -280,10 +280,10 @@ void NetPlay::TogglePause() {
 
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (!Running(*this)) return true;
-  Stalled = !KnownThrough(Steps, until + TickPhase);
   SendFinalTicks(*this, runner.Clock + TickPhase);
-  ServeNetwork(*this, runner, pc, Stalled ? ms : 0);
-  if (!Running(*this) || KnownThrough(Steps, until + TickPhase)) return true;
+  ServeNetwork(*this, runner, pc, KnownThrough(Steps, until + TickPhase) ? 0 : ms);
+  Stalled = !KnownThrough(Steps, until + TickPhase);
+  if (!Running(*this) || !Stalled) return true;
   if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
 }

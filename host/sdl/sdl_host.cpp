@@ -34,9 +34,10 @@ int TimeoutMilliseconds(PitTime span) {
 }
 
 // Input arrives inside the wait that began at `from`: after its start, and
-// not beyond its end, so a replay can put it at the same wait.
+// not beyond its end, so a replay can put it at the same wait. In network
+// play not at its end either: there the peer's keys are awaited first.
 PitTime InputTime(const SdlHost& host, PitTime from, PitTime until) {
-  return std::clamp(PacedNow(host.Real), from + 1, until);
+  return std::clamp(PacedNow(host.Real), from + 1, host.Gate && until > from + 1 ? until - 1 : until);
 }
 
 bool TakeEvent(SdlHost& host, Pc& pc, const SDL_Event& e, PitTime at) {
@@ -78,9 +79,9 @@ int PeerWaitMilliseconds(const SdlHost& host, int ms) {
 // Network play: the clock reaches `until` only once the peer's keys up to it
 // are known. Meanwhile the window's events and the network's datagrams wake
 // the host, never a clock of its own; after a wait the paced clock starts
-// again from here, so that the game does not race to make up for it. False
+// again at `resume`, so that the game does not race to make up for it. False
 // when the stop request came meanwhile.
-bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
+bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until, PitTime resume) {
   if (host.Gate->MayReach(host, pc, until, 0)) return true;
   do {
     FollowSessionPause(host);
@@ -94,7 +95,7 @@ bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
     }
     if (pc.QuitRequested) return false;
   } while (!host.Gate->MayReach(host, pc, until, 0));
-  SetPacedNow(host.Real, host.Clock);
+  SetPacedNow(host.Real, resume);
   return true;
 }
 
@@ -122,7 +123,10 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 }
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
-  if (Gate && !WaitForPeer(*this, pc, until)) return;
+  // Network play: the peer's keys for `until` are awaited when the clock is
+  // about to reach it (they have come by then, as a rule), or here for a wait
+  // too short to take input before its end.
+  if (Gate && until <= Clock + 1 && !WaitForPeer(*this, pc, until, Clock)) return;
   const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   PresentNow(*this, pc);
@@ -136,6 +140,8 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     LetLostTimeGo(*this, until);
     const PitTime due = PacedNow(Real);
     if (due >= until) {
+      if (Gate && !WaitForPeer(*this, pc, until, until)) return;
+      if (Gate) FollowSessionPause(*this);
       Clock = until;
       return;
     }
@@ -144,7 +150,7 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     const PitTime wake = std::min({until, phaseChange, due + LongestWait, std::max(due, NextWaitingBreak(Keys))});
     SDL_Event e;
     const int ms = PeerWaitMilliseconds(*this, TimeoutMilliseconds(wake > due ? wake - due : 0));
-    // The network need not wake this wait: the peer's keys for `until` are here already.
+    // The network need not wake this wait: what it brings is read at the next wake-up.
     if (WaitForEvent(Window.EventConnection, e, ms)) {
       // The wait has just taken in everything the display had sent.
       const PitTime at = InputTime(*this, from, until);
@@ -152,8 +158,9 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
       input |= TakeQueuedEvents(*this, pc, at);
       if (input) return;
     }
-    // A paused session still answers the other machine.
-    if (Gate && !ServePeer(*this, pc)) return;
+    // The network is served at the wait's end; before it only when something is
+    // due to go out (a paused session still answers the other machine).
+    if (Gate && (IsPaused(*this) || Gate->ServeWithinMs() == 0) && !ServePeer(*this, pc)) return;
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
     if (TakeWaitingBreaks(*this, pc, from, until)) return;
     RefreshTitle(Title, Window.Window, PitSinceStart(Real));

@@ -17,10 +17,7 @@
 set -u
 BIN="$1"; CASE="$2"; FAKE="$3"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-free_port() {
-  python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
-}
-PORT=$(free_port); RELAY=$(free_port)
+PORT=$(python3 "$HERE/free_port.py"); RELAY=$(python3 "$HERE/free_port.py")
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }

@@ -10,15 +10,7 @@ PIDS=""
 XVFB_SCREEN=1600x900x24 . "$(dirname "$0")/../support/own_display.sh"
 trap 'for p in $PIDS; do kill -KILL $p 2>/dev/null; done; kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
-# Up to SECONDS for a shell condition to hold.
-within() {
-  n=0
-  until eval "$2"; do
-    n=$((n + 1)); [ "$n" -gt $(($1 * 10)) ] && return 1
-    sleep 0.1
-  done
-}
-PORT=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])')
+PORT=$(python3 "$(dirname "$0")/free_port.py")
 window_of() { xdotool search --pid "$1" 2>/dev/null | head -1; }
 title() { xdotool getwindowname "$1" 2>/dev/null; }
 
