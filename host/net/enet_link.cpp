@@ -7,7 +7,7 @@
 namespace {
 
 constexpr size_t Channels = 2;  // 0: reliable and in order; 1: key batches and pings
-constexpr enet_uint32 EnetGivesUpMs = 30000, ConnectGivesUpMs = 15000;
+constexpr enet_uint32 EnetGivesUpMs = 30000, ConnectGivesUpMs = 15000, FarewellEveryMs = 100;
 
 bool StartEnet(std::string& error) {
   if (enet_initialize() == 0) return true;
@@ -54,8 +54,12 @@ void SendTo(ENetPeer* peer, const Packet& p, bool onceMore) {
   const size_t n = WritePacket(p, bytes);
   // Keys go unordered and unconfirmed on a channel of their own (each batch
   // repeats what the other side lacks), and pings, whose resends would
-  // measure the wrong thing; everything else reliably, in order.
-  const bool loose = onceMore || p.Type == PacketType::Input || p.Type == PacketType::Ping || p.Type == PacketType::Pong;
+  // measure the wrong thing, and fingerprints (a lost one is one comparison
+  // fewer; resent, one stuck behind a run of losses would hold up the rest
+  // for as long as ENet's backed-off resends take); everything else, rare,
+  // reliably and in order.
+  const bool loose = onceMore || p.Type == PacketType::Input || p.Type == PacketType::Ping ||
+                     p.Type == PacketType::Pong || p.Type == PacketType::Hash;
   ENetPacket* packet = enet_packet_create(bytes, n, loose ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
   if (packet && enet_peer_send(peer, loose ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
@@ -73,18 +77,42 @@ void SetPeerTimeout(ENetPeer* peer) {
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }
 
-void CloseLink(NetLink& link, int ms) {
+namespace {
+
+// Serves the link until `until` or until the peer is gone; `tick` runs after
+// each wait and may end it sooner by returning true.
+template <class Tick>
+void ServeUntil(NetLink& link, enet_uint32 until, Tick tick) {
+  ENetEvent e;
+  while (link.Peer && enet_time_get() < until && enet_host_service(link.Host, &e, 20) >= 0) {
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == link.Peer) link.Peer = nullptr;
+    if (link.Peer && tick()) return;
+  }
+}
+
+}  // namespace
+
+void CloseLink(NetLink& link, int ms, const Packet* farewell) {
   if (!link.Host) return;
+  const enet_uint32 began = enet_time_get();
+  // ENet sends nothing more once a disconnection is under way: until the
+  // reliable goodbye is confirmed, copies of it go now and then, which beat a
+  // lossy link's slow resends.
+  enet_uint32 lastCopy = began;
+  if (link.Peer && farewell)
+    ServeUntil(link, began + enet_uint32(ms) * 2 / 3, [&] {
+      if (enet_time_get() - lastCopy >= FarewellEveryMs) {
+        SendTo(link.Peer, *farewell, true);
+        lastCopy = enet_time_get();
+      }
+      return link.Peer->reliableDataInTransit == 0;
+    });
   if (link.Peer) {
     enet_peer_disconnect_later(link.Peer, 0);
-    const enet_uint32 giveUp = enet_time_get() + enet_uint32(ms);
-    ENetEvent e;
-    while (link.Peer && enet_time_get() < giveUp && enet_host_service(link.Host, &e, 20) >= 0) {
-      if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
-      if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == link.Peer) link.Peer = nullptr;
-    }
-    if (link.Peer) enet_peer_reset(link.Peer);
+    ServeUntil(link, began + enet_uint32(ms), [] { return false; });
   }
+  if (link.Peer) enet_peer_reset(link.Peer);
   enet_host_destroy(link.Host);
   link = NetLink{};
   enet_deinitialize();

@@ -33,8 +33,9 @@ bool ReadEventPacket(ENetEvent& e, Packet& out);
 // ENet gives up on the peer only long after the session's own silence rule
 // would, and keeps sending every key batch however lossy the link.
 void SetPeerTimeout(ENetPeer* peer);
-// Says goodbye after everything queued is delivered, waiting up to `ms` for it.
-void CloseLink(NetLink& link, int ms);
+// Says goodbye after everything queued is delivered, waiting up to `ms` for
+// it, meanwhile sending unconfirmed copies of `farewell` (if any) now and then.
+void CloseLink(NetLink& link, int ms, const Packet* farewell = nullptr);
 // The addresses of this machine's interfaces, for the waiting message.
 std::string LocalAddresses();
 std::string AddressText(const ENetAddress& a);

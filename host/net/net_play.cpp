@@ -40,9 +40,10 @@ void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
   p.Reason = uint8_t(why);
   p.Tick = tick;
   SendTo(net.Link.Peer, p);
-  // The goodbye must beat the silence rule even when the reliable copy's resends are slow.
-  for (int i = 0; i < 2; ++i) SendTo(net.Link.Peer, p, true);
+  SendTo(net.Link.Peer, p, true);
   enet_host_flush(net.Link.Host);
+  // The goodbye must beat the silence rule even when the reliable copy's resends are slow.
+  net.Farewell = p;
 }
 
 void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& message) {
@@ -245,7 +246,7 @@ void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
     NoticeText = "The other player left.";
   }
   if (Now != Phase::Over) QuitAt(runner);
-  CloseLink(Link, 3000);
+  CloseLink(Link, 3000, Farewell.Type == PacketType::Bye ? &Farewell : nullptr);
 }
 
 void NetPlay::Attach(HostRunner& runner) {

@@ -32,6 +32,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   PitTime TickPhase = 0;              // emulated time + this = the lockstep's time
   SharedPause Pause;
   std::string NoticeText;
+  Packet Farewell;                    // the goodbye this side sent, copied again while closing
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
   // The host before the other player came: what it offers, and what its window says meanwhile.
   StartSettings Waiting;

@@ -31,7 +31,9 @@ bool SameDate(const DateTime& a, const DateTime& b) {
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void Adopt(HostOptions& options, const StartSettings& host) {
   std::string differs;
-  if (options.Adapter != host.Adapter) differs += std::string(" adapter ") + AdapterNameOf(host.Adapter);
+  const char* adapter = AdapterNameOf(host.Adapter);
+  if (options.Adapter != host.Adapter)
+    differs += " adapter " + (adapter ? std::string(adapter) : "code " + std::to_string(int(host.Adapter)));
   if (options.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
   if (options.ClockGiven && !SameDate(options.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
   if (!differs.empty()) std::fprintf(stderr, "dredmole: using the host's settings instead of this machine's:%s\n",

@@ -9,6 +9,7 @@
 #   version a joiner of another version is refused, both versions named
 #   third   a third machine is refused while a session runs
 #   desync  one side's state changed at tick 200: both stop naming tick 200
+#   adopt   the joiner names the host's adapter it plays on
 #   tap     Esc tapped in a match (down and up at once) ends it on both sides
 #   silent  a machine that connects and says nothing neither keeps the player out nor stays
 #   nohello one that skips the Hello is turned away at once
@@ -156,6 +157,13 @@ case "$CASE" in
     grep -q "out of step at tick 200 " "$WORK/host.err" || fail "host message"
     grep -q "out of step at tick 200 " "$WORK/join.err" || fail "joiner message"
     [ -s "$WORK/h/menu.txt" ] && [ ! -e "$WORK/h/later.txt" ] || fail "stopped at the wrong time" ;;
+  adopt)
+    "$BIN" --headless --host "$PORT" --adapter cga --script "$WORK/long.txt" --out "$WORK/h" 2>"$WORK/host.err" &
+    HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+    join "$PORT" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN" 10 || fail "no session"
+    grep -q "using the host's settings instead of this machine's: adapter cga" "$WORK/join.err" ||
+      fail "the joiner does not name the host's adapter" ;;
   tap)
     printf 'wait 2000 ms\ntap f1\nwait 3400 ms\nsnapshot play\ntap esc\nwait 1500 ms\nsnapshot map\n' >"$WORK/tap.txt"
     host "$WORK/tap.txt"; sleep 0.2; join "$PORT" "$WORK/tap.txt"
