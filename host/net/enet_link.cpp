@@ -7,7 +7,7 @@
 namespace {
 
 constexpr size_t Channels = 2;  // 0: reliable and in order; 1: key batches and pings
-constexpr enet_uint32 EnetGivesUpMs = 30000, ConnectGivesUpMs = 15000, FarewellEveryMs = 100;
+constexpr enet_uint32 EnetNeverGivesUpMs = 24 * 3600 * 1000, ConnectGivesUpMs = 15000, FarewellEveryMs = 100;
 
 bool StartEnet(std::string& error) {
   if (enet_initialize() == 0) return true;
@@ -72,7 +72,10 @@ bool ReadEventPacket(ENetEvent& e, Packet& out) {
 }
 
 void SetPeerTimeout(ENetPeer* peer) {
-  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, EnetGivesUpMs, EnetGivesUpMs);
+  // ENet would give up on the peer after six failed resends of any reliable
+  // command, its own pings included: on a link losing 20 % that is one in a few
+  // hundred pings, a few times an hour. The session's silence rule decides instead.
+  enet_peer_timeout(peer, 1u << 16, EnetNeverGivesUpMs, EnetNeverGivesUpMs);
   // No throttle: losses must not make ENet drop key batches on purpose too.
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }

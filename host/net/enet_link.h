@@ -30,8 +30,8 @@ bool ConnectTo(NetLink& link, const std::string& address, uint16_t port, std::st
 void SendTo(ENetPeer* peer, const Packet& p, bool onceMore = false);
 // A datagram from `peer`, read into `out` and released; false when it is not a packet.
 bool ReadEventPacket(ENetEvent& e, Packet& out);
-// ENet gives up on the peer only long after the session's own silence rule
-// would, and keeps sending every key batch however lossy the link.
+// ENet never gives up on the peer (the session's own silence rule decides)
+// and keeps sending every key batch however lossy the link.
 void SetPeerTimeout(ENetPeer* peer);
 // Says goodbye after everything queued is delivered, waiting up to `ms` for
 // it, meanwhile sending unconfirmed copies of `farewell` (if any) now and then.

@@ -74,6 +74,7 @@ void SendPause(NetPlay& net) {
   p.By = uint8_t(net.Pause.By);
   p.Tick = net.Pause.Number;
   SendTo(net.Link.Peer, p);
+  SendTo(net.Link.Peer, p, true);  // sooner, when the reliable one waits for resends
   enet_host_flush(net.Link.Host);
 }
 
