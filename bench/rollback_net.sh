@@ -12,7 +12,7 @@ W=$(mktemp -d)
 PIDS=""
 cleanup() { for p in $PIDS; do kill "$p" 2>/dev/null; done; sleep 0.5; for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$W"; }
 trap cleanup EXIT
-relay() { python3 tests/net/udp_relay.py "$1" "$2" "$3" "$4" "$4" 0 & PIDS="$PIDS $!"; sleep 0.3; }
+relay() { python3 tests/net/udp_relay.py "$1" "$2" "$3" 0 "$4" "$4" & PIDS="$PIDS $!"; sleep 0.3; }
 
 # Two windows.
 Xvfb :97 -screen 0 1600x900x24 -nolisten tcp >$W/xvfb.log 2>&1 & PIDS="$PIDS $!"

@@ -1,10 +1,11 @@
 // Any datagram into the network packet reader: no crash; what it accepts is
 // exactly what the writer makes of it; accepted keys and fingerprints go
-// through a session's bookkeeping without harm.
+// through a session's bookkeeping and a joiner's handshake without harm.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/net/candidate.h"
 #include "host/net/lockstep.h"
 #include "host/net/packet.h"
 
@@ -28,5 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (p.Type == PacketType::Hash) AcceptHash(session, p, differs);
+  // And through a joining machine's handshake, whatever its turn.
+  static Candidate joiner;
+  static uint32_t nowMs = 0;
+  nowMs += 7;
+  if (TimeHandshake(joiner, nowMs) == Verdict::Drop || joiner.Now == Candidate::Stage::Free) Connected(joiner, nowMs);
+  if (TakeHandshake(joiner, p, true, "1.0.0", nowMs) == Verdict::Ping) Pinged(joiner, nowMs);
+  if (joiner.Pongs > Candidate::Samples) std::abort();
   return 0;
 }

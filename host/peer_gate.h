@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/time.h"
 
@@ -25,4 +27,23 @@ struct PeerGate {
   virtual bool FarBehind(PitTime) const { return false; }
   // Frames are being played again after a correction: no picture, no pacing.
   virtual bool CatchingUp() const { return false; }
+
+  // Between waits: takes what the network brought and sends what is due.
+  virtual void Serve(HostRunner&, Pc&) {}
+  // Where the network's datagrams arrive, to wait on with the window's events
+  // (-1: none), and the longest such a wait may be before Serve is due.
+  virtual int Socket() const { return -1; }
+  virtual int ServeWithinMs() const { return INT32_MAX; }
+  // The session's pause, shared by both machines: either player's Pause key
+  // pauses both, and either goes on.
+  virtual void TogglePause() {}
+  virtual bool Paused() const { return false; }
+  // What the window shows over the picture: while paused, who paused and how
+  // to go on; once the session is over, why. Empty for nothing.
+  virtual const char* Notice() const { return ""; }
+  // A host that has not met the other player yet waits for it here, after its
+  // window opened, asking `show` to show what it waits for and whether to go
+  // on. 0 at once when the session is agreed already; otherwise as
+  // HostStatus::NetworkFailed with `error` saying why.
+  virtual int AwaitPeer(const std::function<bool(const std::string& text)>&, std::string&) { return 0; }
 };

@@ -9,6 +9,11 @@ namespace {
 
 bool Networked(const HostOptions& o) { return o.NetHost || !o.JoinAddress.empty() || o.Watch; }
 
+// A recording's next checkpoint: a rollback session confirms its state before it.
+const PitTime* ConfirmBy(const Session& s) {
+  return s.Replay->Recording ? &s.Replay->Recorder.NextCheckpoint : nullptr;
+}
+
 }  // namespace
 
 SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked) {
@@ -71,7 +76,15 @@ void JoinSession(Session& s, HostRunner& runner) {
   if (s.Peer) s.Peer->Join(runner);
   if (!s.Replay->Replaying) s.Computers = AddComputerPlayers(runner, o);
   AttachReplayParts(runner, *s.Replay);
-  if (s.Peer) s.Peer->Joined(runner, s.Replay->Recording ? &s.Replay->Recorder.NextCheckpoint : nullptr);
+  if (s.Peer && s.Peer->Agreed()) s.Peer->Joined(runner, ConfirmBy(s));
+}
+
+int MeetInWindow(Session& s, HostRunner& runner, const std::function<bool(const std::string&)>& show,
+                 std::string& error) {
+  if (!s.Peer || s.Peer->Agreed()) return 0;
+  if (const int status = s.Peer->AwaitPeer(show, error)) return status;
+  s.Peer->Joined(runner, ConfirmBy(s));
+  return 0;
 }
 
 int FinishSession(Session& s, Pc& pc, HostRunner& runner, int status) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct Session {
 int OpenSession(Session& session, const HostOptions& options, const DateTime& ownClock, std::string& error);
 // Joins the session's parts to a host's runner and gives each seat its holder.
 void JoinSession(Session& session, HostRunner& runner);
+// A host with a window meets the other player once its window is open, `show`
+// telling what it waits for and whether to go on: 0, or NetworkFailed with `error`.
+int MeetInWindow(Session& session, HostRunner& runner, const std::function<bool(const std::string&)>& show,
+                 std::string& error);
 // The exit status once the WAV, the replay and the network have had their say.
 int FinishSession(Session& session, Pc& pc, HostRunner& runner, int status);
 
@@ -48,6 +53,9 @@ struct PeerSession {
   virtual void Join(HostRunner& runner) = 0;
   // Every part of the session has joined; `confirmBy` is a recording's next checkpoint time, if any.
   virtual void Joined(HostRunner&, const PitTime* /*confirmBy*/) {}
+  // False while a host still waits for the other player (MeetInWindow).
+  virtual bool Agreed() const { return true; }
+  virtual int AwaitPeer(const std::function<bool(const std::string&)>&, std::string&) { return 0; }
   virtual int Status() const = 0;
   virtual const char* Title() const = 0;
   virtual Seat OwnSeat() const = 0;

@@ -50,7 +50,11 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   refuse.Reason = uint8_t(RefuseReason::Busy);
   Packet ping = Of(PacketType::Ping);
   ping.Stamp = 0xFFFFFFFF;
-  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, FullInput(), hash, bye}) {
+  Packet pause = Of(PacketType::Pause);
+  pause.Paused = true;
+  pause.By = 1;
+  pause.Tick = 77;
+  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, FullInput(), hash, bye, pause}) {
     const std::vector<uint8_t> bytes = Bytes(sent);
     ASSERT_LE(bytes.size(), MaxPacketBytes);
     Packet got;
@@ -196,6 +200,42 @@ TEST(Lockstep, RepeatsAreHarmlessAndGapsAreRefused) {
   MakeInput(pair.Joiner, all);
   EXPECT_EQ(all.Tick, 6u);
   EXPECT_EQ(all.TickCount, 0u);
+}
+
+TEST(Lockstep, ATapIsHeldForOneTickAsOnOneMachine) {
+  Pair pair(1);
+  pair.RunTo(StartOfTick(10));
+  const PitTime now = StartOfTick(10) + 5;
+  // Press, release and press again within one tick: each reaches its own tick, in order.
+  AddLocalKey(pair.Host, now, KeyEvent{0x11, false, true});
+  AddLocalKey(pair.Host, now + 1, KeyEvent{0x11, false, false});
+  AddLocalKey(pair.Host, now + 2, KeyEvent{0x11, false, true});
+  AddLocalKey(pair.Host, now + 3, KeyEvent{0x1E, false, true});  // another key is not held back
+  const std::vector<KeyEvent> first = pair.RunTo(StartOfTick(12));
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_TRUE(first[0].Down);
+  EXPECT_EQ(first[1].Make, 0x1E);
+  const std::vector<KeyEvent> second = pair.RunTo(StartOfTick(13));
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_FALSE(second[0].Down);
+  EXPECT_TRUE(second[1].Down);
+  EXPECT_EQ(second[1].Make, 0x11);
+}
+
+TEST(Lockstep, NoKeyIsDroppedWhenTicksOverflow) {
+  Pair pair(1);
+  // Far more keys in one tick than the ticks within the other side's reach hold.
+  const int count = 40 * TickKeys::Max;
+  const auto key = [](int i) { return KeyEvent{uint8_t(1 + i % 0x50), false, true}; };
+  for (int i = 0; i < count; ++i) AddLocalKey(pair.Host, StartOfTick(1), key(i));
+  std::vector<KeyEvent> all;
+  for (uint32_t t = 2; t < 60 && all.size() < size_t(count); ++t) {
+    const std::vector<KeyEvent> keys = pair.RunTo(StartOfTick(t));
+    EXPECT_LE(keys.size(), size_t(TickKeys::Max));
+    all.insert(all.end(), keys.begin(), keys.end());
+  }
+  ASSERT_EQ(all.size(), size_t(count));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(all[i].Make, key(i).Make) << i;
 }
 
 TEST(Lockstep, FingerprintsCompareWhicheverArrivesFirst) {

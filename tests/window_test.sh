@@ -7,21 +7,8 @@
 # Usage: window_test.sh PATH/TO/dredmole
 set -u
 BIN="$1"
-if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xdotool >/dev/null 2>&1; then
-  echo "skipped: needs Xvfb and xdotool"
-  exit 0
-fi
-WORK="$(mktemp -d)"
-# System libraries loaded by SDL at run time leave allocations behind at exit that are not ours.
-export ASAN_OPTIONS=detect_leaks=0
-# A display number nobody else uses: the server picks it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB=$!
+. "$(dirname "$0")/support/own_display.sh"
 trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-i=0
-while [ ! -s "$WORK/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$WORK/display")"
 failures=0
 printf 'wait 500 ms\nsnapshot shown\nquit\n' >"$WORK/look.script"
 

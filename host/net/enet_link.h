@@ -15,18 +15,27 @@ struct NetLink {
 };
 
 constexpr uint16_t DefaultPort = 27960;
+// Room for machines trying to join: more than a flood of fake requests fills
+// in the time each is given to finish its handshake.
+constexpr size_t HostPeerSlots = 256;
+// Nothing at all from the other machine for this long, and it has vanished;
+// both sides send at least every quarter second, paused or not.
+constexpr uint32_t SilenceMs = 6000;
 
 // Listens on every address at `port` for a peer (and for a third, to refuse it).
 bool ListenOn(NetLink& link, uint16_t port, std::string& error);
 // Starts connecting to `address` (name or dotted quad) at `port`.
 bool ConnectTo(NetLink& link, const std::string& address, uint16_t port, std::string& error);
-void SendTo(ENetPeer* peer, const Packet& p);
+// `onceMore`: an extra copy, unconfirmed, of a packet that also goes reliably.
+void SendTo(ENetPeer* peer, const Packet& p, bool onceMore = false);
 // A datagram from `peer`, read into `out` and released; false when it is not a packet.
 bool ReadEventPacket(ENetEvent& e, Packet& out);
-// A peer that is gone longer than this is given up (well within ten seconds).
+// ENet never gives up on the peer (the session's own silence rule decides)
+// and keeps sending every key batch however lossy the link.
 void SetPeerTimeout(ENetPeer* peer);
-// Says goodbye after everything queued is delivered, waiting up to `ms` for it.
-void CloseLink(NetLink& link, int ms);
+// Says goodbye after everything queued is delivered, waiting up to `ms` for
+// it, meanwhile sending unconfirmed copies of `farewell` (if any) now and then.
+void CloseLink(NetLink& link, int ms, const Packet* farewell = nullptr);
 // The addresses of this machine's interfaces, for the waiting message.
 std::string LocalAddresses();
 std::string AddressText(const ENetAddress& a);

@@ -1,14 +1,19 @@
 // A session's packets on an ENet peer, the same wherever the peer leads.
 #include "host/net/enet_link.h"
 
-void SendTo(ENetPeer* peer, const Packet& p) {
+void SendTo(ENetPeer* peer, const Packet& p, bool onceMore) {
   uint8_t bytes[MaxPacketBytes];
   const size_t n = WritePacket(p, bytes);
   // Keys go unordered and unconfirmed on a channel of their own (each batch
-  // repeats what the other side lacks); everything else reliably, in order.
-  const bool keys = p.Type == PacketType::Input;
-  ENetPacket* packet = enet_packet_create(bytes, n, keys ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
-  if (packet && enet_peer_send(peer, keys ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
+  // repeats what the other side lacks), and pings, whose resends would
+  // measure the wrong thing, and fingerprints (a lost one is one comparison
+  // fewer; resent, one stuck behind a run of losses would hold up the rest
+  // for as long as ENet's backed-off resends take); everything else, rare,
+  // reliably and in order.
+  const bool loose = onceMore || p.Type == PacketType::Input || p.Type == PacketType::Ping ||
+                     p.Type == PacketType::Pong || p.Type == PacketType::Hash;
+  ENetPacket* packet = enet_packet_create(bytes, n, loose ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, loose ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
 
 bool ReadEventPacket(ENetEvent& e, Packet& out) {

@@ -1,13 +1,21 @@
 #include "host/net/handshake.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include "host/net/candidate.h"
+#include "host/options.h"
 
 namespace {
 
-constexpr int Pings = 3;
-constexpr enet_uint32 ConnectMs = 5000, WelcomeMs = 10000;
+// The joiner's own bounds, beyond ENet's: the host gives up on it well before.
+constexpr enet_uint32 ConnectMs = 40000, WelcomeMs = 2 * Candidate::LimitMs;
+constexpr enet_uint32 LongestServiceMs = 100;
+constexpr int ErrorsInARow = 20;
 
 std::string VersionsText(const char* theirs, const char* ours) {
   return std::string("the other machine runs dredmole ") + theirs + ", this one " + ours +
@@ -28,55 +36,100 @@ void Refuse(ENetPeer* peer, RefuseReason why, const char* version) {
   enet_peer_disconnect_later(peer, 0);
 }
 
-void Ping(ENetPeer* peer) {
-  Packet p = Simple(PacketType::Ping);
-  p.Stamp = enet_time_get();
-  SendTo(peer, p);
+// A failing socket is waited out a little each time rather than asked again at once.
+bool NetworkFailing(int& errors, std::string& error) {
+  if (++errors < ErrorsInARow) {
+    poll(nullptr, 0, int(LongestServiceMs));
+    return false;
+  }
+  error = "the network stopped working";
+  return true;
 }
 
-// The host's side of one peer's handshake.
-struct Candidate {
-  ENetPeer* Peer = nullptr;
-  int Pongs = 0;
-  uint32_t RoundTripMs = 0;
+struct Waiting {
+  NetLink& Link;
+  const StartSettings& Start;
+  const char* Version;
+  Candidate Slots[HostPeerSlots];
+  // A way opened beforehand (through a meeting server) names the one peer that
+  // is a candidate; the server's own connection on the same host is none.
+  const ENetPeer* Only = nullptr;
 };
 
-// True once the candidate has been welcomed.
-bool TakeFromCandidate(Candidate& c, const Packet& p, const StartSettings& start, const char* version,
-                       Agreement& out) {
-  if (p.Type == PacketType::Hello && c.Pongs == 0) {
-    if (std::strcmp(p.Version, version) != 0) {
-      std::fprintf(stderr, "dredmole: refused a player: %s\n", VersionsText(p.Version, version).c_str());
-      Refuse(c.Peer, RefuseReason::Version, version);
-      c = Candidate{};
-      return false;
-    }
-    Ping(c.Peer);
-  } else if (p.Type == PacketType::Pong && c.Pongs < Pings) {
-    c.RoundTripMs = std::max(c.RoundTripMs, enet_time_get() - p.Stamp);
-    if (++c.Pongs < Pings) {
-      Ping(c.Peer);
-      return false;
-    }
-    out.Start = start;
-    out.RoundTripMs = c.RoundTripMs;
-    out.Delay = DelayForRoundTrip(c.RoundTripMs);
-    Packet welcome = Simple(PacketType::Welcome);
-    SetVersion(welcome, version);
-    welcome.Start = start;
-    welcome.Delay = out.Delay;
-    SendTo(c.Peer, welcome);
-    enet_host_flush(c.Peer->host);
-    return true;
-  }
-  return false;
+bool IsCandidate(const Waiting& w, size_t i) { return !w.Only || &w.Link.Host->peers[i] == w.Only; }
+
+size_t SlotOf(const Waiting& w, const ENetPeer* peer) { return size_t(peer - w.Link.Host->peers); }
+
+void Drop(Waiting& w, size_t i, const char* why) {
+  ENetPeer* peer = &w.Link.Host->peers[i];
+  if (w.Slots[i].Now != Candidate::Stage::Connecting)
+    std::fprintf(stderr, "dredmole: turned away %s: %s\n", AddressText(peer->address).c_str(), why);
+  enet_peer_disconnect_now(peer, 0);
+  w.Slots[i] = Candidate{};
 }
 
-void SayHello(NetLink& link, const char* version) {
-  SetPeerTimeout(link.Peer);
-  Packet hello = Simple(PacketType::Hello);
-  SetVersion(hello, version);
-  SendTo(link.Peer, hello);
+void SendPing(Waiting& w, size_t i, uint32_t now) {
+  Packet p = Simple(PacketType::Ping);
+  p.Stamp = now;
+  SendTo(&w.Link.Host->peers[i], p);
+  Pinged(w.Slots[i], now);
+}
+
+void Welcome(Waiting& w, size_t i, Agreement& out) {
+  ENetPeer* peer = &w.Link.Host->peers[i];
+  out.Start = w.Start;
+  out.RoundTripMs = MiddleRoundTrip(w.Slots[i]);
+  out.Delay = DelayForRoundTrip(out.RoundTripMs);
+  Packet welcome = Simple(PacketType::Welcome);
+  SetVersion(welcome, w.Version);
+  welcome.Start = w.Start;
+  welcome.Delay = out.Delay;
+  SendTo(peer, welcome);
+  SetPeerTimeout(peer);
+  // Whoever else was trying to join is told that this host is taken.
+  for (size_t j = 0; j < w.Link.Host->peerCount; ++j)
+    if (j != i && IsCandidate(w, j) && w.Slots[j].Now != Candidate::Stage::Free)
+      Refuse(&w.Link.Host->peers[j], RefuseReason::Busy, w.Version);
+  enet_host_flush(w.Link.Host);
+  w.Link.Peer = peer;
+}
+
+// Every occupied slot is a candidate with a time limit, also before ENet reports the connection.
+enet_uint32 Sweep(Waiting& w, uint32_t now) {
+  enet_uint32 wait = LongestServiceMs;
+  for (size_t i = 0; i < w.Link.Host->peerCount; ++i) {
+    if (!IsCandidate(w, i)) continue;
+    Candidate& c = w.Slots[i];
+    if (w.Link.Host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) {
+      c = Candidate{};
+      continue;
+    }
+    if (c.Now == Candidate::Stage::Free) Contact(c, now);
+    const Verdict v = TimeHandshake(c, now);
+    if (v == Verdict::Drop) Drop(w, i, "it did not finish the handshake in time");
+    if (v == Verdict::Ping) SendPing(w, i, now);
+    if (c.Now != Candidate::Stage::Free) wait = std::min(wait, enet_uint32(std::max(1u, HandshakeWaitMs(c, now))));
+  }
+  return wait;
+}
+
+// True once a candidate has been welcomed.
+bool TakeReceived(Waiting& w, ENetEvent& e, uint32_t now, Agreement& out) {
+  const size_t i = SlotOf(w, e.peer);
+  Packet p;
+  const bool wellFormed = ReadEventPacket(e, p);
+  if (!IsCandidate(w, i)) return false;
+  switch (TakeHandshake(w.Slots[i], p, wellFormed, w.Version, now)) {
+    case Verdict::Wait: return false;
+    case Verdict::Ping: SendPing(w, i, now); return false;
+    case Verdict::RefuseVersion:
+      std::fprintf(stderr, "dredmole: refused a player: %s\n", VersionsText(p.Version, w.Version).c_str());
+      Refuse(e.peer, RefuseReason::Version, w.Version);
+      return false;
+    case Verdict::Drop: Drop(w, i, "it did not follow the handshake"); return false;
+    case Verdict::Welcome: Welcome(w, i, out); return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -87,87 +140,116 @@ uint8_t DelayForRoundTrip(uint32_t ms) {
 }
 
 Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* version, uint32_t giveUpMs,
-                    Agreement& out, std::string& error) {
-  Candidate c;
-  // A way opened beforehand (through a meeting server) brings its peer along.
+                    const std::function<bool()>& stillWaiting, Agreement& out, std::string& error) {
+  auto w = std::make_unique<Waiting>(Waiting{link, start, version, {}});
+  // A way opened beforehand (through a meeting server) brings its peer along, connected.
   if (link.Peer) {
-    c.Peer = link.Peer;
-    SetPeerTimeout(c.Peer);
+    w->Only = link.Peer;
+    Connected(w->Slots[SlotOf(*w, link.Peer)], enet_time_get());
   }
   const enet_uint32 began = enet_time_get();
+  int errors = 0;
   ENetEvent e;
   for (;;) {
-    if (giveUpMs != 0 && enet_time_get() - began > giveUpMs) {
+    const enet_uint32 now = enet_time_get();
+    if (giveUpMs != 0 && now - began > giveUpMs) {
       error = "no other player came";
       return Handshake::Failed;
     }
-    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_CONNECT) {
-      if (c.Peer) {
-        Refuse(e.peer, RefuseReason::Busy, version);
-        continue;
-      }
-      c.Peer = e.peer;
-      SetPeerTimeout(c.Peer);
-    } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-      if (e.peer == c.Peer) c = Candidate{};
-    } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-      Packet p;
-      // Only the candidate is listened to; anything malformed is dropped.
-      if (!ReadEventPacket(e, p) || e.peer != c.Peer) continue;
-      if (TakeFromCandidate(c, p, start, version, out)) {
-        link.Peer = c.Peer;
-        std::fprintf(stderr, "dredmole: playing BLUE against %s; round trip %u ms, input delay %u tick%s\n",
-                     AddressText(link.Peer->address).c_str(), unsigned(out.RoundTripMs), unsigned(out.Delay),
-                     out.Delay == 1 ? "" : "s");
-        return Handshake::Agreed;
-      }
+    if (stillWaiting && !stillWaiting()) {
+      error = "stopped waiting for the other player";
+      return Handshake::Failed;
+    }
+    const int got = enet_host_service(link.Host, &e, Sweep(*w, now));
+    if (got < 0 && NetworkFailing(errors, error)) return Handshake::Failed;
+    if (got <= 0) continue;
+    errors = 0;
+    const size_t i = SlotOf(*w, e.peer);
+    if (e.type == ENET_EVENT_TYPE_CONNECT) Connected(w->Slots[i], enet_time_get());
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT) w->Slots[i] = Candidate{};
+    if (e.type == ENET_EVENT_TYPE_RECEIVE && TakeReceived(*w, e, enet_time_get(), out)) {
+      std::fprintf(stderr, "dredmole: playing BLUE against %s; round trip %u ms, input delay %u tick%s\n",
+                   AddressText(link.Peer->address).c_str(), unsigned(out.RoundTripMs), unsigned(out.Delay),
+                   out.Delay == 1 ? "" : "s");
+      return Handshake::Agreed;
     }
   }
 }
 
+namespace {
+
+// The joiner's side: connected, then answering pings, then welcomed, in that order.
+struct Joining {
+  bool Connected = false;
+  int Answered = 0;
+  enet_uint32 HelloAt = 0;
+};
+
+void SayHello(NetLink& link, Joining& j, const char* version) {
+  j.Connected = true;
+  j.HelloAt = enet_time_get();
+  Packet hello = Simple(PacketType::Hello);
+  SetVersion(hello, version);
+  SendTo(link.Peer, hello);
+}
+
+Handshake TakeFromHost(NetLink& link, Joining& j, const Packet& p, const char* version, Agreement& out,
+                       std::string& error) {
+  if (p.Type == PacketType::Ping) {
+    // The first ping answers the hello: one round trip, as this side sees it.
+    if (out.RoundTripMs == 0) out.RoundTripMs = std::max<uint32_t>(1, enet_time_get() - j.HelloAt);
+    Packet pong = p;
+    pong.Type = PacketType::Pong;
+    SendTo(link.Peer, pong);
+    ++j.Answered;
+  } else if (p.Type == PacketType::Refuse) {
+    error = p.Reason == uint8_t(RefuseReason::Version) ? "refused: " + VersionsText(p.Version, version)
+                                                       : std::string("refused: the host is already playing");
+    return Handshake::Refused;
+  } else if (p.Type == PacketType::Welcome && j.Answered > 0) {
+    if (std::strcmp(p.Version, version) != 0) {
+      error = "refused: " + VersionsText(p.Version, version);
+      return Handshake::Refused;
+    }
+    out.Start = p.Start;
+    out.Delay = p.Delay;
+    SetPeerTimeout(link.Peer);
+    std::fprintf(stderr, "dredmole: playing GREEN against %s; input delay %u tick%s\n",
+                 AddressText(link.Peer->address).c_str(), unsigned(out.Delay), out.Delay == 1 ? "" : "s");
+    return Handshake::Agreed;
+  }
+  return Handshake::Failed;  // nothing decided yet
+}
+
+}  // namespace
+
 Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::string& error) {
   ENetEvent e;
+  Joining j;
+  enet_uint32 since = enet_time_get();
+  int errors = 0;
   // A way opened beforehand (through a meeting server) is connected already.
-  bool connected = link.Peer->state == ENET_PEER_STATE_CONNECTED;
-  enet_uint32 helloAt = enet_time_get();
-  if (connected) SayHello(link, version);
-  const enet_uint32 began = enet_time_get();
-  while (enet_time_get() - began < (connected ? WelcomeMs : ConnectMs)) {
-    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link.Peer) {
-      connected = true;
-      helloAt = enet_time_get();
-      SayHello(link, version);
+  if (link.Peer->state == ENET_PEER_STATE_CONNECTED) SayHello(link, j, version);
+  // ENet itself decides when a connection attempt has failed; these bounds only back it up.
+  while (enet_time_get() - since < (j.Connected ? WelcomeMs : ConnectMs)) {
+    const int got = enet_host_service(link.Host, &e, LongestServiceMs);
+    if (got < 0 && NetworkFailing(errors, error)) return Handshake::Failed;
+    if (got <= 0) continue;
+    errors = 0;
+    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link.Peer && !j.Connected) {
+      since = enet_time_get();
+      SayHello(link, j, version);
     } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-      error = "the host closed the connection";
+      error = j.Connected ? "the host closed the connection" : "nobody answers at that address";
       link.Peer = nullptr;
       return Handshake::Failed;
     } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
       Packet p;
-      if (!ReadEventPacket(e, p) || e.peer != link.Peer) continue;
-      if (p.Type == PacketType::Ping) {
-        // The first ping answers the hello: one round trip, as this side sees it.
-        if (out.RoundTripMs == 0) out.RoundTripMs = std::max<uint32_t>(1, enet_time_get() - helloAt);
-        p.Type = PacketType::Pong;
-        SendTo(link.Peer, p);
-      } else if (p.Type == PacketType::Refuse) {
-        error = p.Reason == uint8_t(RefuseReason::Version) ? "refused: " + VersionsText(p.Version, version)
-                                                           : std::string("refused: the host is already playing");
-        return Handshake::Refused;
-      } else if (p.Type == PacketType::Welcome) {
-        if (std::strcmp(p.Version, version) != 0) {
-          error = "refused: " + VersionsText(p.Version, version);
-          return Handshake::Refused;
-        }
-        out.Start = p.Start;
-        out.Delay = p.Delay;
-        std::fprintf(stderr, "dredmole: playing GREEN against %s; input delay %u tick%s\n",
-                     AddressText(link.Peer->address).c_str(), unsigned(out.Delay), out.Delay == 1 ? "" : "s");
-        return Handshake::Agreed;
-      }
+      if (!ReadEventPacket(e, p) || e.peer != link.Peer || !j.Connected) continue;
+      const Handshake h = TakeFromHost(link, j, p, version, out, error);
+      if (h != Handshake::Failed) return h;
     }
   }
-  error = connected ? "the host did not answer" : "nobody answers at that address";
+  error = j.Connected ? "the host did not answer" : "nobody answers at that address";
   return Handshake::Failed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/net/enet_link.h"
@@ -17,9 +18,11 @@ enum class Handshake { Agreed, Failed, Refused };
 
 // The host: waits for one peer of the same version (refusing others and any
 // third machine), measures the round trip and sends the start settings.
-// `giveUpMs` 0 waits for as long as it takes.
+// Several may try at once; the first to finish plays. `giveUpMs` 0 waits for
+// as long as it takes; `stillWaiting` (if any) is asked between the network's
+// waits, a tenth of a second apart at most, and false gives up.
 Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* version, uint32_t giveUpMs,
-                    Agreement& out, std::string& error);
+                    const std::function<bool()>& stillWaiting, Agreement& out, std::string& error);
 // The joiner: says its version and takes the host's start settings.
 Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::string& error);
 // The input delay for a round trip: the keys of one tick arrive before the tick is played.

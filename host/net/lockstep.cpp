@@ -38,15 +38,45 @@ void StartLockstep(Lockstep& s, Seat me, uint32_t delay) {
   s.LocalSent = s.RemoteKnown = s.PeerKnown = delay + 1;
 }
 
-void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key) {
-  // A tick that is full passes its key on to the next one, which is not final yet either.
-  uint32_t tick = std::max(KeyTickOf(s, clock) + 1 + s.Delay, s.LocalSent);
-  while (LocalSlot(s, tick).Count == TickKeys::Max && tick < s.Applied + Lockstep::Ring / 2) ++tick;
+namespace {
+
+uint8_t KeyIndex(const KeyEvent& k) { return uint8_t((k.Make & 0x7F) | (k.Extended ? 0x80 : 0)); }
+
+// Puts a key in the first tick that may take it; false when none within reach has room.
+bool Place(Lockstep& s, PitTime clock, const KeyEvent& key) {
+  const uint8_t i = KeyIndex(key);
+  const uint32_t after = key.Down || !s.KeyPressed[i] ? s.KeyTick[i] : s.KeyTick[i] + 1;
+  uint32_t tick = std::max({KeyTickOf(s, clock) + 1 + s.Delay, s.LocalSent, after});
+  const uint32_t reach = s.Applied + Lockstep::Ring / 2;
+  while (tick < reach && LocalSlot(s, tick).Count == TickKeys::Max) ++tick;
+  if (tick >= reach) return false;
   TickKeys& keys = LocalSlot(s, tick);
-  if (keys.Count < TickKeys::Max) keys.Keys[keys.Count++] = key;
+  keys.Keys[keys.Count++] = key;
+  s.KeyTick[i] = tick;
+  s.KeyPressed[i] = key.Down;
+  return true;
+}
+
+void PlaceWaiting(Lockstep& s, PitTime clock) {
+  for (; s.LaterCount > 0 && Place(s, clock, s.Later[s.LaterFirst]); --s.LaterCount)
+    s.LaterFirst = (s.LaterFirst + 1) % Lockstep::Waiting;
+}
+
+}  // namespace
+
+void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key) {
+  // The input route has made it this seat's key already.
+  const KeyEvent& seated = key;
+  PlaceWaiting(s, clock);
+  if (s.LaterCount == 0 && Place(s, clock, seated)) return;
+  // Only a flood far beyond any keyboard's rate fills this too; then the newest key goes.
+  if (s.LaterCount == Lockstep::Waiting) return;
+  s.Later[(s.LaterFirst + s.LaterCount++) % Lockstep::Waiting] = seated;
 }
 
 bool FinishLocalTicks(Lockstep& s, PitTime clock) {
+  // Waiting keys take the first ticks the other side can take, before those become final.
+  PlaceWaiting(s, clock);
   const uint32_t finalThrough = KeyTickOf(s, clock) + s.Delay;
   if (s.LocalSent > finalThrough) return false;
   for (; s.LocalSent <= finalThrough; ++s.LocalSent) LocalSlot(s, s.LocalSent);

@@ -36,6 +36,16 @@ struct Lockstep {
     bool Known = false;
   };
   Fingerprint LocalHash[HashRing], RemoteHash[HashRing];
+
+  // Per key (make code, extended above 0x80): the tick of its last local key
+  // and whether that was a press. A release never shares its press's tick, as
+  // the match reads its key table once a tick and would miss the tap.
+  uint32_t KeyTick[256] = {};
+  bool KeyPressed[256] = {};
+  // Keys that found no room in the ticks the other side can take yet, in order.
+  static constexpr uint32_t Waiting = 1024;
+  KeyEvent Later[Waiting];
+  uint32_t LaterFirst = 0, LaterCount = 0;
 };
 
 void StartLockstep(Lockstep& s, Seat me, uint32_t delay);
@@ -53,6 +63,8 @@ inline PitTime ApplyTimeOf(const Lockstep& s, uint32_t tick) {
 inline uint32_t KeyTickOf(const Lockstep& s, PitTime t) { return TickOf(t + s.Phase + 1); }
 
 // A key of the local player at emulated time `clock`, as its seat's tank key.
+// A full tick passes it on to the next; beyond the ticks the other side can
+// take it waits, with every key after it, until there is room.
 void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key);
 // Makes this side's ticks final as the clock has moved on; true when some became so.
 bool FinishLocalTicks(Lockstep& s, PitTime clock);

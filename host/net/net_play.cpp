@@ -1,16 +1,26 @@
 #include "host/net/net_play.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
+#include "host/net/net_start.h"
 #include "platform/pc.h"
 #include "round/state_hash.h"
 #include "state/program.h"
 
 namespace {
 
-// How often keys the other side has not confirmed go again while nothing new is final.
-constexpr enet_uint32 ResendMs = 20;
+// While this side waits for the other's keys, the keys the other has not
+// confirmed go again this often (it may be waiting for them: a lost batch
+// must not stall both for long); otherwise every tick's batch repeats them
+// anyway, and a batch now and then says that this side is still there.
+constexpr enet_uint32 ResendMs = 20, HeartbeatMs = 250;
+
+enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
+  const bool unconfirmed = net.Steps.PeerKnown < net.Steps.LocalSent;
+  return net.Stalled && unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
+}
 
 bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
 
@@ -20,7 +30,7 @@ void SendFinalTicks(NetPlay& net, PitTime clock) {
   const bool fresh = FinishLocalTicks(net.Steps, clock);
   if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
   const enet_uint32 now = enet_time_get();
-  if (!fresh && now - net.LastSendMs < ResendMs) return;
+  if (!fresh && now - net.LastSendMs < SendEveryMs(net, now)) return;
   Packet p;
   MakeInput(net.Steps, p);
   SendTo(net.Link.Peer, p);
@@ -34,14 +44,51 @@ void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
   p.Reason = uint8_t(why);
   p.Tick = tick;
   SendTo(net.Link.Peer, p);
+  SendTo(net.Link.Peer, p, true);
   enet_host_flush(net.Link.Host);
+  // The goodbye must beat the silence rule even when the reliable copy's resends are slow.
+  net.Farewell = p;
 }
 
 void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& message) {
   if (net.Now == NetPlay::Phase::Over) return;
   net.Now = NetPlay::Phase::Over;
   runner.WriteError("dredmole: " + message + "\n");
+  net.NoticeText = message;
+  net.NoticeText[0] = char(std::toupper(uint8_t(net.NoticeText[0])));
+  net.NoticeText += ".";
   pc.QuitRequested = true;
+}
+
+const char* SeatName(Seat s) { return s == Seat::Blue ? "BLUE" : "GREEN"; }
+
+void ShowPause(NetPlay& net) {
+  if (net.Now != NetPlay::Phase::Playing) return;
+  const bool mine = net.Pause.By == net.Steps.Me;
+  net.NoticeText = net.Pause.On ? std::string("Paused by ") + SeatName(net.Pause.By) +
+                                      (mine ? " (this machine)" : " (the other player)") + ". Press Pause to go on."
+                                : std::string();
+}
+
+void SendPause(NetPlay& net) {
+  if (!net.Link.Peer) return;
+  Packet p;
+  p.Type = PacketType::Pause;
+  p.Paused = net.Pause.On;
+  p.By = uint8_t(net.Pause.By);
+  p.Tick = net.Pause.Number;
+  SendTo(net.Link.Peer, p);
+  SendTo(net.Link.Peer, p, true);  // sooner, when the reliable one waits for resends
+  enet_host_flush(net.Link.Host);
+}
+
+// Nothing at all from the other side, keys or heartbeats, for too long.
+void WatchSilence(NetPlay& net, HostRunner& runner, Pc& pc) {
+  if (net.Now == NetPlay::Phase::Over || enet_time_get() - net.LastHeardMs <= SilenceMs) return;
+  EndSession(net, runner, pc, "the other player's machine stopped answering; the session is over");
+  // Nobody is there to say goodbye to.
+  if (net.Link.Peer) enet_peer_reset(net.Link.Peer);
+  net.Link.Peer = nullptr;
 }
 
 void OutOfStep(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
@@ -85,6 +132,9 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
     case PacketType::Hash:
       if (AcceptHash(net.Steps, p, differsAt) && differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
       break;
+    case PacketType::Pause:
+      if (TakePause(net.Pause, p.Paused, Seat(p.By), p.Tick)) ShowPause(net);
+      break;
     case PacketType::Bye:
       if (p.Reason == uint8_t(ByeReason::Desync)) {
         OutOfStep(net, runner, pc, p.Tick);
@@ -112,7 +162,9 @@ void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
       break;
     case ENET_EVENT_TYPE_RECEIVE: {
       Packet p;
-      if (ReadEventPacket(e, p) && e.peer == net.Link.Peer) TakePacket(net, runner, pc, p);
+      if (!ReadEventPacket(e, p) || e.peer != net.Link.Peer) break;
+      net.LastHeardMs = enet_time_get();
+      TakePacket(net, runner, pc, p);
       break;
     }
     case ENET_EVENT_TYPE_DISCONNECT:
@@ -125,7 +177,7 @@ void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
   }
 }
 
-void Serve(NetPlay& net, HostRunner& runner, Pc& pc, int ms) {
+void ServeNetwork(NetPlay& net, HostRunner& runner, Pc& pc, int ms) {
   if (!net.Link.Host) return;
   ENetEvent e;
   int got = enet_host_service(net.Link.Host, &e, enet_uint32(ms));
@@ -133,6 +185,7 @@ void Serve(NetPlay& net, HostRunner& runner, Pc& pc, int ms) {
     TakeEvent(net, runner, pc, e);
     got = enet_host_service(net.Link.Host, &e, 0);
   }
+  WatchSilence(net, runner, pc);
 }
 
 void ApplyKeys(Pc& pc, const TickKeys& keys) {
@@ -222,10 +275,34 @@ void RefreshNetTitle(NetPlay& net, bool stalled) {
   }
 }
 
+bool HasPress(const TickKeys& keys) {
+  for (int i = 0; i < keys.Count; ++i)
+    if (keys.Keys[i].Down) return true;
+  return false;
+}
+
+void NoteWhosePress(NetPlay& net, const TickPair& keys) {
+  const TickKeys& local = net.Steps.Me == Seat::Blue ? *keys.First : *keys.Second;
+  const TickKeys& remote = net.Steps.Me == Seat::Blue ? *keys.Second : *keys.First;
+  if (HasPress(local))
+    net.LastPressWasPeers = false;
+  else if (HasPress(remote))
+    net.LastPressWasPeers = true;
+}
+
 }  // namespace
 
+bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number) {
+  const bool newer = int32_t(number - pause.Number) > 0 || (number == pause.Number && by == Seat::Blue);
+  if (!newer || (on == pause.On && by == pause.By && number == pause.Number)) return false;
+  pause = SharedPause{on, by, number};
+  return true;
+}
+
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay) {
+  net.Agreed = true;
   StartLockstep(net.Steps, seat, agreed.Delay);
+  net.LastHeardMs = net.LastSendMs = enet_time_get();
   StartRollback(net.Ahead, roundDelay >= 0, uint32_t(std::max(roundDelay, 0)), agreed.Delay);
   const uint32_t shown = net.Ahead.On ? net.Ahead.RoundDelay : agreed.Delay;
   net.TitleBase = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
@@ -253,6 +330,7 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
     // A guess: the other side holds what it held, so its keys add nothing.
     if (known || mine) ApplyKeys(pc, *keys.First);
     if (known || !mine) ApplyKeys(pc, *keys.Second);
+    if (known) NoteWhosePress(*this, keys);
     if (!known && Ahead.GuessedFrom == Rollback::None) Ahead.GuessedFrom = Steps.Applied;
     // Under rollback the other side's keys stay for a tick played again.
     if (Ahead.On) ++Steps.Applied;
@@ -276,9 +354,16 @@ void NetPlay::QuitAt(HostRunner& runner) {
   SendFinalTicks(*this, runner.Clock);
   SendBye(*this, ByeReason::Left, 0);
   Now = Phase::Over;
+  NoticeText.clear();  // this side left: nothing to tell its own player
 }
 
 void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
+  // The program ended by itself on both machines; when the other player's key did it, they left.
+  if (Now == Phase::PeerLeft || (Now == Phase::Playing && LastPressWasPeers)) {
+    runner.WriteError("dredmole: the other player left\n");
+    QuitAt(runner);
+    NoticeText = "The other player left.";
+  }
   if (Now != Phase::Over) QuitAt(runner);
   if (Path) Path->Close();
   // What the corrections came to, for whoever looks at stderr.
@@ -290,7 +375,7 @@ void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
                   Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0);
     runner.WriteError(line);
   }
-  CloseLink(Link, 2000);
+  CloseLink(Link, 3000, Farewell.Type == PacketType::Bye ? &Farewell : nullptr);
 }
 
 void NetPlay::Attach(HostRunner& runner) {
@@ -302,19 +387,45 @@ void NetPlay::LocalKey(HostRunner& runner, uint8_t make, bool extended, bool dow
   if (Now == Phase::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
 }
 
+void NetPlay::Serve(HostRunner& runner, Pc& pc) {
+  if (!Running(*this)) return;
+  SendFinalTicks(*this, runner.Clock);
+  ServeNetwork(*this, runner, pc, 0);
+}
+
+int NetPlay::Socket() const { return Link.Host ? int(Link.Host->socket) : -1; }
+
+int NetPlay::ServeWithinMs() const {
+  if (!Running(*this)) return INT32_MAX;
+  const enet_uint32 now = enet_time_get(), since = now - LastSendMs, every = SendEveryMs(*this, now);
+  return int(since >= every ? 0 : every - since);
+}
+
+void NetPlay::TogglePause() {
+  if (Now != Phase::Playing) return;
+  Pause = SharedPause{!Pause.On, Steps.Me, Pause.Number + 1};
+  ShowPause(*this);
+  SendPause(*this);
+}
+
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (!Running(*this)) return true;
   // Under rollback a round's keys may wait no tick at all: then this side's
   // keys for the tick the clock is about to begin are closed now, or the two
   // would each wait for the other to begin it. A key taken meanwhile goes later.
   SendFinalTicks(*this, Ahead.On ? std::max(runner.Clock, until) : runner.Clock);
-  Serve(*this, runner, pc, Reachable(*this, runner, until) ? 0 : ms);
+  ServeNetwork(*this, runner, pc, Reachable(*this, runner, until) ? 0 : ms);
   // A late key that differs: back to before it, and this wait ends.
   if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   if (Ahead.On) RefreshNetTitle(*this, !reachable && HoldUntilMs == 0 && runner.Game &&
                                            runner.Game->Phase == ProgramPhase::RoundFrame);
+  Stalled = !reachable;
   if (reachable) return true;
   if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
+}
+
+int NetPlay::AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) {
+  return Agreed ? 0 : AwaitPeerOf(*this, show, error);
 }

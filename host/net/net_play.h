@@ -6,10 +6,18 @@
 #include "host/net/handshake.h"
 #include "host/net/confirmed_view.h"
 #include "host/net/lockstep.h"
+#include "host/options.h"
 #include "host/net/peer_path.h"
 #include "host/net/rollback.h"
 #include "host/peer_gate.h"
 #include "host/runner.h"
+
+// The session's pause: the newest by number wins, the host's on a tie.
+struct SharedPause {
+  bool On = false;
+  Seat By = Seat::Blue;
+  uint32_t Number = 0;
+};
 
 // One machine's half of a networked session: its keys stamped and sent, the
 // peer's received, both applied at their ticks through the keyboard
@@ -34,6 +42,19 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
   bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
   uint32_t HoldUntilMs = 0;           // when the tick being held back may begin; 0: none
+  uint32_t LastHeardMs = 0;           // when anything last came from it
+  bool Stalled = false;               // the clock waits for the other side's keys
+  SharedPause Pause;
+  std::string NoticeText;
+  Packet Farewell;                    // the goodbye this side sent, copied again while closing
+  bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
+  // The host before the other player came: what it offers, and what its window says meanwhile.
+  StartSettings Waiting;
+  std::string WaitingText;
+  uint32_t GiveUpMs = 0;
+  bool Agreed = false;
+  NetMode AskedMode = NetMode::Rollback;  // --net-mode and --input-delay, for when the other player comes
+  int AskedInputDelay = -1;
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
@@ -47,9 +68,23 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
   bool CatchingUp() const override { return Ahead.Rerunning; }
+
+// Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
+void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
+// Under rollback: the rest of the session watches through the view (once every part has joined).
+void WatchConfirmed(NetPlay& net, HostRunner& runner);
+  void Serve(HostRunner& runner, Pc& pc) override;
+  int Socket() const override;
+  int ServeWithinMs() const override;
+  void TogglePause() override;
+  bool Paused() const override { return Pause.On; }
+  const char* Notice() const override { return NoticeText.c_str(); }
+  int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override;
 };
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
 // Under rollback: the rest of the session watches through the view (once every part has joined).
 void WatchConfirmed(NetPlay& net, HostRunner& runner);
+// Takes a pause the other side announced; true when the session's pause changed.
+bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number);

@@ -47,6 +47,10 @@ struct NetPeerSession : PeerSession {
     Net.ConfirmBy = confirmBy;
     WatchConfirmed(Net, runner);
   }
+  bool Agreed() const override { return Net.Agreed; }
+  int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override {
+    return Net.AwaitPeer(show, error);
+  }
   int Status() const override { return Net.Status; }
   const char* Title() const override { return Net.Title(); }
   Seat OwnSeat() const override { return Net.Steps.Me; }
@@ -80,7 +84,11 @@ int OpenWatchSession(Session& session, std::string& error) {
 int OpenPeerSession(Session& session, const DateTime& ownClock, std::string& error) {
   if (session.Options.Watch) return OpenWatchSession(session, error);
   auto peer = std::make_unique<NetPeerSession>();
-  if (const int status = OpenNetSession(peer->Net, session.Options, ownClock, error)) {
+  // A host with a window waits for the other player in it (MeetInWindow).
+  HostOptions& o = session.Options;
+  const bool waitInWindow = o.NetHost && !o.Headless;
+  if (const int status = waitInWindow ? ListenForPeer(peer->Net, o, ownClock, error)
+                                      : OpenNetSession(peer->Net, o, ownClock, error)) {
     error = "dredmole: " + error;
     return status;
   }

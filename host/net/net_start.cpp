@@ -30,12 +30,42 @@ bool SameDate(const DateTime& a, const DateTime& b) {
          a.Second == b.Second && a.Hundredths == b.Hundredths;
 }
 
+int Failed(NetPlay& net, std::string& error, const std::string& why) {
+  error = why;
+  CloseLink(net.Link, 500);
+  return HostStatus::NetworkFailed;
+}
+
+std::string WaitingText(uint16_t port) {
+  return "Waiting for the other player on port " + std::to_string(port) + " (this machine: " + LocalAddresses() +
+         "). Close the window to stop.";
+}
+
+// The session as agreed: lockstep everywhere, rollback in rounds unless asked otherwise.
+void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
+  const int roundDelay = net.AskedMode == NetMode::Lockstep ? -1
+                         : net.AskedInputDelay >= 0      ? net.AskedInputDelay
+                                                         : int(RoundDelayFor(agreed.Delay));
+  StartNetPlay(net, seat, agreed, roundDelay);
+  net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  if (net.Path) MeetSessionStarts(net, agreed);
+  net.PerturbAt = PerturbTick();
+}
+
+void TakeChoices(NetPlay& net, const HostOptions& options) {
+  net.AskedMode = options.Mode;
+  net.AskedInputDelay = options.InputDelay;
+  net.Smooth = !options.Headless;
+}
+
 }  // namespace
 
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
   std::string differs;
-  if (options.Adapter != host.Adapter) differs += " adapter code " + std::to_string(int(host.Adapter));
+  const char* adapter = AdapterNameOf(host.Adapter);
+  if (options.Adapter != host.Adapter)
+    differs += " adapter " + (adapter ? std::string(adapter) : "code " + std::to_string(int(host.Adapter)));
   if (options.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
   if (options.ClockGiven && !SameDate(options.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
   if (!differs.empty()) std::fprintf(stderr, "dredmole: using the host's settings instead of this machine's:%s\n",
@@ -46,48 +76,52 @@ void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
   options.ClockGiven = true;
 }
 
-namespace {
-
-int Failed(NetPlay& net, std::string& error, const std::string& why) {
-  error = why;
-  CloseLink(net.Link, 500);
-  return HostStatus::NetworkFailed;
+int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
+  std::string why;
+  TakeChoices(net, options);
+  // Through a meeting server the way is found first; the handshake is the same.
+  if (!options.MeetServer.empty()) {
+    if (!MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  } else {
+    if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
+    std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
+                 unsigned(options.Port), LocalAddresses().c_str());
+    net.WaitingText = WaitingText(options.Port);
+  }
+  // The session starts from the host's clock; this run's PC too.
+  options.Clock = options.ClockGiven ? options.Clock : ownClock;
+  options.ClockGiven = true;
+  net.Waiting = StartSettings{options.Clock, options.FreeMemory, options.Adapter};
+  // Without a window there is nobody to give up waiting: a run of its own does.
+  net.GiveUpMs = options.Headless ? 30000 : 0;
+  return 0;
 }
 
-}  // namespace
+int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
+  Agreement agreed;
+  std::string why;
+  const std::string text = net.WaitingText;
+  const auto stillWaiting = [&] { return !show || show(text); };
+  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(), net.GiveUpMs, stillWaiting, agreed, why) !=
+      Handshake::Agreed)
+    return Failed(net, error, why);
+  Start(net, Seat::Blue, agreed);
+  return 0;
+}
 
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
+  if (options.NetHost) {
+    const int listening = ListenForPeer(net, options, ownClock, error);
+    return listening != 0 ? listening : AwaitPeerOf(net, nullptr, error);
+  }
   Agreement agreed;
-  Seat seat = Seat::Blue;
-  Handshake outcome = Handshake::Failed;
   std::string why;
-  // Through a meeting server the way is found first; the handshake is the same.
+  TakeChoices(net, options);
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
-  if (options.NetHost) {
-    if (!meeting && !ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
-    if (!meeting)
-      std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
-                   unsigned(options.Port), LocalAddresses().c_str());
-    StartSettings start{options.ClockGiven ? options.Clock : ownClock, options.FreeMemory, options.Adapter};
-    // Without a window there is nobody to give up waiting: a run of its own does.
-    outcome = AwaitPeer(net.Link, start, AnnouncedVersion(), options.Headless ? 30000 : 0, agreed, why);
-    options.Clock = start.Clock;
-    options.ClockGiven = true;
-  } else {
-    seat = Seat::Green;
-    if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
-    outcome = JoinHost(net.Link, AnnouncedVersion(), agreed, why);
-    if (outcome == Handshake::Agreed) AdoptHostSettings(options, agreed.Start);
-  }
-  if (outcome != Handshake::Agreed) return Failed(net, error, why);
-  const int roundDelay = options.Mode == NetMode::Lockstep ? -1
-                         : options.InputDelay >= 0    ? options.InputDelay
-                                                      : int(RoundDelayFor(agreed.Delay));
-  StartNetPlay(net, seat, agreed, roundDelay);
-  net.Steps.Phase = TimeOfDayPit(options.Clock) % PitUnitsPerTick;
-  if (meeting) MeetSessionStarts(net, agreed);
-  net.PerturbAt = PerturbTick();
-  net.Smooth = !options.Headless;
+  if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
+  if (JoinHost(net.Link, AnnouncedVersion(), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
+  AdoptHostSettings(options, agreed.Start);
+  Start(net, Seat::Green, agreed);
   return 0;
 }

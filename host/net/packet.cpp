@@ -123,6 +123,13 @@ bool ReadBody(Reader& r, Packet& p) {
       p.Reason = r.U8();
       p.Tick = r.U32();
       return !r.Bad && (p.Reason == uint8_t(ByeReason::Left) || p.Reason == uint8_t(ByeReason::Desync));
+    case PacketType::Pause: {
+      const uint8_t on = r.U8();
+      p.By = r.U8();
+      p.Tick = r.U32();
+      p.Paused = on == 1;
+      return !r.Bad && on <= 1 && p.By <= 1;
+    }
   }
   return false;
 }
@@ -182,6 +189,11 @@ size_t WritePacket(const Packet& p, uint8_t* out) {
       break;
     case PacketType::Bye:
       w.U8(p.Reason);
+      w.U32(p.Tick);
+      break;
+    case PacketType::Pause:
+      w.U8(p.Paused ? 1 : 0);
+      w.U8(p.By);
       w.U32(p.Tick);
       break;
   }

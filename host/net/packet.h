@@ -9,7 +9,7 @@
 // with "DM" and a type; the Hello never changes shape, so that two versions
 // of the program can still tell each other apart.
 
-enum class PacketType : uint8_t { Hello = 1, Refuse, Ping, Pong, Welcome, Input, Hash, Bye };
+enum class PacketType : uint8_t { Hello = 1, Refuse, Ping, Pong, Welcome, Input, Hash, Bye, Pause };
 enum class RefuseReason : uint8_t { Version = 1, Busy };
 enum class ByeReason : uint8_t { Left = 1, Desync };
 
@@ -40,12 +40,14 @@ struct Packet {
   PacketType Type = PacketType::Hello;
   char Version[MaxVersion + 1] = {};  // Hello, Refuse, Welcome: the sender's program version
   uint8_t Reason = 0;                 // Refuse, Bye
-  uint32_t Tick = 0;                  // Input: its first tick; Hash; Bye: where the states differed
+  uint32_t Tick = 0;                  // Input: its first tick; Hash; Bye: where the states differed; Pause: its number
   uint32_t Known = 0;                 // Input: the sender has the receiver's ticks below it
   uint32_t Stamp = 0;                 // Ping, Pong: the asker's milliseconds, echoed
   uint64_t Hash = 0;
   StartSettings Start;                // Welcome
   uint8_t Delay = 0;                  // Welcome: input delay in ticks
+  bool Paused = false;                // Pause: on or off
+  uint8_t By = 0;                     // Pause: the seat whose player pressed it (0 BLUE, 1 GREEN)
   uint8_t TickCount = 0;              // Input
   TickKeys Ticks[MaxTicks];
 };

@@ -24,7 +24,7 @@ void ApplyTick(WatchFeed& f, Pc& pc, int seat) {
   }
 }
 
-void Serve(WatchFeed& f, int ms) {
+void ServeStreams(WatchFeed& f, int ms) {
   ENetEvent e;
   uint8_t buffer[meet::MaxMessageBytes];
   int got = enet_host_service(f.Link.Host, &e, enet_uint32(ms));
@@ -62,7 +62,7 @@ bool TakeStreamMessage(WatchFeed& f, const meet::Message& m) {
 
 bool AwaitFirstTicks(WatchFeed& f, uint32_t ms) {
   const enet_uint32 began = enet_time_get();
-  while (Playable(f) == 0 && f.Meet.Server && enet_time_get() - began < ms) Serve(f, 100);
+  while (Playable(f) == 0 && f.Meet.Server && enet_time_get() - began < ms) ServeStreams(f, 100);
   return Playable(f) > 0;
 }
 
@@ -97,7 +97,7 @@ void WatchFeed::Attach(HostRunner& runner) {
 bool WatchFeed::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (Over) return true;
   const bool known = TickOf(until) < Playable(*this);
-  Serve(*this, known ? 0 : ms);
+  ServeStreams(*this, known ? 0 : ms);
   if (TickOf(until) < Playable(*this)) return true;
   if (Applied >= Last(*this)) {
     Over = true;

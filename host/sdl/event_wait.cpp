@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int UnwatchedSocketMs = 10;
+
 bool TakeQueued(SDL_Event& e) {
   SDL_PumpEvents();
   return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
@@ -32,14 +34,18 @@ int EventConnectionOf(SDL_Window* window) {
   return -1;
 }
 
-bool WaitForEvent(int connection, SDL_Event& e, int microseconds) {
-  if (connection < 0) return SDL_WaitEventTimeout(&e, (microseconds + 999) / 1000) != 0;
+bool WaitForEvent(int connection, SDL_Event& e, int microseconds, int alsoWakeOn) {
+  // SDL's own wait cannot wake for the socket: it is asked again soon instead.
+  if (connection < 0) {
+    const int ms = (microseconds + 999) / 1000;
+    return SDL_WaitEventTimeout(&e, alsoWakeOn < 0 ? ms : std::min(ms, UnwatchedSocketMs)) != 0;
+  }
   // The pump leaves nothing unread in Xlib's queue and nothing unsent in its
   // buffer, so the connection is the one place the next event can come from.
   if (TakeQueued(e)) return true;
-  pollfd connectionReady{connection, POLLIN, 0};
+  pollfd ready[2] = {{connection, POLLIN, 0}, {alsoWakeOn, POLLIN, 0}};
   // Microseconds, not poll's milliseconds: at 16x speed a tick lasts 3.4 ms.
   const timespec timeout{microseconds / 1000000, long(microseconds % 1000000) * 1000};
-  if (ppoll(&connectionReady, 1, &timeout, nullptr) <= 0) return false;
+  if (ppoll(ready, alsoWakeOn < 0 ? 1 : 2, &timeout, nullptr) <= 0 || !(ready[0].revents & POLLIN)) return false;
   return TakeQueued(e);
 }

@@ -19,7 +19,7 @@ int WaitMicroseconds(PitTime realSpan);
 
 // The X11 display connection a window's events arrive on; -1 for other video drivers.
 int EventConnectionOf(SDL_Window* window);
-// True when `e` holds an event; false after `microseconds` without one, or
-// when a signal interrupted the sleep. Without a connection, SDL waits (in
-// whole milliseconds).
-bool WaitForEvent(int connection, SDL_Event& e, int microseconds);
+// True when `e` holds an event; false after `microseconds` without one, when
+// a signal interrupted the sleep, or when `alsoWakeOn` (a socket; -1 none) has
+// something to read. Without a connection, SDL waits (in whole milliseconds).
+bool WaitForEvent(int connection, SDL_Event& e, int microseconds, int alsoWakeOn = -1);

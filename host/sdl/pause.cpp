@@ -1,5 +1,6 @@
 #include "host/sdl/pause.h"
 
+#include "host/peer_gate.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
 
@@ -19,6 +20,11 @@ void Apply(SdlHost& host, bool wasPaused) {
 bool IsPaused(const SdlHost& host) { return host.PausedByKey || host.PausedByFocus; }
 
 void TogglePause(SdlHost& host) {
+  if (host.Route.Gate) {
+    host.Route.Gate->TogglePause();
+    FollowSessionPause(host);
+    return;
+  }
   const bool was = IsPaused(host);
   host.PausedByKey = !host.PausedByKey;
   // Pause pressed again resumes whatever paused the game.
@@ -27,8 +33,16 @@ void TogglePause(SdlHost& host) {
 }
 
 void PauseForFocus(SdlHost& host, bool focusLost) {
-  if (focusLost && !host.Settings.PauseOnFocusLoss) return;
+  // The clock of a network session is both machines': losing the focus only lets go of the keys.
+  if (host.Route.Gate || (focusLost && !host.Settings.PauseOnFocusLoss)) return;
   const bool was = IsPaused(host);
   host.PausedByFocus = focusLost;
+  Apply(host, was);
+}
+
+void FollowSessionPause(SdlHost& host) {
+  if (!host.Route.Gate || host.Route.Gate->Paused() == host.PausedByKey) return;
+  const bool was = IsPaused(host);
+  host.PausedByKey = host.Route.Gate->Paused();
   Apply(host, was);
 }

@@ -10,3 +10,6 @@ bool IsPaused(const SdlHost& host);
 // until the focus comes back, unless the key paused too.
 void TogglePause(SdlHost& host);
 void PauseForFocus(SdlHost& host, bool focusLost);
+// Network play: the pause is the session's, either player's Pause key
+// pauses both; this side follows it. Losing the focus pauses nothing.
+void FollowSessionPause(SdlHost& host);

@@ -128,17 +128,24 @@ bool NeedsFullDraw(const Presenter& p) { return p.Renderer ? !p.Texture : p.Surf
 
 }  // namespace
 
-void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase) {
+bool PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase) {
   DirtyRows rows;
   FindChangedRows(p.HaveShown ? p.Shown.get() : nullptr, pc, phase, rows);
-  if (rows.Empty() && !NeedsFullDraw(p)) return;
+  if (rows.Empty() && !NeedsFullDraw(p)) return false;
   CaptureInputs(*p.Shown, pc, phase);
   p.HaveShown = true;
   // Only the rows that can differ are rendered and shown; the rest of the frame still holds them.
   RenderRows(pc.Video, pc.Mem, phase, rows, *p.Frame);
-  if (!Draw(p, window, rows) || p.FirstPictureShown) return;
+  if (!Draw(p, window, rows) || p.FirstPictureShown) return true;
   p.FirstPictureShown = true;
   ReportFirstPicture();
+  return true;
+}
+
+void ShowWholeFrame(Presenter& p, SDL_Window* window) {
+  if (!HasPicture(*p.Frame)) return;
+  p.SurfaceStale = true;
+  Draw(p, window, AllRows(*p.Frame));
 }
 
 bool SetOverlay(Presenter& p, std::string_view text) {

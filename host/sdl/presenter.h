@@ -36,8 +36,10 @@ struct Presenter {
   SDL_Texture* OverlayTexture = nullptr;
 };
 
-// Renders and shows the picture when what it is made from has changed.
-void PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase);
+// Renders and shows the picture when what it is made from has changed; true when it did.
+bool PresentIfChanged(Presenter& p, SDL_Window* window, const Pc& pc, DisplayPhase phase);
+// Shows the whole of Frame as it is (host drawing over the picture, net_notice.h).
+void ShowWholeFrame(Presenter& p, SDL_Window* window);
 // The text of the box over the picture (empty: none). True when it changed:
 // then Redraw shows it.
 bool SetOverlay(Presenter& p, std::string_view text);

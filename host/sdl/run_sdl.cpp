@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "host/sdl/keys_at_start.h"
+#include "host/peer_gate.h"
 #include "host/session.h"
 #include "host/computer/computer_player.h"
 #include "host/sdl/event_handler.h"
 #include "host/sdl/gamepad.h"
+#include "host/sdl/net_screens.h"
 #include "host/sdl/rumble.h"
 #include "host/replay/replay_seek.h"
 #include "host/replay/replay_session.h"
@@ -46,6 +48,14 @@ bool ShowsNothing(const char* driver) {
 void LeaveOutHopelessDrivers() {
   if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+}
+
+int CloseAll(SdlHost& host, int status) {
+  CloseGamepads(host.Pads);
+  ClosePresenter(host.Screen);
+  CloseWindow(host.Window);
+  SDL_Quit();
+  return status;
 }
 
 }  // namespace
@@ -93,6 +103,16 @@ int RunSdl(Session& session, const HostSettings& settings) {
   RumbleWatcher rumble(host->Pads);
   if (settings.Rumble) AddWatcher(*host, rumble);
   JoinSession(session, *host);
+  // A host meets the other player here, its window saying so meanwhile.
+  if (session.Peer) {
+    std::string why;
+    const PictureSize size = PictureSizeOf(session.Config.Adapter);
+    if (MeetInWindow(session, *host, [&](const std::string& text) { return ShowWaiting(*host, size, text); }, why) != 0) {
+      std::fprintf(stderr, "dredmole: %s\n", why.c_str());
+      RestoreStopSignals();
+      return CloseAll(*host, HostStatus::NetworkFailed);
+    }
+  }
   host->Title.Base = session.Peer ? session.Peer->Title() : ComputerWindowTitle(options);
   host->Title.Shown = host->Title.Base;
   SDL_SetWindowTitle(host->Window.Window, host->Title.Shown.c_str());
@@ -116,6 +136,8 @@ int RunSdl(Session& session, const HostSettings& settings) {
   host->Audio = &audio;
   const int status =
       FinishSession(session, *pc, *host, seeker ? RunReplaySession(*host, *pc, *seeker) : RunSession(*host, *pc));
+  // The other side ended the session: the player reads why where they look.
+  if (host->Route.Gate && *host->Route.Gate->Notice()) ShowSessionEnd(*host, host->Route.Gate->Notice());
 
   RestoreStopSignals();
   // Started from the desktop, nobody sees stderr: a refused adapter or too little memory also shows here.
@@ -125,10 +147,6 @@ int RunSdl(Session& session, const HostSettings& settings) {
                              host->Window.Window);
   host->Audio = nullptr;
   CloseSdlAudio(audio);
-  CloseGamepads(host->Pads);
   pc.reset();
-  ClosePresenter(host->Screen);
-  CloseWindow(host->Window);
-  SDL_Quit();
-  return status;
+  return CloseAll(*host, status);
 }

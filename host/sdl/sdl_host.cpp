@@ -10,18 +10,28 @@
 #include "host/sdl/event_wait.h"
 #include "host/sdl/key_input.h"
 #include "host/sdl/replay_controls.h"
+#include "host/sdl/pause.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_signals.h"
 
 namespace {
 
-// How often the window's events are looked at while the peer is awaited.
-constexpr int PeerPollMilliseconds = 2;
+// While the session is paused, who paused it and how to go on, over the picture.
+void ShowSessionNotice(SdlHost& host, bool drew) {
+  if (host.Route.Gate)
+    KeepNotice(host.Notice, host.Screen, host.Window.Window, host.Route.Gate->Paused() ? host.Route.Gate->Notice() : "",
+               drew);
+}
+
+// A stop signal need not interrupt the wait (another thread may take it), so
+// no single wait is longer than this while the other machine is awaited.
+constexpr PitTime LongestWait = PitFromMilliseconds(100);
 
 // Input arrives inside the wait that began at `from`: after its start, and
-// not beyond its end, so a replay can put it at the same wait.
+// not beyond its end, so a replay can put it at the same wait. In network
+// play not at its end either: there the peer's keys are awaited first.
 PitTime InputTime(const SdlHost& host, PitTime from, PitTime until) {
-  return std::clamp(PacedNow(host.Real), from + 1, until);
+  return std::clamp(PacedNow(host.Real), from + 1, host.Route.Gate && until > from + 1 ? until - 1 : until);
 }
 
 bool TakeEvent(SdlHost& host, Pc& pc, const SDL_Event& e, PitTime at) {
@@ -52,23 +62,44 @@ void FollowSessionTitle(SdlHost& host) {
   RefreshTitle(host.Title, host.Window.Window, PitSinceStart(host.Real));
 }
 
+// Network play: whatever the network brought is taken, the pause that is the
+// session's is followed, and what is due is sent. False when the session ended.
+bool ServePeer(SdlHost& host, Pc& pc) {
+  host.Route.Gate->Serve(host, pc);
+  FollowSessionPause(host);
+  ShowSessionNotice(host, false);
+  return !pc.QuitRequested;
+}
+
+// The longest wait before the network must be served again.
+int PeerWaitMilliseconds(const SdlHost& host, int ms) {
+  return host.Route.Gate ? std::clamp(host.Route.Gate->ServeWithinMs(), 1, ms) : ms;
+}
+
 // Network play: the clock reaches `until` only once the peer's keys up to it
-// are known. Meanwhile the window's events are taken every few milliseconds;
-// after a wait the paced clock starts again from here, so that the game does
-// not race to make up for it. False when the stop request came meanwhile.
-bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until) {
-  // A correction went back in time: the wait ends there, and the paced clock stays.
+// are known. Meanwhile the window's events and the network's datagrams wake
+// the host, never a clock of its own; after a wait the paced clock starts
+// again at `resume`, so that the game does not race to make up for it. False
+// when the stop request came meanwhile, or when a correction went back in
+// time (the wait ends there, and the paced clock stays).
+bool WaitForPeer(SdlHost& host, Pc& pc, PitTime until, PitTime resume) {
   if (host.Route.Gate->MayReach(host, pc, until, 0)) return !host.Restored;
-  PresentNow(host, pc);
   FollowSessionTitle(host);
-  while (!host.Route.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
+  do {
+    FollowSessionPause(host);
+    PresentNow(host, pc);
     TakeStopSignal(host, pc, host.Clock);
-    TakePendingEvents(host, pc, host.Clock);
+    SDL_Event e;
+    const int ms = PeerWaitMilliseconds(host, int(MillisecondsFromPit(LongestWait)));
+    if (WaitForEvent(host.Window.EventConnection, e, ms * 1000, host.Route.Gate->Socket())) {
+      TakeEvent(host, pc, e, host.Clock);
+      TakeQueuedEvents(host, pc, host.Clock);
+    }
     FollowSessionTitle(host);
     if (pc.QuitRequested) return false;
-  }
+  } while (!host.Route.Gate->MayReach(host, pc, until, 0));
   if (host.Restored) return false;
-  SetPacedNow(host.Real, host.Clock);
+  SetPacedNow(host.Real, resume);
   return true;
 }
 
@@ -80,7 +111,8 @@ bool TakeWaitingBreaks(SdlHost& host, Pc& pc, PitTime from, PitTime until) {
 }  // namespace
 
 void PresentNow(SdlHost& host, const Pc& pc) {
-  PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
+  const bool drew = PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
+  ShowSessionNotice(host, drew);
 }
 
 void RefreshNotes(SdlHost& host) {
@@ -95,12 +127,15 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
 }
 
 void SdlHost::Pace(Pc& pc, PitTime until) {
-  if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
   // Frames played again after a correction: neither shown nor paced.
   if (Route.Gate && Route.Gate->CatchingUp()) {
-    Clock = until;
+    if (WaitForPeer(*this, pc, until, Clock)) Clock = until;
     return;
   }
+  // Network play: the peer's keys for `until` are awaited when the clock is
+  // about to reach it (they have come by then, as a rule), or here for a wait
+  // too short to take input before its end.
+  if (Route.Gate && until <= Clock + 1 && !WaitForPeer(*this, pc, until, Clock)) return;
   // A spectator that came late runs unpaced to the players; then picture and sound take up from there.
   if (Route.Gate && Route.Gate->FarBehind(Clock)) {
     Clock = until;
@@ -131,6 +166,8 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     KeepLagWithin(Real, until);
     const PitTime due = PacedNow(Real);
     if (due >= until) {
+      if (Route.Gate && !WaitForPeer(*this, pc, until, until)) return;
+      if (Route.Gate) FollowSessionPause(*this);
       Clock = until;
       return;
     }
@@ -138,14 +175,19 @@ void SdlHost::Pace(Pc& pc, PitTime until) {
     const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
     const PitTime wake = std::min({until, phaseChange, std::max(due, NextWaitingBreak(Route.Held))});
     SDL_Event e;
-    // The wait is real time: the emulated span at the replay's speed.
-    if (WaitForEvent(Window.EventConnection, e, WaitMicroseconds(RealSpanUntil(Real, wake)))) {
+    // The wait is real time: the emulated span at the replay's speed; the
+    // network need not wake it, what it brings is read at the next wake-up.
+    const int microseconds = std::min(WaitMicroseconds(RealSpanUntil(Real, wake)), PeerWaitMilliseconds(*this, INT32_MAX / 1000) * 1000);
+    if (WaitForEvent(Window.EventConnection, e, microseconds)) {
       // The wait has just taken in everything the display had sent.
       const PitTime at = InputTime(*this, from, until);
       bool input = TakeEvent(*this, pc, e, at);
       input |= TakeQueuedEvents(*this, pc, at);
       if (input) return;
     }
+    // The network is served at the wait's end; before it only when something is
+    // due to go out (a paused session still answers the other machine).
+    if (Route.Gate && (IsPaused(*this) || Route.Gate->ServeWithinMs() == 0) && !ServePeer(*this, pc)) return;
     if (TakeStopSignal(*this, pc, InputTime(*this, from, until))) return;
     if (TakeWaitingBreaks(*this, pc, from, until)) return;
     FollowSessionTitle(*this);

@@ -8,6 +8,7 @@
 #include "host/sdl/gamepad.h"
 #include "host/held_keys.h"
 #include "host/sdl/key_remap.h"
+#include "host/sdl/net_notice.h"
 #include "host/sdl/title_bar.h"
 #include "host/settings/settings.h"
 #include "host/sdl/presenter.h"
@@ -26,6 +27,7 @@ struct SdlHost : HostRunner {
   Presenter Screen;
   bool EnterSwallowed = false;  // the Enter of Alt+Enter went to the host, so its release does too
   SdlAudio* Audio = nullptr;    // the sound card, when one is open
+  NoticeOverlay Notice;         // network play: the session's words over the picture
   HostSettings Settings;
   KeyRemap Remap;
   PcKey KeyboardHolds[SDL_NUM_SCANCODES] = {};  // what each physical key holds down

@@ -9,11 +9,11 @@ struct SDL_Window;
 // The window title: "DREDMOLE", " - paused" while paused, and a short note
 // (a screenshot written, the volume) for a moment.
 struct TitleBar {
+  std::string Base = "DREDMOLE";  // what the title always starts with: a network game's seat, mode and figures
   bool Paused = false;
   bool ReplayPaused = false;
   std::string Note;
   PitTime NoteUntil = 0;  // real time (PitSinceStart)
-  std::string Base = "DREDMOLE";  // the session's own: a network game's mode and figures
   std::string Shown = "DREDMOLE";
 };
 

@@ -91,3 +91,4 @@ void enet_peer_disconnect_later(ENetPeer* peer, enet_uint32) {
 }
 
 void enet_peer_disconnect_now(ENetPeer* peer, enet_uint32 data) { enet_peer_disconnect_later(peer, data); }
+void enet_peer_reset(ENetPeer* peer) { enet_peer_disconnect_later(peer, 0); }

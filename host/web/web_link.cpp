@@ -17,8 +17,10 @@ bool ConnectTo(NetLink&, const std::string&, uint16_t, std::string& error) { ret
 
 void SetPeerTimeout(ENetPeer*) {}  // the server ends the WebSocket of a player that went silent
 
-void CloseLink(NetLink& link, int) {
+void CloseLink(NetLink& link, int, const Packet* farewell) {
   if (!link.Host) return;
+  // The WebSocket is reliable: one goodbye is enough.
+  if (link.Peer && farewell) SendTo(link.Peer, *farewell);
   web_socket_close(link.Host->Socket);
   delete link.Host;
   link = NetLink{};

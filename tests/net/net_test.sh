@@ -1,9 +1,11 @@
 #!/bin/sh
 # Two headless machines in one session over loopback, as players and faults
-# meet them. Usage: net_test.sh PATH/TO/dredmole CASE PORT
+# meet them. Usage: net_test.sh PATH/TO/dredmole CASE PATH/TO/fake_peer
 #   match   a whole scripted match: the same snapshots on both sides
-#   relay   the same through a relay that drops, doubles, delays and reorders
+#   relay   the same through a relay that drops 10 %, doubles, delays 50-150 ms and reorders
+#   relay20 the same at 20 % lost and 50-200 ms
 #   kill    the joiner killed mid-match: the host ends within 10 s, status 0
+#   vanish  the same through a link of 300 ms each way
 #   version a joiner of another version is refused, both versions named
 #   third   a third machine is refused while a session runs
 #   desync  one side's state changed at tick 200: both stop naming tick 200
@@ -11,9 +13,16 @@
 #   rollback computers on both sides through a relay delaying 50-300 ms and losing 10 %: corrections
 #            made, the same snapshots and the same recording on both sides, no desync
 #   latency  at 150 ms round trip the host's own tank answers a key in the same frame as on one machine
+#   adopt   the joiner names the host's adapter it plays on
+#   tap     Esc tapped in a match (down and up at once) ends it on both sides
+#   silent  a machine that connects and says nothing neither keeps the player out nor stays
+#   nohello one that skips the Hello is turned away at once
+#   flood   requests at 20 a second that never finish keep nobody out
+# Ports are free ones, found afresh for each run.
 set -u
-BIN="$1"; CASE="$2"; PORT="$3"
+BIN="$1"; CASE="$2"; FAKE="$3"
 HERE="$(cd "$(dirname "$0")" && pwd)"
+PORT=$(python3 "$HERE/free_port.py"); RELAY=$(python3 "$HERE/free_port.py")
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
@@ -98,22 +107,35 @@ same_snapshots() {
   cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started"
 }
 
+# A relay from RELAY to the host: LOSS %, MIN-MAX ms each way.
+relay() { python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 40 "$@" & PIDS="$PIDS $!"; sleep 0.3; }
+# Waits up to SECONDS for TEXT in FILE.
+await_text() {
+  n=0
+  until grep -q "$2" "$1" 2>/dev/null; do
+    n=$((n + 1)); [ "$n" -gt $(($3 * 10)) ] && return 1
+    sleep 0.1
+  done
+}
+
 case "$CASE" in
-  match|relay)
+  match|relay|relay20)
     host "$WORK/host.txt"; sleep 0.2
-    if [ "$CASE" = relay ]; then
-      python3 "$HERE/udp_relay.py" $((PORT + 1)) "$PORT" 28 & PIDS="$PIDS $!"; sleep 0.3
-      join $((PORT + 1)) "$WORK/join.txt"
-    else
-      join "$PORT" "$WORK/join.txt"
-    fi
-    await "$JOIN" 27; j=$?; await "$HOST" 5; h=$?
+    case "$CASE" in
+      relay) relay 10 50 150; join "$RELAY" "$WORK/join.txt" ;;
+      relay20) relay 20 50 200; join "$RELAY" "$WORK/join.txt" ;;
+      *) join "$PORT" "$WORK/join.txt" ;;
+    esac
+    await "$JOIN" 35; j=$?; await "$HOST" 5; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     grep -q "the other player left" "$WORK/join.err" || fail "the joiner did not see the host leave"
     grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
     same_snapshots ;;
-  kill)
-    host "$WORK/long.txt"; sleep 0.2; join "$PORT" "$WORK/long.txt"; sleep 1.5
+  kill|vanish)
+    host "$WORK/long.txt"; sleep 0.2
+    if [ "$CASE" = vanish ]; then relay 0 300 300; join "$RELAY" "$WORK/long.txt"; else join "$PORT" "$WORK/long.txt"; fi
+    await_text "$WORK/host.err" "playing BLUE" 10 || fail "no session"
+    sleep 1.5
     kill -0 "$HOST" 2>/dev/null || fail "the host ended early"
     kill -KILL "$JOIN"
     await "$HOST" 10; h=$?
@@ -149,8 +171,8 @@ case "$CASE" in
   rollback)
     "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/rhost.txt" \
       --out "$WORK/h" --record "$WORK/h.rec" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
-    python3 "$HERE/udp_relay.py" $((PORT + 1)) "$PORT" 50 50 300 10 & PIDS="$PIDS $!"; sleep 0.3
-    "$BIN" --headless --join "127.0.0.1:$((PORT + 1))" --computer green \
+    python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 50 10 50 300 & PIDS="$PIDS $!"; sleep 0.3
+    "$BIN" --headless --join "127.0.0.1:$RELAY" --computer green \
       --script "$WORK/rjoin.txt" --out "$WORK/j" --record "$WORK/j.rec" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
     await "$HOST" 45; h=$?; await "$JOIN" 5; j=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
@@ -168,9 +190,9 @@ case "$CASE" in
     mkdir "$WORK/solo"
     "$BIN" --headless --script "$WORK/keys.txt" --out "$WORK/solo" 2>"$WORK/solo.err" || fail "one machine"
     host "$WORK/keys.txt"; sleep 0.2
-    python3 "$HERE/udp_relay.py" $((PORT + 1)) "$PORT" 30 75 75 0 & PIDS="$PIDS $!"; sleep 0.3
+    python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 30 0 75 75 & PIDS="$PIDS $!"; sleep 0.3
     printf 'wait 10000 ms\n' >"$WORK/idle.txt"
-    join $((PORT + 1)) "$WORK/idle.txt"
+    join "$RELAY" "$WORK/idle.txt"
     await "$JOIN" 30; j=$?; await "$HOST" 5; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     cmp -s "$WORK/solo/k1.txt" "$WORK/solo/k3.txt" && fail "the tank never moved"
@@ -186,6 +208,43 @@ case "$CASE" in
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     for f in "$WORK"/h/s*.txt; do cmp -s "$f" "$WORK/j/$(basename "$f")" || fail "$(basename "$f") differs"; done
     grep -q "The winner is" "$WORK/h/s35.txt" || fail "the match did not end" ;;
+  adopt)
+    "$BIN" --headless --host "$PORT" --adapter cga --script "$WORK/long.txt" --out "$WORK/h" 2>"$WORK/host.err" &
+    HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+    join "$PORT" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN" 10 || fail "no session"
+    grep -q "using the host's settings instead of this machine's: adapter cga" "$WORK/join.err" ||
+      fail "the joiner does not name the host's adapter" ;;
+  tap)
+    printf 'wait 2000 ms\ntap f1\nwait 3400 ms\nsnapshot play\ntap esc\nwait 1500 ms\nsnapshot map\n' >"$WORK/tap.txt"
+    host "$WORK/tap.txt"; sleep 0.2; join "$PORT" "$WORK/tap.txt"
+    await "$JOIN" 20; j=$?; await "$HOST" 5; h=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    grep -q "^mode lowres" "$WORK/h/play.txt" || fail "the match never started"
+    grep -q "^mode text" "$WORK/h/map.txt" || fail "the tapped Esc did not end the match"
+    cmp -s "$WORK/h/map.txt" "$WORK/j/map.txt" || fail "the two sides differ" ;;
+  silent|nohello)
+    host "$WORK/long.txt"; sleep 0.2
+    "$FAKE" "$CASE" "$PORT" 15 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    await_text "$WORK/fake.err" connected 5 || fail "the fake machine did not connect"
+    join "$PORT" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN" 15 || fail "the joiner was kept out"
+    await "$FP" 15; f=$?
+    [ "$f" = 0 ] || fail "the fake machine was not dropped (status $f)"
+    [ "$CASE" = silent ] || grep -q "turned away.*did not follow the handshake" "$WORK/host.err" || fail "no message"
+    [ "$(grep -c 'playing BLUE' "$WORK/host.err")" = 1 ] || fail "the fake machine was taken for a player" ;;
+  flood)
+    # Also one that stays silent with nobody else about: it is dropped in a few seconds.
+    host "$WORK/long.txt"; sleep 0.2
+    "$FAKE" silent "$PORT" 12 2>"$WORK/silent.err" & SP=$!; PIDS="$PIDS $SP"
+    # 20 a second for longer than the host has places for them all.
+    "$FAKE" flood "$PORT" 16 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    await "$SP" 12; s=$?
+    [ "$s" = 0 ] || fail "the silent machine was not dropped (status $s)"
+    grep -q "turned away.*did not finish the handshake in time" "$WORK/host.err" || fail "no message"
+    sleep 5; join "$PORT" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN" 15 || fail "the joiner was kept out"
+    await "$FP" 15 || fail "the flood did not end" ;;
   *) fail "unknown case" ;;
 esac
 echo "network $CASE: passed"

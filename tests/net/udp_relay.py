@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """A bad network between two machines on loopback: forwards UDP datagrams
 between the first client that writes to LISTEN_PORT and 127.0.0.1:TARGET_PORT,
-dropping LOSS % (default 10), doubling 5 %, and delaying each by MIN_MS to
-MAX_MS (default 50-150 ms, so that some overtake others). Ends by itself
-after LIFETIME seconds.
+dropping LOSS % (10), doubling 5 %, and delaying each by MIN_MS-MAX_MS
+(50-150, so that some overtake others). Ends by itself after LIFETIME seconds.
+SEED makes one run's faults differ from another's.
 
-    udp_relay.py LISTEN_PORT TARGET_PORT [LIFETIME [MIN_MS MAX_MS [LOSS]]]
+    udp_relay.py LISTEN_PORT TARGET_PORT [LIFETIME [LOSS [MIN_MS MAX_MS [SEED]]]]
 """
 import heapq
 import random
@@ -16,9 +16,9 @@ import time
 
 listen_port, target_port = int(sys.argv[1]), int(sys.argv[2])
 lifetime = float(sys.argv[3]) if len(sys.argv) > 3 else 30.0
-low, high = (float(sys.argv[4]) / 1000, float(sys.argv[5]) / 1000) if len(sys.argv) > 5 else (0.05, 0.15)
-loss = float(sys.argv[6]) / 100 if len(sys.argv) > 6 else 0.10
-rng = random.Random(17)
+loss = float(sys.argv[4]) / 100 if len(sys.argv) > 4 else 0.10
+delay = (float(sys.argv[5]) / 1000, float(sys.argv[6]) / 1000) if len(sys.argv) > 6 else (0.05, 0.15)
+rng = random.Random(int(sys.argv[7]) if len(sys.argv) > 7 else 17)
 
 front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 front.bind(("127.0.0.1", listen_port))
@@ -37,7 +37,7 @@ def schedule(sock, data, address):
         return
     for _ in range(2 if rng.random() < 0.05 else 1):
         seq += 1
-        heapq.heappush(queue, (time.monotonic() + rng.uniform(low, high), seq, sock, data, address))
+        heapq.heappush(queue, (time.monotonic() + rng.uniform(*delay), seq, sock, data, address))
 
 
 while time.monotonic() < end:

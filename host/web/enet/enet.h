@@ -39,9 +39,15 @@ struct ENetPeer {
 };
 
 struct ENetHost {
+  ENetHost() = default;
+  ENetHost(const ENetHost&) = delete;
   int Socket = -1;  // the page's WebSocket (web_page.h)
   ENetPeer Server;
   bool GoneTold = false;  // the server's end was reported
+  // The one peer, as the session code walks a host's peers.
+  ENetPeer* peers = &Server;
+  size_t peerCount = 1;
+  int socket = -1;  // no socket to wait on with the page's events
 };
 
 enum ENetEventType {
@@ -71,3 +77,4 @@ void enet_host_flush(ENetHost* host);
 // What was sent still goes, then the WebSocket closes.
 void enet_peer_disconnect_later(ENetPeer* peer, enet_uint32 data);
 void enet_peer_disconnect_now(ENetPeer* peer, enet_uint32 data);
+void enet_peer_reset(ENetPeer* peer);

@@ -1,0 +1,94 @@
+// Machines that try to join a waiting host without playing by the rules.
+//   fake_peer flood PORT SECONDS    a new request every 50 ms, each never heard of again
+//   fake_peer silent PORT SECONDS   connects and says nothing
+//   fake_peer nohello PORT SECONDS  connects and answers pings nobody sent, without a Hello
+// silent and nohello exit 0 once the host has dropped them, 1 if still in after SECONDS.
+#include <enet/enet.h>
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/net/enet_link.h"
+
+namespace {
+
+ENetHost* Client() {
+  ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
+  if (h) h->checksum = enet_crc32;
+  return h;
+}
+
+ENetAddress Loopback(uint16_t port) {
+  ENetAddress a{};
+  enet_address_set_host(&a, "127.0.0.1");
+  a.port = port;
+  return a;
+}
+
+int Flood(uint16_t port, enet_uint32 ms) {
+  const ENetAddress a = Loopback(port);
+  for (enet_uint32 begin = enet_time_get(); enet_time_get() - begin < ms;) {
+    ENetHost* h = Client();
+    if (!h) return 2;
+    enet_host_connect(h, &a, 2, 0);
+    enet_host_flush(h);
+    enet_host_destroy(h);
+    poll(nullptr, 0, 50);
+  }
+  return 0;
+}
+
+void SendPongs(ENetPeer* peer) {
+  for (uint32_t stamp : {1u, 2u, 3u}) {
+    Packet p;
+    p.Type = PacketType::Pong;
+    p.Stamp = stamp;
+    SendTo(peer, p);
+  }
+}
+
+// 0 once the host has let go of this machine.
+int StayUntilDropped(uint16_t port, enet_uint32 ms, bool pongs) {
+  ENetHost* h = Client();
+  const ENetAddress a = Loopback(port);
+  ENetPeer* peer = h ? enet_host_connect(h, &a, 2, 0) : nullptr;
+  if (!peer) return 2;
+  bool connected = false;
+  ENetEvent e;
+  for (enet_uint32 begin = enet_time_get(); enet_time_get() - begin < ms;) {
+    if (enet_host_service(h, &e, 100) <= 0) continue;
+    if (e.type == ENET_EVENT_TYPE_CONNECT) {
+      connected = true;
+      std::fprintf(stderr, "fake_peer: connected\n");
+      if (pongs) SendPongs(peer);
+    }
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+      std::fprintf(stderr, "fake_peer: dropped after %u ms\n", unsigned(enet_time_get() - begin));
+      enet_host_destroy(h);
+      return connected ? 0 : 3;
+    }
+  }
+  std::fprintf(stderr, "fake_peer: still in\n");
+  enet_host_destroy(h);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 || enet_initialize() != 0) {
+    std::fprintf(stderr, "usage: fake_peer flood|silent|nohello PORT SECONDS\n");
+    return 2;
+  }
+  const uint16_t port = uint16_t(std::atoi(argv[2]));
+  const enet_uint32 ms = enet_uint32(std::atoi(argv[3])) * 1000;
+  int status = 2;
+  if (std::strcmp(argv[1], "flood") == 0) status = Flood(port, ms);
+  if (std::strcmp(argv[1], "silent") == 0) status = StayUntilDropped(port, ms, false);
+  if (std::strcmp(argv[1], "nohello") == 0) status = StayUntilDropped(port, ms, true);
+  enet_deinitialize();
+  return status;
+}
