@@ -52,7 +52,7 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   const Tank& other = r.Tanks[3 - b.Player];
   const ViewBox mine = ViewAround(me);
   if (t.Knows != Sight::WholeMap) LookAt(b, p.World, mine);
-  if (t.Knows != Sight::WholeMap && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
+  if (t.Knows == Sight::OwnView && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
   b.EnemyInSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
   if (b.EnemyInSight) {
