@@ -35,6 +35,23 @@ TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
   }
 }
 
+// Easy sees only its own view: it finds an idle tank's base by the walls its
+// view shows and rules out where a base cannot stand, so every round is won
+// by hits within three minutes (worlds where it once searched far longer).
+TEST(ComputerPlayer, EasyFindsAnIdleTankQuickly) {
+  for (int n : {3, 9, 12, 13})
+    for (int seat = 1; seat <= 2; ++seat) {
+      const Player easy{ComputerLevel::Easy, Script::None}, idle{ComputerLevel::None, Script::Idle};
+      const ComputerRun run = RunSeats(seat == 1 ? easy : idle, seat == 1 ? idle : easy, ClockNumber(n), 1, 30 * Minute);
+      ASSERT_EQ(run.Matches.size(), 1u) << "world " << n << " seat " << seat;
+      EXPECT_EQ(run.Matches[0].Wins[seat], 3) << "world " << n << " seat " << seat;
+      for (const ComputerRound& r : run.Matches[0].Rounds) {
+        EXPECT_EQ(r.EndedBy, RoundEnd::Hits) << "world " << n << " seat " << seat;
+        EXPECT_LE(r.Frames, 3 * FramesPerMinute) << "world " << n << " seat " << seat;
+      }
+    }
+}
+
 // Every match ends with a winner, and no round has a live tank standing
 // still away from the bases for 30 s. Two easy tanks, seeing only their own
 // views, may look for each other a long while.

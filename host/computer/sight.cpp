@@ -14,6 +14,9 @@ constexpr int BaseX0 = 160, BaseX1 = 863, BaseY0 = 160, BaseY1 = 351, BasesApart
 // Elsewhere it looks no further out than this from where bases stand: the
 // rock border is wide, and a tank is rarely far from the bases.
 constexpr int Around = 60;
+// A base's walls stand 17 px from its centre; a centre this far outside the
+// view would still show a piece of wall in it.
+constexpr int WallReach = 14;
 
 }  // namespace
 
@@ -24,6 +27,8 @@ ViewBox ViewAround(const Tank& t) {
 
 void ForgetWorld(TankBrain& b) {
   std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+  std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(0));
+  b.WallSeen = false;
   std::memset(b.MemoryBytes, DirtPair, sizeof b.MemoryBytes);
   b.Memory.Block = b.MemoryBytes;
   for (int y = 0; y < WorldHeight; ++y) b.Memory.Row[y] = b.MemoryBytes + y * WorldRowBytes;
@@ -46,20 +51,42 @@ bool CellSeen(const TankBrain& b, int x, int y) {
   return TraitsOf(b.Level).Knows == Sight::WholeMap || b.Seen[(y / CellSize) * CellColumns + x / CellSize] != 0;
 }
 
-int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY) {
+void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v) {
+  const int x0 = std::max(0, v.X0), x1 = std::min(WorldWidth - 1, v.X1);
+  const int y0 = std::max(0, v.Y0), y1 = std::min(WorldHeight - 1, v.Y1);
+  const uint8_t wall = uint8_t(8 + 3 - b.Player);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (GetWorldPixel(world, int16_t(x), int16_t(y)) == wall) {
+        b.WallSeen = true;
+        b.WallX = int16_t(x);
+        b.WallY = int16_t(y);
+        return;
+      }
+  const int c0 = std::max(0, (x0 - WallReach + CellSize - 1) / CellSize);
+  const int c1 = std::min(CellColumns - 1, (x1 + WallReach + 1) / CellSize - 1);
+  const int r0 = std::max(0, (y0 - WallReach + CellSize - 1) / CellSize);
+  const int r1 = std::min(CellRows - 1, (y1 + WallReach + 1) / CellSize - 1);
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) b.BaseRuledOut[r * CellColumns + c] = 1;
+}
+
+int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY, bool& forBase) {
   int16_t best[2] = {-1, -1};
   int bestGap[2] = {1 << 30, 1 << 30};
   for (int r = (BaseY0 - Around) / CellSize; r <= (BaseY1 + Around) / CellSize; ++r)
     for (int c = (BaseX0 - Around) / CellSize; c <= (BaseX1 + Around) / CellSize; ++c) {
       const int16_t cell = int16_t(r * CellColumns + c);
-      if (b.Seen[cell]) continue;
       const int cx = CellCentreX(cell), cy = CellCentreY(cell);
       const int gap = std::max(std::abs(cx - x), std::abs(cy - y));
       if (gap < beyond) continue;
-      const bool base = cx >= BaseX0 && cx <= BaseX1 && cy >= BaseY0 && cy <= BaseY1 &&
-                        std::max(std::abs(cx - baseX), std::abs(cy - baseY)) > BasesApart;
+      // The cell's centre stands within half a cell of any base centre in it.
+      const bool base = !b.BaseRuledOut[cell] && cx >= BaseX0 - 4 && cx <= BaseX1 + 4 && cy >= BaseY0 - 4 &&
+                        cy <= BaseY1 + 4 && std::max(std::abs(cx - baseX), std::abs(cy - baseY)) > BasesApart - 4;
+      if (!base && b.Seen[cell]) continue;
       const int where = base ? 0 : 1;
       if (gap < bestGap[where]) bestGap[where] = gap, best[where] = cell;
     }
-  return best[0] >= 0 ? best[0] : best[1];
+  forBase = best[0] >= 0;
+  return forBase ? best[0] : best[1];
 }

@@ -18,9 +18,12 @@ void ForgetWorld(TankBrain& b);
 // Keeps what the view shows now, and marks the cells wholly inside it seen.
 void LookAt(TankBrain& b, const WorldMap& world, const ViewBox& v);
 bool CellSeen(const TankBrain& b, int x, int y);
-// The unseen cell nearest to (x, y) and at least `beyond` pixels from it,
-// among those where the other base may stand (given the own base at
-// (baseX, baseY)) if any is left, else anywhere; -1 when all are seen.
-int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY);
+// Looks in the view for the other base's wall: a piece of it is remembered;
+// with none, no base centre lies in the view or just outside it.
+void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v);
+// The cell nearest to (x, y) and at least `beyond` pixels from it where the
+// other base may yet stand (given the own base at (baseX, baseY)), if any is
+// left (forBase), else the nearest unseen cell; -1 when all are seen.
+int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY, bool& forBase);
 inline int16_t CellCentreX(int16_t cell) { return int16_t((cell % CellColumns) * CellSize + CellSize / 2); }
 inline int16_t CellCentreY(int16_t cell) { return int16_t((cell / CellColumns) * CellSize + CellSize / 2); }

@@ -52,6 +52,7 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   const Tank& other = r.Tanks[3 - b.Player];
   const ViewBox mine = ViewAround(me);
   if (t.Knows != Sight::WholeMap) LookAt(b, p.World, mine);
+  if (t.Knows == Sight::OwnView && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
   b.EnemyInSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
   if (b.EnemyInSight) {
@@ -63,7 +64,10 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   } else if (b.EnemyKnown && Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) < 12) {
     b.EnemyKnown = false;  // it was last seen here and has gone
   }
-  if (CellSeen(b, other.BaseX, other.BaseY)) b.OtherBaseKnown = true;
+  if (!b.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
+    b.OtherBaseKnown = true;
+    std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(1));
+  }
 }
 
 bool PixelBlocked(const BlockedIndex& blocked, int x, int y) { return (blocked.Bits[y][x >> 6] >> (x & 63)) & 1; }
@@ -135,11 +139,18 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const BlockedIndex& blocked
       b.GoalY = other.BaseY;
       return;
     }
-    if (b.ExploreCell < 0 || b.Seen[b.ExploreCell])
-      b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY);
+    if (!b.OtherBaseKnown && b.WallSeen) {
+      // The centre is within 17 px of any piece of its wall: near it, the view shows it.
+      b.GoalX = b.WallX;
+      b.GoalY = b.WallY;
+      return;
+    }
+    if (b.ExploreCell < 0 || (b.ExploringForBase ? b.BaseRuledOut : b.Seen)[b.ExploreCell])
+      b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.ExploringForBase);
     if (b.ExploreCell < 0) {
       // All looked at once: the other tank is somewhere it has been, so look again.
       std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+      if (!b.OtherBaseKnown) std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(0));
       b.OtherBaseVisited = false;
     }
     b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
@@ -374,7 +385,8 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.HavePath = true;
     b.PathAt = 0;
     // Ground it cannot reach is not worth looking at.
-    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore && b.ExploreCell >= 0) b.Seen[b.ExploreCell] = 1;
+    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore && b.ExploreCell >= 0)
+      b.Seen[b.ExploreCell] = b.BaseRuledOut[b.ExploreCell] = 1;
   }
   // What to do is decided at the level's pace; driving along the way, once
   // chosen, is steady handwork done every frame.

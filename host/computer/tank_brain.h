@@ -37,6 +37,8 @@ struct TankBrain {
   ComputerLevel Level = ComputerLevel::Normal;
   PathSearch Search;
   uint8_t Seen[CellRows * CellColumns] = {};  // terrain cells it has had in view this match
+  // Cells where the other base's centre cannot be: its walls would have shown.
+  uint8_t BaseRuledOut[CellRows * CellColumns] = {};
   // The world as it looked when last in view (levels that do not know the whole map).
   uint8_t MemoryBytes[WorldBytes] = {};
   WorldMap Memory;
@@ -60,7 +62,10 @@ struct TankBrain {
   int16_t EnemyX = 0, EnemyY = 0, EnemyVX = 0, EnemyVY = 0;
   bool OtherBaseKnown = false;
   bool OtherBaseVisited = false;  // this round, while looking for the other tank
+  bool WallSeen = false;      // a piece of the other base's wall, at (WallX, WallY)
+  int16_t WallX = 0, WallY = 0;
   int16_t ExploreCell = -1;   // the unseen cell it heads for while looking for the other tank
+  bool ExploringForBase = false;  // the cell is one where the other base may stand
   int16_t LastX = 0, LastY = 0;
   uint32_t LastProgress = 0;
   int16_t WiggleFrames = 0;
