@@ -28,14 +28,7 @@ script() { # SEED KEYS... (the seat's fire, up, down, right and left)
   }'
 }
 
-await() { # PID SECONDS: its status, or 124 when it was still running
-  n=0
-  while kill -0 "$1" 2>/dev/null; do
-    n=$((n + 1)); [ "$n" -gt $(($2 * 10)) ] && return 124
-    sleep 0.1
-  done
-  wait "$1"
-}
+. "$(dirname "$0")/waits.sh"
 
 s=1
 while [ "$s" -le "$SESSIONS" ]; do

@@ -89,15 +89,7 @@ printf 'wait 2000 ms\ntap f1\nwait 6000 ms\npress d\nwait 1 ticks\nsnapshot k1\n
 
 host() { "$BIN" --headless --host "$PORT" --script "$1" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
 join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
-# Waits for a process for at most SECONDS; its status, or 124 when it was still running.
-await() {
-  n=0
-  while kill -0 "$1" 2>/dev/null; do
-    n=$((n + 1)); [ "$n" -gt $(($2 * 10)) ] && return 124
-    sleep 0.1
-  done
-  wait "$1"
-}
+. "$HERE/waits.sh"
 same_snapshots() {
   for name in menu play later map after; do
     [ -s "$WORK/h/$name.txt" ] || fail "no host snapshot $name"
@@ -109,14 +101,6 @@ same_snapshots() {
 
 # A relay from RELAY to the host: LOSS %, MIN-MAX ms each way.
 relay() { python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 40 "$@" & PIDS="$PIDS $!"; sleep 0.3; }
-# Waits up to SECONDS for TEXT in FILE.
-await_text() {
-  n=0
-  until grep -q "$2" "$1" 2>/dev/null; do
-    n=$((n + 1)); [ "$n" -gt $(($3 * 10)) ] && return 1
-    sleep 0.1
-  done
-}
 
 case "$CASE" in
   match|relay|relay20)
