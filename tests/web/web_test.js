@@ -455,6 +455,8 @@ async function pageMeetsProgram(browser, base) {
     const difference = await compareWithReference(page, 'meet-play');
     check(difference === '', 'a page joined by code plays a native program through the server: the same picture',
           difference);
+    // For the docs: the page as its player sees it (DREDMOLE_SHOTS names a folder).
+    if (process.env.DREDMOLE_SHOTS) await page.screenshot({ path: path.join(process.env.DREDMOLE_SHOTS, 'meet-page.png') });
     // A spectator page follows the room from its start to the same moment.
     const watchErrors = [];
     const watcher = await open(browser, pageUrl(base, { watch: `${code}@127.0.0.1:${port}`, script: pageScript }),
