@@ -35,6 +35,11 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
   // Any other session is recorded for the Save button (a page that cannot only has nothing to save).
   if (!replay.Replaying) replay.Recording = OpenReplayRecorder(replay.Recorder, SessionFile, session.Config, error);
   JoinSession(session, host);
+  // A hosting page meets the other player now, its room shown on the page meanwhile.
+  if (const int status = MeetInWindow(session, host, nullptr, error)) {
+    host.WriteError("dredmole: " + error + "\n");
+    return status;
+  }
   // A page ends only when the program does; a test's script holds where it ends.
   host.QuitWhenScriptEnds = false;
   host.PauseOnBlur = options.PauseOnBlur;
