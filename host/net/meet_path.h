@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <string>
 
@@ -25,14 +26,17 @@ bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_
 void SendMeet(const MeetLink& meet, const meet::Message& m);
 // Waits up to `ms` for a meeting message from the server (other events are dropped);
 // false on timeout or when the server closes the connection.
-bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer);
+// `stillWaiting`, when given, is asked between looks whether to go on waiting.
+bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
+               const std::function<bool()>& stillWaiting = nullptr);
 // Opens a room (printing its code) or joins `code`, then finds the way to the
 // other player: straight when both routers let it through, otherwise relayed
 // by the server, decided within about three seconds. Leaves link.Peer as the
 // other player's end of it. `giveUpMs` 0 waits for the other player for as long as it takes.
-// `server` is the name the code is shown with.
+// `server` is the name the code is shown with; a host's `show`, when given, is
+// told what it waits for (the room and how to join it) and whether to go on.
 bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
-              std::string& error);
+              std::string& error, const std::function<bool(const std::string& text)>& show = nullptr);
 const char* RefusalText(uint8_t why);
 // The room is open: its code shown to the player, with `server` the name it is joined at.
 void ShowRoomCode(const MeetLink& meet, const std::string& server);

@@ -30,10 +30,12 @@ void SendMeet(const MeetLink& meet, const meet::Message& m) {
   if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
 }
 
-bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer) {
+bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
+               const std::function<bool()>& stillWaiting) {
   ENetEvent e;
   const enet_uint32 began = enet_time_get();
   while (ms == 0 || enet_time_get() - began < ms) {
+    if (stillWaiting && !stillWaiting()) return false;
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
     if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return false;
     const bool got = TakeMeet(e, meet, out, buffer);
@@ -45,7 +47,7 @@ bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& 
 }
 
 bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
-              std::string& error) {
+              std::string& error, const std::function<bool(const std::string& text)>& show) {
   meet::Message m;
   uint8_t buffer[meet::MaxMessageBytes];
   m.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
@@ -56,9 +58,13 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
   std::memcpy(meet.Code, m.Code, sizeof meet.Code);
   SendMeet(meet, m);
   // The host hears its code first, then (for as long as it waits) the other player.
+  std::string waiting = "Waiting for the meeting server at " + server + ". Close the window to stop.";
+  bool stopped = false;
+  const std::function<bool()> stillWaiting = [&] { return !show || (stopped = !show(waiting), !stopped); };
   for (;;) {
-    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer)) {
-      error = code.empty() ? "no other player came" : "the meeting server did not answer";
+    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer, code.empty() ? stillWaiting : std::function<bool()>())) {
+      error = stopped ? "stopped waiting for the other player"
+              : code.empty() ? "no other player came" : "the meeting server did not answer";
       return false;
     }
     if (m.Kind == meet::Type::Refused) {
@@ -68,6 +74,9 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
     if (m.Kind == meet::Type::Opened) {
       std::memcpy(meet.Code, m.Code, sizeof meet.Code);
       ShowRoomCode(meet, server);
+      const std::string room(meet.Code, meet::CodeLength);
+      waiting = "Room " + room + ": the other player joins with  dredmole --join " + room + "@" + server +
+                "  Close the window to stop.";
     }
     if (m.Kind == meet::Type::Paired) break;
   }

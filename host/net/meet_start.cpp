@@ -18,7 +18,8 @@ std::string WayText(const MeetLink& meet, uint32_t roundTripMs) {
 
 }  // namespace
 
-bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error) {
+bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error,
+                     const std::function<bool(const std::string& text)>& show) {
   auto stream = std::make_unique<MeetStream>();
   // --relay: the other player never learns this machine's address.
   stream->Meet.RelayOnly = options.RelayOnly;
@@ -27,7 +28,7 @@ bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& erro
   if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
   // Without a window there is nobody to give up waiting: a run of its own does.
   if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
-                options.Headless ? 30000 : 0, error))
+                options.Headless ? 30000 : 0, error, show))
     return false;
   net.Path = std::move(stream);
   return true;

@@ -8,7 +8,9 @@
 
 // --host @SERVER / --join CODE@SERVER: meets the other player through the
 // meeting server and leaves net.Link on the way found, ready for the handshake.
-bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error);
+// A host's `show`, when given, shows its room code and says whether to go on waiting.
+bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error,
+                     const std::function<bool(const std::string& text)>& show = nullptr);
 // After the handshake: the host hands the start to the server for spectators;
 // both say which way the session travels and its round trip.
 void MeetSessionStarts(NetPlay& net, const Agreement& agreed);

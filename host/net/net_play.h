@@ -53,6 +53,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   std::string WaitingText;
   uint32_t GiveUpMs = 0;
   bool Agreed = false;
+  std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
   NetMode AskedMode = NetMode::Rollback;  // --net-mode and --input-delay, for when the other player comes
   int AskedInputDelay = -1;
 

@@ -79,9 +79,10 @@ void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
 int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   std::string why;
   TakeChoices(net, options);
-  // Through a meeting server the way is found first; the handshake is the same.
+  // Through a meeting server the way is found first (in the window, when there
+  // is one, which shows the room's code meanwhile); the handshake is the same.
   if (!options.MeetServer.empty()) {
-    if (!MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+    net.MeetThrough = std::make_unique<HostOptions>(options);
   } else {
     if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
     std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
@@ -100,6 +101,11 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
 int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
   Agreement agreed;
   std::string why;
+  if (net.MeetThrough) {
+    const bool met = MeetOtherPlayer(net, *net.MeetThrough, why, show);
+    net.MeetThrough.reset();
+    if (!met) return Failed(net, error, why);
+  }
   const std::string text = net.WaitingText;
   const auto stillWaiting = [&] { return !show || show(text); };
   if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(), net.GiveUpMs, stillWaiting, agreed, why) !=
