@@ -158,6 +158,18 @@ void WebHost::Pace(Pc& pc, PitTime until) {
     Clock = until;
     return;
   }
+  // A spectator that came late runs unpaced to the players; then picture and sound take up from there.
+  if (Route.Gate && Route.Gate->FarBehind(Clock)) {
+    Clock = until;
+    CatchingUp = true;
+    return;
+  }
+  if (CatchingUp) {
+    CatchingUp = false;
+    SetPacedNow(Real, Clock);
+    ResyncReader(pc.Speaker.Schedule, Audio.Reader, pc.Speaker.CurrentMilliHz);
+    Audio.Pacing.Started = false;
+  }
   const PitTime from = Clock;
   // The program waits because its frame is done: show it now.
   ShowNow(*this, pc);

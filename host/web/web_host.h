@@ -16,6 +16,7 @@ struct WebHost : HostRunner {
   WebClock Real;
   WebScreen Screen;
   WebAudio Audio;
+  bool CatchingUp = false;  // a spectator runs unpaced to where the players are
   WebPads Pads;
   bool Replaying = false;   // the keys drive the replay (Space, + and -, Esc), not the PC
   bool PauseOnBlur = true;  // pauseonblur=: a hidden page or one without the focus stands still
