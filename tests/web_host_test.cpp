@@ -132,4 +132,8 @@ TEST(WebOptions, RoomsOnAMeetingServerAsOnTheCommandLine) {
   EXPECT_EQ(host.Host.MeetServer, "example.org");
   EXPECT_FALSE(Parse({"join", "ABC2345@example.org:70000"}, bad, error));
   EXPECT_NE(error.find("a port is a number from 1 to 65535"), std::string::npos) << error;
+  // A value that looks like an option is still the parameter's value, and refused with a message.
+  WebOptions dash;
+  EXPECT_FALSE(Parse({"host", "-h"}, dash, error));
+  EXPECT_NE(error.find("a port is a number"), std::string::npos) << error;
 }

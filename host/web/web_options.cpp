@@ -20,8 +20,8 @@ bool ToCommandLine(std::string_view name, std::string_view value, std::vector<st
                    std::string& error) {
   for (const char* option : ValueOptions)
     if (name == option) {
-      args.push_back("--" + std::string(name));
-      args.push_back(std::string(value));
+      // Joined to its name, a value is never read as an option of its own (host=-h).
+      args.push_back("--" + std::string(name) + "=" + std::string(value));
       return true;
     }
   if (name == "mute") {
@@ -55,6 +55,6 @@ bool ParseWebParameters(int count, const char* const* nameValues, WebOptions& ou
   std::string message;
   if (ParseOptions(int(argv.size()), argv.data(), out.Host, message) == ParseOutcome::Run) return true;
   // The option's own message, as the command line shows it.
-  error = message;
+  error = message.empty() ? "these URL parameters do not make a session" : message;
   return false;
 }
