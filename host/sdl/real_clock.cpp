@@ -57,8 +57,3 @@ PitTime RealSpanUntil(const RealClock& c, PitTime paced) {
   const PitTime span = std::min<PitTime>(paced - now, PitHz * 3600);  // no overflow below
   return (span * 4 + quarters - 1) / quarters;
 }
-
-void KeepLagWithin(RealClock& c, PitTime until) {
-  const PitTime most = MostBehind * c.Quarters.load(std::memory_order_acquire) / 4;
-  if (PacedNow(c) > until + most) SetPacedNow(c, until + most);
-}

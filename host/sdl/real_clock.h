@@ -31,8 +31,3 @@ void SetClockSpeed(RealClock& c, uint32_t quarters);
 // The real time until the paced clock reaches `paced` at its speed, rounded
 // up; PitNever while it stands still.
 PitTime RealSpanUntil(const RealClock& c, PitTime paced);
-// A host that fell further behind than this real time (a stalled machine, a
-// debugger) lets the lost time go instead of racing through it.
-constexpr PitTime MostBehind = PitFromMilliseconds(250);
-// The paced clock may run ahead of `until` by MostBehind of real time at most.
-void KeepLagWithin(RealClock& c, PitTime until);

@@ -1,9 +1,11 @@
 #pragma once
+#include <SDL_events.h>
 #include <SDL_scancode.h>
 
 #include <string>
 #include <string_view>
 
+#include "host/pacing.h"
 #include "host/runner.h"
 #include "host/sdl/gamepad.h"
 #include "host/held_keys.h"
@@ -19,9 +21,10 @@ struct SdlAudio;
 struct PeerGate;
 struct ReplayControls;
 
-// The runner in a real window: emulated time paced to the real clock, keys
-// from the keyboard, the picture on screen.
-struct SdlHost : HostRunner {
+// The runner in a real window: emulated time paced to the real clock (the
+// shared pacing step, with SDL's event wait as its sleep), keys from the
+// keyboard, the picture on screen.
+struct SdlHost : HostRunner, PaceHooks {
   RealClock Real;
   SdlWindow Window;
   Presenter Screen;
@@ -37,12 +40,27 @@ struct SdlHost : HostRunner {
   bool MatchEndSeen = false;  // the match-end map is up (or about to be)
   int Volume = 40;
   std::string Errors;  // what went to stderr, for a message box at a fatal start
-  bool CatchingUp = false;  // a spectator runs unpaced to where the players are
   ReplayControls* Replay = nullptr;  // playing a replay: the keyboard controls it, not the PC
+  SDL_Event Woken{};                 // the event that ended the last sleep, not yet taken
+  bool HasWoken = false;
 
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;
   void WriteError(std::string_view utf8) override;
+
+  PitTime Due() const override;
+  void RestartAt(PitTime paced) override;
+  uint32_t Speed() const override;
+  bool ClockStopped() const override;
+  void Show(Pc& pc) override;
+  void FrameDone(Pc& pc) override;
+  void ResyncSound(Pc& pc) override;
+  bool Sleep(PitTime wake, int mostMs) override;
+  bool TakeEvents(Pc& pc, PitTime at) override;
+  bool TakeSignals(Pc& pc, PitTime at) override;
+  bool AwaitPeer(int ms) override;
+  void FollowSession(Pc& pc) override;
+  void FollowNotes() override;
 };
 
 // The picture as it should look now, on screen if it changed.

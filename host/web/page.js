@@ -121,9 +121,10 @@ var DredmolePage = (function () {
 
   // Keys. Every key the PC has is kept from the browser (Ctrl+W, Ctrl+D and
   // the like), F11 and Alt+Enter outside a match switch fullscreen. In a
-  // replay the keys drive the replay: Space, + and -, Esc.
-  var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4 };
-  // (Left and Right are kept for seeking, once the PC's state can be saved.)
+  // replay the keys drive the replay: Space, + and -, Left and Right, Home,
+  // Esc (the program's ReplayKey numbers; it decides which repeat).
+  var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4,
+                     ArrowLeft: 5, ArrowRight: 6, Home: 7 };
   function onKey(e, down) {
     if (e.target && e.target.tagName === 'INPUT') return;  // typing a room code or a server
     startAudio();
@@ -142,7 +143,7 @@ var DredmolePage = (function () {
       var control = replayKeys[e.code];
       if (control === undefined) return;
       e.preventDefault();
-      if (down && (!e.repeat || control === 4)) queue([4, control, 0]);
+      if (down) queue([4, control, e.repeat ? 1 : 0]);
       return;
     }
     var slot = page.keys.get(e.code);

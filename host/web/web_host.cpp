@@ -9,9 +9,6 @@
 
 namespace {
 
-// A host that fell further behind than this (a hidden tab, a stalled machine)
-// lets the lost time go instead of racing through it.
-constexpr PitTime MostBehind = PitFromMilliseconds(250);
 // While paused, only the page's events wake the host.
 constexpr int LongestWait = 3600 * 1000;
 // How long one wait for the other player's keys lasts before the page's own events are taken.
@@ -21,16 +18,6 @@ constexpr int PeerPollMilliseconds = 20;
 int TimeoutMilliseconds(const WebClock& c, PitTime span) {
   const uint64_t real = std::min<uint64_t>(span, PitFromMilliseconds(LongestWait) * 16) * 4 / c.Quarters;
   return int(std::clamp<uint64_t>((real * 1000 + PitHz - 1) / PitHz, 1, LongestWait));
-}
-
-// Input arrives inside the wait that began at `from`: after its start, and
-// not beyond its end, so a replay can put it at the same wait.
-PitTime InputTime(const WebHost& host, PitTime from, PitTime until) {
-  return std::clamp(PacedNow(host.Real), from + 1, until);
-}
-
-void LetLostTimeGo(WebHost& host, PitTime until) {
-  if (PacedNow(host.Real) > until + MostBehind) SetPacedNow(host.Real, until + MostBehind);
 }
 
 }  // namespace
@@ -44,18 +31,15 @@ void OfferKeys() {
   for (int i = 0; i < all.Count; ++i) web_add_key(all.Keys[i].Code, SlotOf(all.Keys[i].Key));
 }
 
-bool IsPaused(const WebHost& host) { return host.PausedByBlur || host.PausedByKey; }
+bool IsPaused(const WebHost& host) { return host.PausedByBlur || host.Replay.Paused; }
 
 namespace {
 
-constexpr uint32_t SlowestQuarters = 1, FastestQuarters = 64;
-
 void ShowPauseAndSpeed(const WebHost& host) {
   std::string status = IsPaused(host) ? "paused" : "";
-  if (host.Replaying && host.Real.Quarters != 4) {
-    const uint32_t q = host.Real.Quarters;
-    const std::string speed = q >= 4 ? std::to_string(q / 4) + "x" : "1/" + std::to_string(4 / q) + "x";
-    status = status.empty() ? "replay " + speed : status + ", replay " + speed;
+  if (host.Replaying && host.Replay.Quarters != 4) {
+    const std::string speed = "replay " + SpeedName(host.Replay.Quarters);
+    status = status.empty() ? speed : status + ", " + speed;
   }
   web_show_status(status.c_str());
 }
@@ -69,24 +53,18 @@ void ApplyPause(WebHost& host, bool wasPaused) {
   ShowPauseAndSpeed(host);
 }
 
-// The replay's own controls; true when it was asked to end.
-bool ControlReplay(WebHost& host, Pc& pc, int control) {
+// The replay's own controls, the pause and speed followed by the page's
+// clock; true when the key ends the wait (a jump, the end).
+bool ControlReplay(WebHost& host, Pc& pc, int key, bool repeat) {
   if (!host.Replaying) return false;
-  if (control == WebReplayEnd) {
-    if (pc.QuitRequested) return false;
-    pc.QuitRequested = true;
-    return true;
-  }
-  if (control == WebReplayPause) {
-    const bool was = IsPaused(host);
-    host.PausedByKey = !host.PausedByKey;
-    ApplyPause(host, was);
-  } else if (control == WebReplayFaster || control == WebReplaySlower) {
-    const uint32_t q = host.Real.Quarters;
-    SetClockSpeed(host.Real, std::clamp(control == WebReplayFaster ? q * 2 : q / 2, SlowestQuarters, FastestQuarters));
+  const bool was = IsPaused(host);
+  const ReplayKeyEffect effect = PressReplayKey(host.Replay, pc, host.Clock, ReplayKey(key), repeat);
+  if (effect == ReplayKeyEffect::Pause) ApplyPause(host, was);
+  if (effect == ReplayKeyEffect::Speed) {
+    SetClockSpeed(host.Real, host.Replay.Quarters);
     ShowPauseAndSpeed(host);
   }
-  return false;
+  return effect == ReplayKeyEffect::Quit || effect == ReplayKeyEffect::Jump;
 }
 
 // Hidden or without the focus, the page lets go of every key, and stands still when asked to.
@@ -114,7 +92,7 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
     } else if (kind == WebEventFocus) {
       input |= ChangeFocus(host, pc, event[0] != 0);
     } else if (kind == WebEventReplay) {
-      input |= ControlReplay(host, pc, event[0]);
+      input |= ControlReplay(host, pc, event[0], event[1] != 0);
     } else if (host.Replaying) {
       // A replay's keys all come from its file.
     } else if (kind == WebEventPad) {
@@ -130,72 +108,44 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
   return input;
 }
 
-namespace {
+void WebHost::Pace(Pc& pc, PitTime until) { PaceTo(*this, *this, pc, until); }
 
-// Network play: the clock reaches `until` only once the other player's keys
-// up to it are known; meanwhile the page's events are taken. After a wait the
-// paced clock starts again from here, so the game does not race to make up
-// for it. False when the program was asked to stop meanwhile.
-bool WaitForPeer(WebHost& host, Pc& pc, PitTime until) {
-  // A correction went back in time: the wait ends there, and the paced clock stays.
-  if (host.Route.Gate->MayReach(host, pc, until, 0)) return !host.Restored;
-  ShowNow(host, pc);
-  while (!host.Route.Gate->MayReach(host, pc, until, PeerPollMilliseconds)) {
-    TakePageEvents(host, pc, host.Clock);
-    if (pc.QuitRequested) return false;
-  }
-  if (host.Restored) return false;
-  SetPacedNow(host.Real, host.Clock);
+// Emulated time starts (and a replay started again from its beginning starts again) with the page ready.
+void WebHost::BeforeStart(Pc& pc) {
+  SetPacedNow(Real, Clock);
+  ResyncSound(pc);
+}
+
+PitTime WebHost::Due() const { return PacedNow(Real); }
+void WebHost::RestartAt(PitTime paced) { SetPacedNow(Real, paced); }
+uint32_t WebHost::Speed() const { return Real.Quarters; }
+bool WebHost::ClockStopped() const { return Real.Paused; }
+void WebHost::Show(Pc& pc) { ShowNow(*this, pc); }
+
+void WebHost::FrameDone(Pc& pc) {
+  ShowNow(*this, pc);
+  KeepAudioAwake(Audio, pc.Speaker, Clock);
+}
+
+void WebHost::ResyncSound(Pc& pc) {
+  ResyncReader(pc.Speaker.Schedule, Audio.Reader, pc.Speaker.CurrentMilliHz);
+  Audio.Pacing.Started = false;
+}
+
+// The browser runs on meanwhile; a page event wakes the sleep.
+bool WebHost::Sleep(PitTime wake, int mostMs) {
+  const PitTime due = PacedNow(Real);
+  const PitTime span = Real.Paused || wake == PitNever ? PitNever : std::max(due, wake) - due;
+  web_wait(std::min(TimeoutMilliseconds(Real, span), mostMs));
   return true;
 }
 
-}  // namespace
+bool WebHost::TakeEvents(Pc& pc, PitTime at) { return TakePageEvents(*this, pc, at); }
 
-void WebHost::Pace(Pc& pc, PitTime until) {
-  if (Route.Gate && !WaitForPeer(*this, pc, until)) return;
-  // Frames played again after a correction are neither shown nor paced.
-  if (Route.Gate && Route.Gate->CatchingUp()) {
-    Clock = until;
-    return;
-  }
-  // A spectator that came late runs unpaced to the players; then picture and sound take up from there.
-  if (Route.Gate && Route.Gate->FarBehind(Clock)) {
-    Clock = until;
-    CatchingUp = true;
-    return;
-  }
-  if (CatchingUp) {
-    CatchingUp = false;
-    SetPacedNow(Real, Clock);
-    ResyncReader(pc.Speaker.Schedule, Audio.Reader, pc.Speaker.CurrentMilliHz);
-    Audio.Pacing.Started = false;
-  }
-  const PitTime from = Clock;
-  // The program waits because its frame is done: show it now.
-  ShowNow(*this, pc);
-  KeepAudioAwake(Audio, pc.Speaker, Clock);
-  // Input that came while the program worked belongs to this wait.
-  if (TakePageEvents(*this, pc, InputTime(*this, from, until))) return;
-  for (;;) {
-    if (TakeWaitingBreaks(*this, Route.Held, pc.Keyboard, PacedNow(Real), InputTime(*this, from, until))) return;
-    LetLostTimeGo(*this, until);
-    const PitTime due = PacedNow(Real);
-    if (due >= until) {
-      Clock = until;
-      return;
-    }
-    // Only a blink or cursor that can be seen needs a wake-up of its own.
-    const PitTime phaseChange = PictureFollowsPhase(pc) ? NextPhaseChange(Clock) : PitNever;
-    if (due >= phaseChange) {
-      TakeHostInput(*this, due);
-      ShowNow(*this, pc);
-      continue;
-    }
-    const PitTime wakeAt = Real.Paused ? PitNever : std::min({until, phaseChange, NextWaitingBreak(Route.Held)});
-    web_wait(TimeoutMilliseconds(Real, wakeAt == PitNever ? PitNever : std::max(due, wakeAt) - due));
-    if (TakePageEvents(*this, pc, InputTime(*this, from, until))) return;
-  }
-}
+// The page's sleep cannot wake on the network: the gate waits for it instead
+// (PeerPollMs), and the page's events are taken between.
+bool WebHost::AwaitPeer(int) { return true; }
+int WebHost::PeerPollMs() const { return PeerPollMilliseconds; }
 
 // The program writes its errors a character at a time (the console's mirror):
 // the console and the page get whole lines.

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/pacing.h"
+#include "host/replay/replay_controls.h"
 #include "host/runner.h"
 #include "host/held_keys.h"
 #include "host/web/web_audio.h"
@@ -9,29 +11,42 @@
 #include "host/web/web_pads.h"
 #include "host/web/web_screen.h"
 
-// The runner in a web page: emulated time paced to the page's clock, the
-// program's waits handed to the browser's event loop (Asyncify), keys from the
-// page, the picture on its canvas.
-struct WebHost : HostRunner {
+// The runner in a web page: emulated time paced to the page's clock (the
+// shared pacing step, whose sleeps hand the program's waits to the browser's
+// event loop through Asyncify), keys from the page, the picture on its canvas.
+struct WebHost : HostRunner, PaceHooks {
   WebClock Real;
   WebScreen Screen;
   WebAudio Audio;
-  bool CatchingUp = false;  // a spectator runs unpaced to where the players are
   WebPads Pads;
-  bool Replaying = false;   // the keys drive the replay (Space, + and -, Esc), not the PC
+  bool Replaying = false;   // the keys drive the replay (Replay), not the PC
+  ReplayControls Replay;
   bool PauseOnBlur = true;  // pauseonblur=: a hidden page or one without the focus stands still
-  bool PausedByBlur = false, PausedByKey = false;
+  bool PausedByBlur = false;
   std::string Errors;     // every error line so far (capped), for the page at the end
   std::string ErrorLine;  // the line being written, until its newline
 
   void Pace(Pc& pc, PitTime until) override;
+  void BeforeStart(Pc& pc) override;
   void WriteError(std::string_view utf8) override;
+
+  PitTime Due() const override;
+  void RestartAt(PitTime paced) override;
+  uint32_t Speed() const override;
+  bool ClockStopped() const override;
+  void Show(Pc& pc) override;
+  void FrameDone(Pc& pc) override;
+  void ResyncSound(Pc& pc) override;
+  bool Sleep(PitTime wake, int mostMs) override;
+  bool TakeEvents(Pc& pc, PitTime at) override;
+  bool AwaitPeer(int ms) override;
+  int PeerPollMs() const override;
 };
 
 // The error line not yet ended by a newline, to the console and the page's list.
 void FlushErrorLine(WebHost& host);
 
-// Paused by a key (a replay's Space) or by the page losing the focus.
+// Paused by a replay's Space or by the page losing the focus.
 bool IsPaused(const WebHost& host);
 // The picture as it should look now, on the canvas if it changed.
 void ShowNow(WebHost& host, const Pc& pc);

@@ -4,6 +4,7 @@
 
 #include "host/computer/computer_player.h"
 #include "host/local_time.h"
+#include "host/replay/replay_seek.h"
 #include "host/replay/replay_session.h"
 #include "host/session.h"
 #include "host/web/web_host.h"
@@ -16,6 +17,7 @@ namespace {
 
 // Where the page keeps the session it records (the Save button reads it).
 constexpr const char* SessionFile = "/session.dmr";
+constexpr int PageSavedStates = 8;
 
 PitTime ScriptEnd(const std::vector<ScriptAction>& script) {
   return !script.empty() && script.back().What == ScriptAction::Kind::End ? script.back().At : PitNever;
@@ -55,16 +57,23 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
   web_set_title(networked ? session.Peer->Title() : ComputerWindowTitle(options.Host).c_str());
   if (networked) web_show_net(session.Peer->Title());
   host.Replaying = replay.Replaying;
+  // A replay can jump (Left, Right, Home) through states saved as it plays;
+  // fewer than the window keeps, as the page's memory is fixed (about 1 MB each).
+  std::unique_ptr<ReplaySeeker> seeker;
+  if (replay.Replaying) {
+    seeker = std::make_unique<ReplaySeeker>(replay.Player, PageSavedStates);
+    AddWatcher(host, *seeker);
+    host.Replay.Seeker = host.Seeker = seeker.get();
+  }
 
   auto pc = std::make_unique<Pc>(host, session.Config);
   OfferKeys();
   OfferWebAudio(host.Audio, pc->Speaker, host.Real, options.Host.Volume, options.Host.Mute);
   web_set_session(replay.Replaying ? 2 : replay.Recording ? 1 : 0);
   web_set_state("running");
-  // Emulated time starts now, with the page ready; the first picture is the
-  // program's own, at its first wait.
-  SetPacedNow(host.Real, host.Clock);
-  return FinishSession(session, *pc, host, RunSession(host, *pc));
+  // Emulated time starts as the session does (WebHost::BeforeStart); the
+  // first picture is the program's own, at its first wait.
+  return FinishSession(session, *pc, host, seeker ? RunReplaySession(host, *pc, *seeker) : RunSession(host, *pc));
 }
 
 // The program's own error lines, whole, then how it ended.

@@ -54,14 +54,6 @@ enum WebEvent : int {
   WebEventKey = 1,         // out[0] the PC key slot, out[1] 1 down / 0 up
   WebEventReleaseAll = 2,  // the page lost the keyboard
   WebEventPad = 3,         // out[0] the pad's place (0 BLUE, 1 GREEN...), out[1] its controls (WebPadControl bits)
-  WebEventReplay = 4,      // out[0] a WebReplayControl
+  WebEventReplay = 4,      // out[0] a ReplayKey (host/replay/replay_controls.h), out[1] 1 for a repeat
   WebEventFocus = 5,       // out[0] 1 the page was hidden or lost the focus, 0 it is back
-};
-
-// What a replay's keys ask for. Seeking waits for a saved state of the PC.
-enum WebReplayControl : int {
-  WebReplayPause = 1,
-  WebReplayFaster = 2,
-  WebReplaySlower = 3,
-  WebReplayEnd = 4,
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/pacing.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/real_clock.h"
 #include "host/sdl/replay_controls.h"
@@ -35,7 +36,7 @@ PacedRun PlayTicks(uint32_t quarters, int ticks) {
     counter += FrameWork;
     const PitTime until = run.Emulated + PitUnitsPerTick;
     for (;;) {
-      KeepLagWithin(c, until);
+      if (PacedNow(c) > LatestPaced(until, quarters)) SetPacedNow(c, LatestPaced(until, quarters));
       if (PacedNow(c) >= until) break;
       counter += uint64_t(WaitMicroseconds(RealSpanUntil(c, until))) + WakeLate;
     }

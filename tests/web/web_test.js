@@ -1,7 +1,7 @@
 // The web host in Debian's chromium (headless, through playwright-core): the
 // page loads cleanly, its canvas matches the headless host's picture of the
 // same moment pixel for pixel, real keys and a pad reach the PC and are let go
-// (and the page pauses) when it loses focus, replays play and recordings
+// (and the page pauses) when it loses focus, replays play and seek, recordings
 // replay natively, the picture is a whole multiple, the page starts offline,
 // every problem shows its own words on the page, and a page plays a native
 // headless program through a meeting server on 127.0.0.1 (hosting, joining by
@@ -308,6 +308,50 @@ async function replayControls(browser, base) {
   await page.close();
 }
 
+// Seeking in a replay from the URL, paused so that only the jumps move it:
+// each jump changes the picture, and playing on from where the jumps left it
+// (a saved state restored, or the start again) reaches the headless replay's
+// picture of the moment where the script holds.
+async function replaySeeking(browser, base) {
+  const file = path.join(__dirname, '..', 'replays', 'full_match.dmr');
+  fs.copyFileSync(file, path.join(work, 'full_match.dmr'));
+  const cases = [
+    { name: 'seek-back', hold: 50000, keys: ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft'],
+      what: 'Left after Right goes back through a saved state' },
+    { name: 'seek-home', hold: 25000, keys: ['ArrowRight', 'Home'], what: 'Home after Right starts the replay again' },
+  ];
+  for (const c of cases) {
+    const script = `wait ${c.hold} ms`;
+    headlessReplayPicture(c.name, file, script);
+    const errors = [];
+    const page = await open(browser, pageUrl(base, { replay: '/ref/full_match.dmr', script, mute: 1 }), errors);
+    await page.waitForFunction(() => window.dredmole.state === 'running');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.dredmole.status === 'paused', null, { timeout: 5000 });
+    let moved = 0;
+    for (const key of c.keys) {
+      await markCanvas(page);
+      await page.keyboard.press(key);
+      // Paused, the picture changes only when the jump has landed.
+      const changed = await page.waitForFunction(() => {
+        const cv = document.getElementById('screen');
+        const now = cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data;
+        for (let i = 0; i < now.length; i += 4) if (now[i] !== window.mark.data[i]) return true;
+        return false;
+      }, null, { timeout: 10000 }).then(() => true, () => false);
+      if (changed) moved++;
+    }
+    check(moved === c.keys.length, `${c.what}: each jump moves the paused replay`, `${moved} of ${c.keys.length}`);
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Equal');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 60000 });
+    const difference = await compareWithReference(page, c.name);
+    check(difference === '', `${c.what}: playing on reaches the headless replay's picture`, difference);
+    check(errors.length === 0, `${c.what}: no console error`, errors.join('; '));
+    await page.close();
+  }
+}
+
 // A session played on the page, saved as a replay file, replays natively.
 async function savedRecording(browser, base) {
   const script = 'wait 1500 ms\ntap F1\nwait 3400 ms\npress W\npress Up\nwait 800 ms\ntap LCtrl\nwait 800 ms\n' +
@@ -550,6 +594,7 @@ async function joinForm(browser, base) {
       wholeScale: () => wholeScale(browser, base),
       droppedReplay: () => droppedReplay(browser, base),
       replayControls: () => replayControls(browser, base),
+      replaySeeking: () => replaySeeking(browser, base),
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
       offline: () => offline(browser),
