@@ -59,9 +59,9 @@ bool ServePeer(HostRunner& runner, PaceHooks& h, Pc& pc) {
 // Whether a replay's jump still runs at full speed towards its time; when it
 // has just arrived, the paced clock takes up from there.
 bool JumpRunsAhead(PaceHooks& h, PitTime now) {
-  if (h.Seeker == nullptr || h.Seeker->FastUntil == 0) return false;
-  if (now < h.Seeker->FastUntil) return true;
-  h.Seeker->FastUntil = 0;
+  if (h.State.Seeker == nullptr || h.State.Seeker->FastUntil == 0) return false;
+  if (now < h.State.Seeker->FastUntil) return true;
+  h.State.Seeker->FastUntil = 0;
   h.RestartAt(now);
   return false;
 }
@@ -81,12 +81,12 @@ bool RunUnpaced(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until) {
   if (gate && until <= runner.Clock + 1 && !WaitForPeer(runner, h, pc, until, runner.Clock)) return true;
   if (gate && gate->FarBehind(runner.Clock)) {
     runner.Clock = until;
-    h.CatchingUp = true;
+    h.State.CatchingUp = true;
     return true;
   }
   // Arrived: picture and sound take up from here.
-  if (h.CatchingUp) {
-    h.CatchingUp = false;
+  if (h.State.CatchingUp) {
+    h.State.CatchingUp = false;
     h.RestartAt(runner.Clock);
     h.ResyncSound(pc);
   }

@@ -6,12 +6,21 @@
 
 struct ReplaySeeker;
 
+// What the pacing step keeps from one wait to the next, in the host.
+struct PaceState {
+  ReplaySeeker* Seeker = nullptr;  // a replay that can jump: a jump runs unpaced to its time
+  bool CatchingUp = false;         // a spectator that came late runs unpaced to the players
+};
+
 // What a front end with a real clock supplies to the pacing step: its paced
 // clock, its picture and sound, its events and how it sleeps. Every sleep is a
 // blocking wait of the host's own (the window's event wait, the page's
-// Asyncify sleep), never a spin.
+// Asyncify sleep), never a spin. A host makes one for each wait, on its stack.
 struct PaceHooks {
+  explicit PaceHooks(PaceState& state) : State(state) {}
   virtual ~PaceHooks() = default;
+  PaceState& State;
+
   // The emulated time due now by the real clock; from now on it runs on from `paced`.
   virtual PitTime Due() const = 0;
   virtual void RestartAt(PitTime paced) = 0;
@@ -41,9 +50,6 @@ struct PaceHooks {
   virtual void FollowSession(Pc&) {}
   // The title and notes over the picture as they are now.
   virtual void FollowNotes() {}
-
-  ReplaySeeker* Seeker = nullptr;  // a replay that can jump: a jump runs unpaced to its time
-  bool CatchingUp = false;         // a spectator that came late runs unpaced to the players
 };
 
 // A host that fell further behind than this real time (a stalled machine, a

@@ -20,9 +20,11 @@ constexpr PitTime WakeLate = PitFromMilliseconds(1) / 12;  // how late a sleep e
 
 // A host whose real clock is a number: sleeping moves it.
 struct VirtualHost : HostRunner, PaceHooks {
+  PaceState Pacer;
   PitTime Real = 0, AnchorReal = 0, AnchorPaced = 0;
   uint32_t Quarters = 4;
   int Sleeps = 0, Resyncs = 0;
+  VirtualHost() : PaceHooks(Pacer) {}
 
   PitTime Due() const override { return AnchorPaced + (Real - AnchorReal) * Quarters / 4; }
   void RestartAt(PitTime paced) override {
@@ -124,7 +126,7 @@ TEST(Pacing, AReplaysJumpRunsUnpacedToItsTimeThenPacesFromThere) {
   Machine m;
   ReplayPlayer player;
   ReplaySeeker seeker(player, 2);
-  m.Host->Seeker = &seeker;
+  m.Host->Pacer.Seeker = &seeker;
   for (int i = 0; i < 5; ++i) m.Tick();
   seeker.FastUntil = 20 * PitHz;
   const int sleeps = m.Host->Sleeps;

@@ -123,7 +123,7 @@ int RunSdl(Session& session, const HostSettings& settings) {
   if (host->Replay && !session.Wav) {
     seeker = std::make_unique<ReplaySeeker>(session.Replay->Player);
     AddWatcher(*host, *seeker);
-    controls.Seeker = host->Seeker = seeker.get();
+    controls.Seeker = host->Pacer.Seeker = seeker.get();
   }
   StartClock(host->Real);
 

@@ -60,63 +60,78 @@ bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
   return TakeQueuedEvents(host, pc, at);
 }
 
-void SdlHost::Pace(Pc& pc, PitTime until) { PaceTo(*this, *this, pc, until); }
+namespace {
 
-PitTime SdlHost::Due() const { return PacedNow(Real); }
-void SdlHost::RestartAt(PitTime paced) { SetPacedNow(Real, paced); }
-uint32_t SdlHost::Speed() const { return Real.Quarters.load(std::memory_order_acquire); }
-bool SdlHost::ClockStopped() const { return IsPaused(*this); }
-void SdlHost::Show(Pc& pc) { PresentNow(*this, pc); }
+// The window's side of the pacing step; its sleep is SDL's event wait.
+struct WindowPace final : PaceHooks {
+  SdlHost& Host;
+  SDL_Event Woken{};  // the event that ended the last sleep, not yet taken
+  bool HasWoken = false;
+  explicit WindowPace(SdlHost& host) : PaceHooks(host.Pacer), Host(host) {}
 
-void SdlHost::FrameDone(Pc& pc) {
-  PresentNow(*this, pc);
-  if (Audio) KeepAudioAwake(*Audio, pc.Speaker, Clock);
-  WatchMatchEnd(*this);
-}
+  PitTime Due() const override { return PacedNow(Host.Real); }
+  void RestartAt(PitTime paced) override { SetPacedNow(Host.Real, paced); }
+  uint32_t Speed() const override { return Host.Real.Quarters.load(std::memory_order_acquire); }
+  bool ClockStopped() const override { return IsPaused(Host); }
+  void Show(Pc& pc) override { PresentNow(Host, pc); }
 
-void SdlHost::ResyncSound(Pc& pc) {
-  if (Audio) ResyncSdlAudio(*Audio, pc.Speaker);
-}
+  void FrameDone(Pc& pc) override {
+    PresentNow(Host, pc);
+    if (Host.Audio) KeepAudioAwake(*Host.Audio, pc.Speaker, Host.Clock);
+    WatchMatchEnd(Host);
+  }
 
-// The wait is real time: the emulated span at the replay's speed.
-bool SdlHost::Sleep(PitTime wake, int mostMs) {
-  const int microseconds = std::min(WaitMicroseconds(RealSpanUntil(Real, wake)), mostMs * 1000);
-  HasWoken = WaitForEvent(Window.EventConnection, Woken, microseconds);
-  return HasWoken;
-}
+  void ResyncSound(Pc& pc) override {
+    if (Host.Audio) ResyncSdlAudio(*Host.Audio, pc.Speaker);
+  }
 
-// After a wake-up the wait has just taken in everything the display had sent;
-// otherwise SDL looks at the display first.
-bool SdlHost::TakeEvents(Pc& pc, PitTime at) {
-  if (!HasWoken) return TakePendingEvents(*this, pc, at);
-  HasWoken = false;
-  bool input = TakeEvent(*this, pc, Woken, at);
-  input |= TakeQueuedEvents(*this, pc, at);
-  return input;
-}
+  // The wait is real time: the emulated span at the replay's speed.
+  bool Sleep(PitTime wake, int mostMs) override {
+    const int microseconds = std::min(WaitMicroseconds(RealSpanUntil(Host.Real, wake)), mostMs * 1000);
+    HasWoken = WaitForEvent(Host.Window.EventConnection, Woken, microseconds);
+    return HasWoken;
+  }
 
-// A stop signal is the host's input too: it ends the wait at `at`.
-bool SdlHost::TakeSignals(Pc& pc, PitTime at) {
-  if (!StopSignalled() || pc.QuitRequested) return false;
-  TakeHostInput(*this, at);
-  pc.QuitRequested = true;
-  return true;
-}
+  // After a wake-up the wait has just taken in everything the display had
+  // sent; otherwise SDL looks at the display first.
+  bool TakeEvents(Pc& pc, PitTime at) override {
+    if (!HasWoken) return TakePendingEvents(Host, pc, at);
+    HasWoken = false;
+    bool input = TakeEvent(Host, pc, Woken, at);
+    input |= TakeQueuedEvents(Host, pc, at);
+    return input;
+  }
 
-// The window's events and the network's datagrams wake it.
-bool SdlHost::AwaitPeer(int ms) {
-  HasWoken = WaitForEvent(Window.EventConnection, Woken, ms * 1000, Route.Gate->Socket());
-  return HasWoken;
-}
+  // A stop signal is the host's input too: it ends the wait at `at`.
+  bool TakeSignals(Pc& pc, PitTime at) override {
+    if (!StopSignalled() || pc.QuitRequested) return false;
+    TakeHostInput(Host, at);
+    pc.QuitRequested = true;
+    return true;
+  }
 
-void SdlHost::FollowSession(Pc&) {
-  FollowSessionPause(*this);
-  ShowSessionNotice(*this, false);
-}
+  // The window's events and the network's datagrams wake it.
+  bool AwaitPeer(int ms) override {
+    HasWoken = WaitForEvent(Host.Window.EventConnection, Woken, ms * 1000, Host.Route.Gate->Socket());
+    return HasWoken;
+  }
 
-void SdlHost::FollowNotes() {
-  FollowSessionTitle(*this);
-  RefreshNotes(*this);
+  void FollowSession(Pc&) override {
+    FollowSessionPause(Host);
+    ShowSessionNotice(Host, false);
+  }
+
+  void FollowNotes() override {
+    FollowSessionTitle(Host);
+    RefreshNotes(Host);
+  }
+};
+
+}  // namespace
+
+void SdlHost::Pace(Pc& pc, PitTime until) {
+  WindowPace hooks(*this);
+  PaceTo(*this, hooks, pc, until);
 }
 
 void SdlHost::WriteError(std::string_view utf8) {

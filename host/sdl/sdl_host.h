@@ -1,5 +1,4 @@
 #pragma once
-#include <SDL_events.h>
 #include <SDL_scancode.h>
 
 #include <string>
@@ -24,7 +23,7 @@ struct ReplayControls;
 // The runner in a real window: emulated time paced to the real clock (the
 // shared pacing step, with SDL's event wait as its sleep), keys from the
 // keyboard, the picture on screen.
-struct SdlHost : HostRunner, PaceHooks {
+struct SdlHost : HostRunner {
   RealClock Real;
   SdlWindow Window;
   Presenter Screen;
@@ -41,26 +40,11 @@ struct SdlHost : HostRunner, PaceHooks {
   int Volume = 40;
   std::string Errors;  // what went to stderr, for a message box at a fatal start
   ReplayControls* Replay = nullptr;  // playing a replay: the keyboard controls it, not the PC
-  SDL_Event Woken{};                 // the event that ended the last sleep, not yet taken
-  bool HasWoken = false;
+  PaceState Pacer;
 
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;
   void WriteError(std::string_view utf8) override;
-
-  PitTime Due() const override;
-  void RestartAt(PitTime paced) override;
-  uint32_t Speed() const override;
-  bool ClockStopped() const override;
-  void Show(Pc& pc) override;
-  void FrameDone(Pc& pc) override;
-  void ResyncSound(Pc& pc) override;
-  bool Sleep(PitTime wake, int mostMs) override;
-  bool TakeEvents(Pc& pc, PitTime at) override;
-  bool TakeSignals(Pc& pc, PitTime at) override;
-  bool AwaitPeer(int ms) override;
-  void FollowSession(Pc& pc) override;
-  void FollowNotes() override;
 };
 
 // The picture as it should look now, on screen if it changed.

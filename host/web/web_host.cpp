@@ -108,44 +108,59 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
   return input;
 }
 
-void WebHost::Pace(Pc& pc, PitTime until) { PaceTo(*this, *this, pc, until); }
+namespace {
+
+void ResyncPageSound(WebHost& host, const Pc& pc) {
+  ResyncReader(pc.Speaker.Schedule, host.Audio.Reader, pc.Speaker.CurrentMilliHz);
+  host.Audio.Pacing.Started = false;
+}
+
+// The page's side of the pacing step; its sleep hands the wait to the browser (Asyncify).
+struct PagePace final : PaceHooks {
+  WebHost& Host;
+  explicit PagePace(WebHost& host) : PaceHooks(host.Pacer), Host(host) {}
+
+  PitTime Due() const override { return PacedNow(Host.Real); }
+  void RestartAt(PitTime paced) override { SetPacedNow(Host.Real, paced); }
+  uint32_t Speed() const override { return Host.Real.Quarters; }
+  bool ClockStopped() const override { return Host.Real.Paused; }
+  void Show(Pc& pc) override { ShowNow(Host, pc); }
+
+  void FrameDone(Pc& pc) override {
+    ShowNow(Host, pc);
+    KeepAudioAwake(Host.Audio, pc.Speaker, Host.Clock);
+  }
+
+  void ResyncSound(Pc& pc) override { ResyncPageSound(Host, pc); }
+
+  // The browser runs on meanwhile; a page event wakes the sleep.
+  bool Sleep(PitTime wake, int mostMs) override {
+    const PitTime due = PacedNow(Host.Real);
+    const PitTime span = Host.Real.Paused || wake == PitNever ? PitNever : std::max(due, wake) - due;
+    web_wait(std::min(TimeoutMilliseconds(Host.Real, span), mostMs));
+    return true;
+  }
+
+  bool TakeEvents(Pc& pc, PitTime at) override { return TakePageEvents(Host, pc, at); }
+
+  // The page's sleep cannot wake on the network: the gate waits for it
+  // instead (PeerPollMs), and the page's events are taken between.
+  bool AwaitPeer(int) override { return true; }
+  int PeerPollMs() const override { return PeerPollMilliseconds; }
+};
+
+}  // namespace
+
+void WebHost::Pace(Pc& pc, PitTime until) {
+  PagePace hooks(*this);
+  PaceTo(*this, hooks, pc, until);
+}
 
 // Emulated time starts (and a replay started again from its beginning starts again) with the page ready.
 void WebHost::BeforeStart(Pc& pc) {
   SetPacedNow(Real, Clock);
-  ResyncSound(pc);
+  ResyncPageSound(*this, pc);
 }
-
-PitTime WebHost::Due() const { return PacedNow(Real); }
-void WebHost::RestartAt(PitTime paced) { SetPacedNow(Real, paced); }
-uint32_t WebHost::Speed() const { return Real.Quarters; }
-bool WebHost::ClockStopped() const { return Real.Paused; }
-void WebHost::Show(Pc& pc) { ShowNow(*this, pc); }
-
-void WebHost::FrameDone(Pc& pc) {
-  ShowNow(*this, pc);
-  KeepAudioAwake(Audio, pc.Speaker, Clock);
-}
-
-void WebHost::ResyncSound(Pc& pc) {
-  ResyncReader(pc.Speaker.Schedule, Audio.Reader, pc.Speaker.CurrentMilliHz);
-  Audio.Pacing.Started = false;
-}
-
-// The browser runs on meanwhile; a page event wakes the sleep.
-bool WebHost::Sleep(PitTime wake, int mostMs) {
-  const PitTime due = PacedNow(Real);
-  const PitTime span = Real.Paused || wake == PitNever ? PitNever : std::max(due, wake) - due;
-  web_wait(std::min(TimeoutMilliseconds(Real, span), mostMs));
-  return true;
-}
-
-bool WebHost::TakeEvents(Pc& pc, PitTime at) { return TakePageEvents(*this, pc, at); }
-
-// The page's sleep cannot wake on the network: the gate waits for it instead
-// (PeerPollMs), and the page's events are taken between.
-bool WebHost::AwaitPeer(int) { return true; }
-int WebHost::PeerPollMs() const { return PeerPollMilliseconds; }
 
 // The program writes its errors a character at a time (the console's mirror):
 // the console and the page get whole lines.

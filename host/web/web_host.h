@@ -14,13 +14,14 @@
 // The runner in a web page: emulated time paced to the page's clock (the
 // shared pacing step, whose sleeps hand the program's waits to the browser's
 // event loop through Asyncify), keys from the page, the picture on its canvas.
-struct WebHost : HostRunner, PaceHooks {
+struct WebHost : HostRunner {
   WebClock Real;
   WebScreen Screen;
   WebAudio Audio;
   WebPads Pads;
   bool Replaying = false;   // the keys drive the replay (Replay), not the PC
   ReplayControls Replay;
+  PaceState Pacer;
   bool PauseOnBlur = true;  // pauseonblur=: a hidden page or one without the focus stands still
   bool PausedByBlur = false;
   std::string Errors;     // every error line so far (capped), for the page at the end
@@ -29,18 +30,6 @@ struct WebHost : HostRunner, PaceHooks {
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;
   void WriteError(std::string_view utf8) override;
-
-  PitTime Due() const override;
-  void RestartAt(PitTime paced) override;
-  uint32_t Speed() const override;
-  bool ClockStopped() const override;
-  void Show(Pc& pc) override;
-  void FrameDone(Pc& pc) override;
-  void ResyncSound(Pc& pc) override;
-  bool Sleep(PitTime wake, int mostMs) override;
-  bool TakeEvents(Pc& pc, PitTime at) override;
-  bool AwaitPeer(int ms) override;
-  int PeerPollMs() const override;
 };
 
 // The error line not yet ended by a newline, to the console and the page's list.

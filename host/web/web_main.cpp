@@ -63,7 +63,7 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
   if (replay.Replaying) {
     seeker = std::make_unique<ReplaySeeker>(replay.Player, PageSavedStates);
     AddWatcher(host, *seeker);
-    host.Replay.Seeker = host.Seeker = seeker.get();
+    host.Replay.Seeker = host.Pacer.Seeker = seeker.get();
   }
 
   auto pc = std::make_unique<Pc>(host, session.Config);
