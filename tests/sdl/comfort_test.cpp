@@ -14,6 +14,7 @@
 
 #include "host/net/packet.h"
 #include "host/peer_gate.h"
+#include "host/replay/replay_seek.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/key_input.h"
 #include "host/sdl/overlay.h"
@@ -287,6 +288,26 @@ TEST(WindowOverlay, PauseNotesAndReplaySpeedShowOverThePictureForAMoment) {
   for (int i = 0; i < 6; ++i) PushKey(SDLK_MINUS);
   w.Take(6);
   EXPECT_EQ(w.Host->Screen.OverlayText, "paused  speed 1/4x");
+  w.Host->Replay = nullptr;
+}
+
+// The window's Left, Right and Home ask the replay's seeker for a jump, and never reach the PC.
+TEST(WindowReplay, LeftRightAndHomeJump) {
+  WindowHost w;
+  ReplayPlayer player;
+  ReplaySeeker seeker(player, 2);
+  ReplayControls controls;
+  controls.Seeker = &seeker;
+  w.Host->Replay = &controls;
+  w.Host->Clock = 30 * PitHz;
+  const std::pair<SDL_Keycode, PitTime> keys[] = {
+      {SDLK_LEFT, 20 * PitHz}, {SDLK_RIGHT, 40 * PitHz}, {SDLK_HOME, 0}};
+  for (const auto& [key, wanted] : keys) {
+    seeker.Wanted = PitNever;
+    PushKey(key);
+    EXPECT_TRUE(w.Take(w.Host->Clock).empty());
+    EXPECT_EQ(seeker.Wanted, wanted) << key;
+  }
   w.Host->Replay = nullptr;
 }
 
