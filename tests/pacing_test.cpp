@@ -60,7 +60,7 @@ struct Machine {
   }
 };
 
-TEST(Pacing, EverySpeedPlaysAtItsRateWithEvenlySpacedTicks) {
+TEST(PacingStep, EverySpeedPlaysAtItsRateWithEvenlySpacedTicks) {
   for (uint32_t q = 1; q <= 64; q *= 2) {
     SCOPED_TRACE(testing::Message() << q << " quarters");
     Machine m;
@@ -78,7 +78,7 @@ TEST(Pacing, EverySpeedPlaysAtItsRateWithEvenlySpacedTicks) {
 
 // After a stall (a hidden page, a debugger) the clock races through no more
 // than MostBehind of real time at its speed, then paces again.
-TEST(Pacing, AStallLetsLostTimeGoBeyondMostBehindAtEverySpeed) {
+TEST(PacingStep, AStallLetsLostTimeGoBeyondMostBehindAtEverySpeed) {
   for (const uint32_t q : {4u, 16u, 64u}) {
     SCOPED_TRACE(testing::Message() << q << " quarters");
     Machine m;
@@ -103,7 +103,7 @@ struct LateFeed : PeerGate {
   bool FarBehind(PitTime clock) const override { return clock + PitHz / 2 < Live; }
 };
 
-TEST(Pacing, ALateSpectatorRunsUnpacedToThePlayersThenPacesFromThere) {
+TEST(PacingStep, ALateSpectatorRunsUnpacedToThePlayersThenPacesFromThere) {
   Machine m;
   LateFeed feed;
   feed.Live = 30 * PitHz;
@@ -122,7 +122,7 @@ TEST(Pacing, ALateSpectatorRunsUnpacedToThePlayersThenPacesFromThere) {
   m.Host->Route.Gate = nullptr;
 }
 
-TEST(Pacing, AReplaysJumpRunsUnpacedToItsTimeThenPacesFromThere) {
+TEST(PacingStep, AReplaysJumpRunsUnpacedToItsTimeThenPacesFromThere) {
   Machine m;
   ReplayPlayer player;
   ReplaySeeker seeker(player, 2);
