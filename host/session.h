@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/net_faults.h"
 #include "host/options.h"
 #include "host/replay/replay_session.h"
 #include "host/script.h"
@@ -26,6 +27,7 @@ struct Session {
   std::unique_ptr<WavRecorder> Wav;
   std::unique_ptr<ComputerPlayers> Computers;
   std::unique_ptr<PeerSession> Peer;  // network play
+  NetFaults Faults;                   // set before OpenSession by a test build only
   Session();
   ~Session();
 };

@@ -195,7 +195,7 @@ void ApplyKeys(Pc& pc, const TickKeys& keys) {
 // The fingerprint of the state as the tick begins, before its keys; a guessed
 // state's is held until the guesses are known to be right.
 void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
-  if (tick == net.PerturbAt && !net.Ahead.Rerunning) pc.Mem.TextScreen()[0] ^= 0x01;
+  if (net.Faults.AtTick && !net.Ahead.Rerunning) net.Faults.AtTick(net.Faults.Context, pc, tick);
   if (tick % Lockstep::HashEvery != 0 || !runner.Game || !net.Link.Peer) return;
   const uint64_t hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
   if (ConfirmedAt(net.Ahead, net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);

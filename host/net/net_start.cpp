@@ -1,21 +1,13 @@
 #include "host/net/net_start.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "host/net/meet_start.h"
 
 namespace {
 
-// Tests make one side announce another version, or change its state at a tick.
-const char* AnnouncedVersion() {
-  const char* v = std::getenv("DREDMOLE_TEST_NET_VERSION");
-  return v && *v ? v : DREDMOLE_VERSION;
-}
-
-uint32_t PerturbTick() {
-  const char* v = std::getenv("DREDMOLE_TEST_DESYNC_TICK");
-  return v && *v ? uint32_t(std::strtoul(v, nullptr, 10)) : UINT32_MAX;
+const char* AnnouncedVersion(const NetPlay& net) {
+  return net.Faults.Version ? net.Faults.Version : DREDMOLE_VERSION;
 }
 
 std::string DateText(const DateTime& t) {
@@ -49,7 +41,6 @@ void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
   StartNetPlay(net, seat, agreed, roundDelay);
   net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
   if (net.Path) MeetSessionStarts(net, agreed);
-  net.PerturbAt = PerturbTick();
 }
 
 void TakeChoices(NetPlay& net, const HostOptions& options) {
@@ -108,7 +99,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   }
   const std::string text = net.WaitingText;
   const auto stillWaiting = [&] { return !show || show(text); };
-  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(), net.GiveUpMs, stillWaiting, agreed, why) !=
+  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
   Start(net, Seat::Blue, agreed);
@@ -126,7 +117,7 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
-  if (JoinHost(net.Link, AnnouncedVersion(), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
+  if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
   Start(net, Seat::Green, agreed);
   return 0;
