@@ -24,7 +24,7 @@ int RunHeadlessSession(Session& session) {
     check = std::make_unique<SyncTest>(session.Options.SyncTest);
     TakeOverSession(*host, *check);
   }
-  auto pc = std::make_unique<Pc>(*host, session.Config);
+  auto pc = std::make_unique<Pc>(*host, session.Options.Machine);
   int status = RunHeadless(*host, *pc);
   if (check) {
     std::string message;

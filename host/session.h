@@ -20,8 +20,9 @@ struct PeerSession;
 // window, page) builds its session here and supplies only its clock, its
 // devices and its picture.
 struct Session {
-  HostOptions Options;  // as the session settled them: a replay's or the host machine's settings win
-  PcConfig Config;
+  // As the session settled them: a replay's or the host machine's settings win;
+  // Options.Machine is the PC the session runs on.
+  HostOptions Options;
   std::vector<ScriptAction> Script;
   std::unique_ptr<ReplayParts> Replay = std::make_unique<ReplayParts>();
   std::unique_ptr<WavRecorder> Wav;

@@ -55,15 +55,13 @@ void TakeChoices(NetPlay& net, const HostOptions& options) {
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
   std::string differs;
   const char* adapter = AdapterNameOf(host.Adapter);
-  if (options.Adapter != host.Adapter)
+  if (options.Machine.Adapter != host.Adapter)
     differs += " adapter " + (adapter ? std::string(adapter) : "code " + std::to_string(int(host.Adapter)));
-  if (options.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
-  if (options.ClockGiven && !SameDate(options.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
+  if (options.Machine.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
+  if (options.ClockGiven && !SameDate(options.Machine.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
   if (!differs.empty()) std::fprintf(stderr, "dredmole: using the host's settings instead of this machine's:%s\n",
                                      differs.c_str());
-  options.Adapter = host.Adapter;
-  options.FreeMemory = host.FreeMemory;
-  options.Clock = host.Clock;
+  options.Machine = host;
   options.ClockGiven = true;
 }
 
@@ -81,9 +79,9 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
     net.WaitingText = WaitingText(options.Port);
   }
   // The session starts from the host's clock; this run's PC too.
-  options.Clock = options.ClockGiven ? options.Clock : ownClock;
+  if (!options.ClockGiven) options.Machine.Clock = ownClock;
   options.ClockGiven = true;
-  net.Waiting = StartSettings{options.Clock, options.FreeMemory, options.Adapter};
+  net.Waiting = options.Machine;
   // Without a window there is nobody to give up waiting: a run of its own does.
   net.GiveUpMs = options.Headless ? 30000 : 0;
   return 0;
