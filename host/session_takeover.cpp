@@ -27,3 +27,14 @@ void ApplyDueOf(TakenSession& taken, HostRunner& runner, Pc& pc, PitTime now) {
 void ApplyBeforeStartOf(TakenSession& taken, HostRunner& runner, Pc& pc) {
   for (TimedInput* input : taken.Inputs) input->ApplyBeforeStart(runner, pc);
 }
+
+PitTime NextMomentOf(const TakenSession& taken) {
+  PitTime next = PitNever;
+  for (const SessionWatcher* w : taken.Watchers) next = std::min(next, w->NextMoment());
+  return next;
+}
+
+void TakeMomentsOf(TakenSession& taken, HostRunner& runner, Pc& pc) {
+  for (SessionWatcher* w : taken.Watchers)
+    if (runner.Clock >= w->NextMoment()) w->Moment(runner, pc);
+}

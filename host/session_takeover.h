@@ -23,6 +23,9 @@ void TakeOver(HostRunner& runner, TakenSession& taken, TimedInput& standIn, Sess
 PitTime NextTimeOf(const TakenSession& taken);
 void ApplyDueOf(TakenSession& taken, HostRunner& runner, Pc& pc, PitTime now);
 void ApplyBeforeStartOf(TakenSession& taken, HostRunner& runner, Pc& pc);
+// The taken watchers' moments: the earliest, and each one due at the clock.
+PitTime NextMomentOf(const TakenSession& taken);
+void TakeMomentsOf(TakenSession& taken, HostRunner& runner, Pc& pc);
 
 // The key bytes the controller took, each at its emulated time: a ring
 // indexed by the count of bytes logged, holding the latest Capacity() of them.

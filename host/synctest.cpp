@@ -158,6 +158,18 @@ void SyncTest::QuitAt(HostRunner& runner) {
   for (SessionWatcher* w : Session.Watchers) w->QuitAt(runner);
 }
 
+void SyncTest::PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) {
+  if (Rerunning) return;
+  for (SessionWatcher* w : Session.Watchers) w->PhaseChanged(runner, from, to);
+}
+
+// Frames played again never pass where the first run has been, so no moment is due in them.
+PitTime SyncTest::NextMoment() const { return Rerunning ? PitNever : NextMomentOf(Session); }
+
+void SyncTest::Moment(HostRunner& runner, Pc& pc) {
+  if (!Rerunning) TakeMomentsOf(Session, runner, pc);
+}
+
 void SyncTest::Ended(HostRunner& runner, const Pc& pc, int status) {
   for (SessionWatcher* w : Session.Watchers) w->Ended(runner, pc, status);
 }

@@ -52,6 +52,10 @@ struct SyncTest : TimedInput, SessionWatcher {
   void Waited(HostRunner& runner, Pc& pc) override;
   void KeyByte(HostRunner& runner, uint8_t byte) override;
   void QuitAt(HostRunner& runner) override;
+  void PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) override;
+  // A replay's or a recording's checkpoints, on first runs.
+  PitTime NextMoment() const override;
+  void Moment(HostRunner& runner, Pc& pc) override;
   void Ended(HostRunner& runner, const Pc& pc, int status) override;
 };
 

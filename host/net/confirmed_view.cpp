@@ -53,19 +53,14 @@ void ConfirmedView::PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramP
 }
 
 // A moment may fall in frames played again: there the state is the corrected one.
-PitTime ConfirmedView::NextMoment() const {
-  PitTime next = PitNever;
-  for (const SessionWatcher* w : Session.Watchers) next = std::min(next, w->NextMoment());
-  return next;
-}
+PitTime ConfirmedView::NextMoment() const { return NextMomentOf(Session); }
 
 void ConfirmedView::Moment(HostRunner& runner, Pc& pc) {
   // The clock reaches a moment only on confirmed keys (the session waits for them).
   if (!ConfirmedAt(*Ahead, *Steps, KeyTickOf(*Steps, runner.Clock) + 1)) return;
   // The bytes before the moment go down first, as the file keeps them in time order.
   PassOn(*this, runner, false);
-  for (SessionWatcher* w : Session.Watchers)
-    if (runner.Clock >= w->NextMoment()) w->Moment(runner, pc);
+  TakeMomentsOf(Session, runner, pc);
 }
 
 void ConfirmedView::Ended(HostRunner& runner, const Pc& pc, int status) {
