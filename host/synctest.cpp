@@ -118,15 +118,15 @@ SyncTest::SyncTest(int frames, int every)
 
 PitTime SyncTest::NextTime() const {
   if (Rerunning) return Replayed < Log.Logged ? Log[Replayed].At : PitNever;
-  return NextTimeOf(Session);
+  return NextTimeOf(Taken);
 }
 
 void SyncTest::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  if (!Rerunning) return ApplyDueOf(Session, runner, pc, now);
+  if (!Rerunning) return ApplyDueOf(Taken, runner, pc, now);
   while (Replayed < Log.Logged && Log[Replayed].At <= now) EnqueueScanByte(pc.Keyboard, Log[Replayed++].Byte);
 }
 
-void SyncTest::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Session, runner, pc); }
+void SyncTest::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Taken, runner, pc); }
 
 void SyncTest::Waited(HostRunner& runner, Pc& pc) {
   const bool frameWait = AtFrame(runner, pc);
@@ -145,33 +145,33 @@ void SyncTest::Waited(HostRunner& runner, Pc& pc) {
     NoteFirstRun(*this, runner, pc, frame);
     if (GoBack(*this, runner, pc, frame)) return;
   }
-  for (SessionWatcher* w : Session.Watchers) w->Waited(runner, pc);
+  for (SessionWatcher* w : Taken.Watchers) w->Waited(runner, pc);
 }
 
 void SyncTest::KeyByte(HostRunner& runner, uint8_t byte) {
   if (Rerunning) return;
   Log.Add(runner.Clock, byte);
-  for (SessionWatcher* w : Session.Watchers) w->KeyByte(runner, byte);
+  for (SessionWatcher* w : Taken.Watchers) w->KeyByte(runner, byte);
 }
 
 void SyncTest::QuitAt(HostRunner& runner) {
-  for (SessionWatcher* w : Session.Watchers) w->QuitAt(runner);
+  for (SessionWatcher* w : Taken.Watchers) w->QuitAt(runner);
 }
 
 void SyncTest::PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) {
   if (Rerunning) return;
-  for (SessionWatcher* w : Session.Watchers) w->PhaseChanged(runner, from, to);
+  for (SessionWatcher* w : Taken.Watchers) w->PhaseChanged(runner, from, to);
 }
 
 // Frames played again never pass where the first run has been, so no moment is due in them.
-PitTime SyncTest::NextMoment() const { return Rerunning ? PitNever : NextMomentOf(Session); }
+PitTime SyncTest::NextMoment() const { return Rerunning ? PitNever : NextMomentOf(Taken); }
 
 void SyncTest::Moment(HostRunner& runner, Pc& pc) {
-  if (!Rerunning) TakeMomentsOf(Session, runner, pc);
+  if (!Rerunning) TakeMomentsOf(Taken, runner, pc);
 }
 
 void SyncTest::Ended(HostRunner& runner, const Pc& pc, int status) {
-  for (SessionWatcher* w : Session.Watchers) w->Ended(runner, pc, status);
+  for (SessionWatcher* w : Taken.Watchers) w->Ended(runner, pc, status);
 }
 
 int SyncTestOutcome(const SyncTest& check, int status, std::string& message) {

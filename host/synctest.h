@@ -34,7 +34,7 @@ struct SyncTest : TimedInput, SessionWatcher {
   };
   std::vector<FrameRecord> Records;  // the first run of frame f in f % (Frames + 1)
   KeyByteLog Log;         // the key bytes of first runs, fed again to the frames played again
-  TakenSession Session;  // the session's own inputs and watchers, which see the first run only
+  TakenSession Taken;  // the session's own inputs and watchers, which see the first run only
 
   bool Rerunning = false;
   uint32_t RerunUntil = 0;  // the frame whose first run went back
@@ -60,6 +60,6 @@ struct SyncTest : TimedInput, SessionWatcher {
 };
 
 // Puts the check in place of every input and watcher the runner has so far.
-inline void TakeOverSession(HostRunner& runner, SyncTest& check) { TakeOver(runner, check.Session, check, check); }
+inline void TakeOverSession(HostRunner& runner, SyncTest& check) { TakeOver(runner, check.Taken, check, check); }
 // The status of a run under the check: its own, or SyncDiffers with a line for stderr.
 int SyncTestOutcome(const SyncTest& check, int status, std::string& message);

@@ -15,7 +15,7 @@ struct Lockstep;
 struct ConfirmedView : TimedInput, SessionWatcher {
   const Rollback* Ahead = nullptr;
   const Lockstep* Steps = nullptr;
-  TakenSession Session;
+  TakenSession Taken;
   // Far more than the bytes of the ticks a side plays ahead.
   KeyByteLog Log{4096};  // every byte taken on the way to now
   size_t Passed = 0;     // bytes told to the watchers

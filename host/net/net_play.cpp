@@ -314,7 +314,7 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner) {
   if (!net.Ahead.On) return;
   net.View.Ahead = &net.Ahead;
   net.View.Steps = &net.Steps;
-  TakeOver(runner, net.View.Session, net.View, net.View, &net, &net);
+  TakeOver(runner, net.View.Taken, net.View, net.View, &net, &net);
 }
 
 PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, Steps.Applied) : PitNever; }
