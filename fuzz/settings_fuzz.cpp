@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostSettings settings;
   std::string warnings;
   ParseSettings(text, "f", options, settings, warnings);
-  if (options.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
+  if (options.Machine.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
       options.Scale > 16)
     std::abort();
   for (int a = 0; a < 2 * PlayerActions; ++a)

@@ -113,7 +113,7 @@ bool TakeFlag(std::string_view, HostOptions& out, std::string&) {
 
 bool TakeAdapter(std::string_view v, HostOptions& out, std::string& error) {
   out.MachineGiven = true;
-  if (AdapterFromName(v, out.Adapter)) return true;
+  if (AdapterFromName(v, out.Machine.Adapter)) return true;
   error = "unknown adapter '" + std::string(v) + "'";
   return false;
 }
@@ -125,12 +125,12 @@ bool TakeMemory(std::string_view v, HostOptions& out, std::string& error) {
     error = "--memory takes a number of bytes from 0 to " + std::to_string(MaxFreeMemory);
     return false;
   }
-  out.FreeMemory = uint32_t(n);
+  out.Machine.FreeMemory = uint32_t(n);
   return true;
 }
 
 bool TakeClock(std::string_view v, HostOptions& out, std::string& error) {
-  if (!ParseDateTime(v, out.Clock)) {
+  if (!ParseDateTime(v, out.Machine.Clock)) {
     error = "--clock takes \"YYYY-MM-DD HH:MM:SS.hh\" (1980 to 2107)";
     return false;
   }
@@ -231,9 +231,9 @@ const std::vector<OptionSpec>& Options() {
        "Esc ends it; headless: as fast as it goes, --script for snapshots only)",
        TakePath<&HostOptions::ReplayPath>},
       {"--replay-info", "FILE", "print a replay file's settings, length and match results", TakePath<&HostOptions::ReplayInfoPath>},
-      {"--adapter", "NAME", std::string(AdapterList()) + ", in any case (default " + AdapterNameOf(d.Adapter) + ")", TakeAdapter},
+      {"--adapter", "NAME", std::string(AdapterList()) + ", in any case (default " + AdapterNameOf(d.Machine.Adapter) + ")", TakeAdapter},
       {"--memory", "BYTES",
-       "free conventional memory (default " + std::to_string(d.FreeMemory) + ", at most " + std::to_string(MaxFreeMemory) + ")",
+       "free conventional memory (default " + std::to_string(d.Machine.FreeMemory) + ", at most " + std::to_string(MaxFreeMemory) + ")",
        TakeMemory},
       {"--clock", "\"YYYY-MM-DD HH:MM:SS.hh\"", "date and time at start", TakeClock},
       {"--fullscreen", "", "start fullscreen (F11 toggles, and Alt+Enter outside a match)", TakeFlag<&HostOptions::Fullscreen, true>},

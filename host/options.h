@@ -31,10 +31,8 @@ struct HostOptions {
   std::string ReplayPath;      // --replay: play one back (its settings come from the file)
   std::string ReplayInfoPath;  // --replay-info: describe one and stop
   bool MachineGiven = false;   // --adapter, --memory or --clock on the command line
-  AdapterCode Adapter = AdapterCode::Vga;
-  uint32_t FreeMemory = PcConfig{}.FreeMemory;
+  PcConfig Machine;            // the PC the session runs on; its clock counts once ClockGiven
   bool ClockGiven = false;
-  DateTime Clock;
   bool Fullscreen = false;
   int Scale = 0;  // 0: pick one that fits the desktop
   bool Aspect = true;

@@ -54,14 +54,11 @@ int OpenSession(Session& s, const HostOptions& options, const DateTime& ownClock
   }
   // Without --clock a run starts at this machine's time, so every run is seeded anew.
   if (!o.ClockGiven) {
-    o.Clock = ownClock;
+    o.Machine.Clock = ownClock;
     o.ClockGiven = true;
   }
-  s.Config.Adapter = o.Adapter;
-  s.Config.FreeMemory = o.FreeMemory;
-  s.Config.Clock = o.Clock;
   if (!o.RecordPath.empty()) {
-    if (!OpenReplayRecorder(s.Replay->Recorder, o.RecordPath, s.Config, error)) return HostStatus::OutputFailed;
+    if (!OpenReplayRecorder(s.Replay->Recorder, o.RecordPath, o.Machine, error)) return HostStatus::OutputFailed;
     s.Replay->Recording = true;
   }
   return 0;

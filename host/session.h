@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/net_faults.h"
 #include "host/options.h"
 #include "host/replay/replay_session.h"
 #include "host/script.h"
@@ -19,13 +20,15 @@ struct PeerSession;
 // window, page) builds its session here and supplies only its clock, its
 // devices and its picture.
 struct Session {
-  HostOptions Options;  // as the session settled them: a replay's or the host machine's settings win
-  PcConfig Config;
+  // As the session settled them: a replay's or the host machine's settings win;
+  // Options.Machine is the PC the session runs on.
+  HostOptions Options;
   std::vector<ScriptAction> Script;
   std::unique_ptr<ReplayParts> Replay = std::make_unique<ReplayParts>();
   std::unique_ptr<WavRecorder> Wav;
   std::unique_ptr<ComputerPlayers> Computers;
   std::unique_ptr<PeerSession> Peer;  // network play
+  NetFaults Faults;                   // set before OpenSession by a test build only
   Session();
   ~Session();
 };

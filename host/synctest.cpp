@@ -81,7 +81,7 @@ void CheckRerun(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
 }
 
 void NoteFirstRun(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
-  t.Records[frame % t.Records.size()] = {frame, FrameHash(runner), t.Logged, true};
+  t.Records[frame % t.Records.size()] = {frame, FrameHash(runner), t.Log.Logged, true};
   if (!IsTarget(t, frame)) return;
   const size_t slot = SlotOf(t, frame);
   if (SaveState(runner, pc, *t.States[slot])) t.StateFrame[slot] = frame;
@@ -95,7 +95,7 @@ bool GoBack(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
   const size_t slot = SlotOf(t, target);
   const SyncTest::FrameRecord& record = t.Records[target % t.Records.size()];
   if (!t.States[slot]->Held || t.StateFrame[slot] != target || !record.Held || record.Frame != target) return false;
-  if (t.Logged - record.LogAt > t.Log.size()) return false;
+  if (t.Log.Logged - record.LogAt > t.Log.Capacity()) return false;
   if (!RestoreState(runner, pc, *t.States[slot])) return false;
   t.Replayed = record.LogAt;
   t.Rerunning = true;
@@ -107,33 +107,26 @@ bool GoBack(SyncTest& t, HostRunner& runner, Pc& pc, uint32_t frame) {
 
 }  // namespace
 
-SyncTest::SyncTest(int frames, int every) : Frames(frames), Every(std::max(every, 1)) {
+SyncTest::SyncTest(int frames, int every)
+    : Frames(frames), Every(std::max(every, 1)), Log(LogCapacity(frames)) {
   const size_t states = size_t(Frames / Every) + 1;
   for (size_t i = 0; i < states; ++i) States.push_back(std::make_unique<SavedState>());
   StateFrame.assign(states, 0);
   Records.resize(size_t(Frames) + 1);
-  Log.resize(LogCapacity(Frames));
   Scratch = std::make_unique<SavedState>();
 }
 
 PitTime SyncTest::NextTime() const {
-  if (Rerunning) return Replayed < Logged ? Log[Replayed % Log.size()].At : PitNever;
-  PitTime next = PitNever;
-  for (const TimedInput* input : Inputs) next = std::min(next, input->NextTime());
-  return next;
+  if (Rerunning) return Replayed < Log.Logged ? Log[Replayed].At : PitNever;
+  return NextTimeOf(Taken);
 }
 
 void SyncTest::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  if (!Rerunning) {
-    for (TimedInput* input : Inputs) input->ApplyDue(runner, pc, now);
-    return;
-  }
-  while (Replayed < Logged && Log[Replayed % Log.size()].At <= now) EnqueueScanByte(pc.Keyboard, Log[Replayed++ % Log.size()].Byte);
+  if (!Rerunning) return ApplyDueOf(Taken, runner, pc, now);
+  while (Replayed < Log.Logged && Log[Replayed].At <= now) EnqueueScanByte(pc.Keyboard, Log[Replayed++].Byte);
 }
 
-void SyncTest::ApplyBeforeStart(HostRunner& runner, Pc& pc) {
-  for (TimedInput* input : Inputs) input->ApplyBeforeStart(runner, pc);
-}
+void SyncTest::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Taken, runner, pc); }
 
 void SyncTest::Waited(HostRunner& runner, Pc& pc) {
   const bool frameWait = AtFrame(runner, pc);
@@ -152,30 +145,33 @@ void SyncTest::Waited(HostRunner& runner, Pc& pc) {
     NoteFirstRun(*this, runner, pc, frame);
     if (GoBack(*this, runner, pc, frame)) return;
   }
-  for (SessionWatcher* w : Watchers) w->Waited(runner, pc);
+  for (SessionWatcher* w : Taken.Watchers) w->Waited(runner, pc);
 }
 
 void SyncTest::KeyByte(HostRunner& runner, uint8_t byte) {
   if (Rerunning) return;
-  Log[Logged++ % Log.size()] = {runner.Clock, byte};
-  for (SessionWatcher* w : Watchers) w->KeyByte(runner, byte);
+  Log.Add(runner.Clock, byte);
+  for (SessionWatcher* w : Taken.Watchers) w->KeyByte(runner, byte);
 }
 
 void SyncTest::QuitAt(HostRunner& runner) {
-  for (SessionWatcher* w : Watchers) w->QuitAt(runner);
+  for (SessionWatcher* w : Taken.Watchers) w->QuitAt(runner);
+}
+
+void SyncTest::PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) {
+  if (Rerunning) return;
+  for (SessionWatcher* w : Taken.Watchers) w->PhaseChanged(runner, from, to);
+}
+
+// Frames played again never pass where the first run has been, so no moment is due in them.
+PitTime SyncTest::NextMoment() const { return Rerunning ? PitNever : NextMomentOf(Taken); }
+
+void SyncTest::Moment(HostRunner& runner, Pc& pc) {
+  if (!Rerunning) TakeMomentsOf(Taken, runner, pc);
 }
 
 void SyncTest::Ended(HostRunner& runner, const Pc& pc, int status) {
-  for (SessionWatcher* w : Watchers) w->Ended(runner, pc, status);
-}
-
-void TakeOverSession(HostRunner& runner, SyncTest& check) {
-  check.Inputs = std::move(runner.Inputs);
-  check.Watchers = std::move(runner.Watchers);
-  runner.Inputs.clear();
-  runner.Watchers.clear();
-  AddInput(runner, check);
-  AddWatcher(runner, check);
+  for (SessionWatcher* w : Taken.Watchers) w->Ended(runner, pc, status);
 }
 
 int SyncTestOutcome(const SyncTest& check, int status, std::string& message) {

@@ -6,6 +6,7 @@
 
 #include "host/runner.h"
 #include "host/saved_state.h"
+#include "host/session_takeover.h"
 
 // --synctest N: at every frame wait of a round the session goes back N frames
 // (or as many as it has) and plays them again, comparing the session hash of
@@ -32,15 +33,8 @@ struct SyncTest : TimedInput, SessionWatcher {
     bool Held = false;
   };
   std::vector<FrameRecord> Records;  // the first run of frame f in f % (Frames + 1)
-  struct LoggedByte {
-    PitTime At;
-    uint8_t Byte;
-  };
-  std::vector<LoggedByte> Log;  // a ring, indexed by the count of bytes logged
-  size_t Logged = 0;
-
-  std::vector<TimedInput*> Inputs;  // the session's own, which see the first run only
-  std::vector<SessionWatcher*> Watchers;
+  KeyByteLog Log;         // the key bytes of first runs, fed again to the frames played again
+  TakenSession Taken;  // the session's own inputs and watchers, which see the first run only
 
   bool Rerunning = false;
   uint32_t RerunUntil = 0;  // the frame whose first run went back
@@ -58,10 +52,14 @@ struct SyncTest : TimedInput, SessionWatcher {
   void Waited(HostRunner& runner, Pc& pc) override;
   void KeyByte(HostRunner& runner, uint8_t byte) override;
   void QuitAt(HostRunner& runner) override;
+  void PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase to) override;
+  // A replay's or a recording's checkpoints, on first runs.
+  PitTime NextMoment() const override;
+  void Moment(HostRunner& runner, Pc& pc) override;
   void Ended(HostRunner& runner, const Pc& pc, int status) override;
 };
 
 // Puts the check in place of every input and watcher the runner has so far.
-void TakeOverSession(HostRunner& runner, SyncTest& check);
+inline void TakeOverSession(HostRunner& runner, SyncTest& check) { TakeOver(runner, check.Taken, check, check); }
 // The status of a run under the check: its own, or SyncDiffers with a line for stderr.
 int SyncTestOutcome(const SyncTest& check, int status, std::string& message);

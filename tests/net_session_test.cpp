@@ -38,7 +38,7 @@ Packet FullInput() {
 
 TEST(NetPacket, EveryKindReadsBackAsWritten) {
   Packet welcome = Of(PacketType::Welcome);
-  welcome.Start = StartSettings{DateTime{2024, 2, 29, 23, 59, 59, 99}, 589824, AdapterCode::None};
+  welcome.Start = StartSettings{AdapterCode::None, 589824, DateTime{2024, 2, 29, 23, 59, 59, 99}};
   welcome.Delay = MaxDelay;
   Packet hash = Of(PacketType::Hash);
   hash.Tick = 4096;

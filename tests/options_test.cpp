@@ -42,10 +42,10 @@ TEST(Options, AcceptedForms) {
   EXPECT_EQ(p.Options.ScriptPath, "s.txt");
   EXPECT_EQ(p.Options.OutDir, "snaps");
   EXPECT_EQ(p.Options.WavPath, "a=b.wav");  // only the first '=' divides name and value
-  EXPECT_EQ(p.Options.Adapter, AdapterCode::EgaMono);
-  EXPECT_EQ(p.Options.FreeMemory, 1000u);
+  EXPECT_EQ(p.Options.Machine.Adapter, AdapterCode::EgaMono);
+  EXPECT_EQ(p.Options.Machine.FreeMemory, 1000u);
   EXPECT_TRUE(p.Options.ClockGiven);
-  EXPECT_EQ(p.Options.Clock.Hundredths, 45);
+  EXPECT_EQ(p.Options.Machine.Clock.Hundredths, 45);
   EXPECT_EQ(p.Options.Scale, 2);
   EXPECT_EQ(p.Options.Volume, 7);
   EXPECT_TRUE(p.Options.Mute);

@@ -51,11 +51,7 @@ Outcome PlayWithJumps(std::vector<Jumper::Jump> jumps) {
   jumper.Seeker = &seeker;
   jumper.Jumps = std::move(jumps);
   AddWatcher(host, jumper);
-  PcConfig config;
-  config.Adapter = options.Adapter;
-  config.FreeMemory = options.FreeMemory;
-  config.Clock = options.Clock;
-  Pc pc(host, config);
+  Pc pc(host, options.Machine);
   Outcome o;
   o.Status = ReplayOutcome(parts.Player, RunReplaySession(host, pc, seeker), o.Message);
   o.Restores = seeker.Restores;

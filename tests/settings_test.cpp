@@ -84,8 +84,8 @@ TEST(SettingsFile, EveryKeyReadsBackAsWritten) {
       "green_down = KP2\ngreen_left = KP4\ngreen_right = KP6\ngreen_fire = RCtrl\n"
       "[pads]\nswap = true\nblue = Xbox\ngreen = 8BitDo\nrumble = false\n");
   EXPECT_EQ(p.Warnings, "");
-  EXPECT_EQ(p.Options.Adapter, AdapterCode::Ega);
-  EXPECT_EQ(p.Options.FreeMemory, 100000u);
+  EXPECT_EQ(p.Options.Machine.Adapter, AdapterCode::Ega);
+  EXPECT_EQ(p.Options.Machine.FreeMemory, 100000u);
   EXPECT_EQ(p.Options.Scale, 3);
   EXPECT_TRUE(p.Options.Fullscreen);
   EXPECT_FALSE(p.Options.Aspect);

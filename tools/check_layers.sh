@@ -38,8 +38,8 @@ OS='SDL|unistd\.h|sys/|windows\.h|emscripten|enet/|X11/|alsa/|pthread\.h|libwebs
   done
     # The shared host files at the top of host/.
   for f in host/*.h host/*.cpp; do
-    # The entry point is where a front end is chosen.
-    [ -e "$f" ] && [ "$f" != host/main.cpp ] || continue
+    # The entry point (and the program's body behind it) is where a front end is chosen.
+    [ -e "$f" ] && [ "$f" != host/main.cpp ] && [ "$f" != host/run_program.cpp ] || continue
     grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](host/(sdl|web)/|SDL)' "$f" |
       sed -E "s|^[0-9]+:.*include[[:space:]]*[<\"]([^>\"]*).*|$f\|\1\|shared host code is no front end's|"
   done

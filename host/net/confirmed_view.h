@@ -1,9 +1,8 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 #include "host/runner.h"
+#include "host/session_takeover.h"
 
 struct Rollback;
 struct Lockstep;
@@ -16,15 +15,10 @@ struct Lockstep;
 struct ConfirmedView : TimedInput, SessionWatcher {
   const Rollback* Ahead = nullptr;
   const Lockstep* Steps = nullptr;
-  std::vector<TimedInput*> Inputs;
-  std::vector<SessionWatcher*> Watchers;
-  struct LoggedByte {
-    PitTime At = 0;
-    uint8_t Byte = 0;
-  };
-  std::vector<LoggedByte> Log;  // a ring, by the count of bytes taken on the way to now
-  size_t Logged = 0;
-  size_t Passed = 0;  // bytes told to the watchers
+  TakenSession Taken;
+  // Far more than the bytes of the ticks a side plays ahead.
+  KeyByteLog Log{4096};  // every byte taken on the way to now
+  size_t Passed = 0;     // bytes told to the watchers
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
@@ -39,5 +33,3 @@ struct ConfirmedView : TimedInput, SessionWatcher {
   void Ended(HostRunner& runner, const Pc& pc, int status) override;
 };
 
-// Puts the view in place of every input and watcher of the runner but `keep`.
-void TakeOverOthers(HostRunner& runner, ConfirmedView& view, const TimedInput* keep, const SessionWatcher* keepWatcher);

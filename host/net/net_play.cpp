@@ -195,7 +195,7 @@ void ApplyKeys(Pc& pc, const TickKeys& keys) {
 // The fingerprint of the state as the tick begins, before its keys; a guessed
 // state's is held until the guesses are known to be right.
 void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
-  if (tick == net.PerturbAt && !net.Ahead.Rerunning) pc.Mem.TextScreen()[0] ^= 0x01;
+  if (net.Faults.AtTick && !net.Ahead.Rerunning) net.Faults.AtTick(net.Faults.Context, pc, tick);
   if (tick % Lockstep::HashEvery != 0 || !runner.Game || !net.Link.Peer) return;
   const uint64_t hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
   if (ConfirmedAt(net.Ahead, net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
@@ -314,7 +314,7 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner) {
   if (!net.Ahead.On) return;
   net.View.Ahead = &net.Ahead;
   net.View.Steps = &net.Steps;
-  TakeOverOthers(runner, net.View, &net, &net);
+  TakeOver(runner, net.View.Taken, net.View, net.View, &net, &net);
 }
 
 PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, Steps.Applied) : PitNever; }
@@ -342,8 +342,8 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
 void NetPlay::Waited(HostRunner& runner, Pc& pc) {
   if (!Ahead.On || !Running(*this)) return;
   NoteRerunProgress(Ahead, Steps, runner, pc);
-  if (GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Logged)) return;
-  KeepFrameWait(Ahead, Steps, runner, pc, View.Logged);
+  if (GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return;
+  KeepFrameWait(Ahead, Steps, runner, pc, View.Log.Logged);
 }
 
 void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = DelayIn(Ahead, to); }
@@ -416,7 +416,7 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   SendFinalTicks(*this, Ahead.On ? std::max(runner.Clock, until) : runner.Clock);
   ServeNetwork(*this, runner, pc, Reachable(*this, runner, until) ? 0 : ms);
   // A late key that differs: back to before it, and this wait ends.
-  if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Logged)) return true;
+  if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   if (Ahead.On) RefreshNetTitle(*this, !reachable && HoldUntilMs == 0 && runner.Game &&
                                            runner.Game->Phase == ProgramPhase::RoundFrame);

@@ -6,6 +6,7 @@
 #include "host/net/handshake.h"
 #include "host/net/confirmed_view.h"
 #include "host/net/lockstep.h"
+#include "host/net/net_faults.h"
 #include "host/options.h"
 #include "host/net/peer_path.h"
 #include "host/net/rollback.h"
@@ -29,7 +30,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   Lockstep Steps;
   Phase Now = Phase::Playing;
   int Status = 0;                     // HostStatus::Desynced once the states differed
-  uint32_t PerturbAt = UINT32_MAX;    // tests only: this side's screen changes at that tick
+  NetFaults Faults;                   // none but in a test build
   std::string TitleText;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
   std::unique_ptr<PeerPath> Path;     // a meeting server's part in the session, if any

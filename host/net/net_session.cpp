@@ -84,6 +84,7 @@ int OpenWatchSession(Session& session, std::string& error) {
 int OpenPeerSession(Session& session, const DateTime& ownClock, std::string& error) {
   if (session.Options.Watch) return OpenWatchSession(session, error);
   auto peer = std::make_unique<NetPeerSession>();
+  peer->Net.Faults = session.Faults;
   // A host with a window waits for the other player in it (MeetInWindow).
   HostOptions& o = session.Options;
   const bool waitInWindow = o.NetHost && !o.Headless;

@@ -1,21 +1,13 @@
 #include "host/net/net_start.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "host/net/meet_start.h"
 
 namespace {
 
-// Tests make one side announce another version, or change its state at a tick.
-const char* AnnouncedVersion() {
-  const char* v = std::getenv("DREDMOLE_TEST_NET_VERSION");
-  return v && *v ? v : DREDMOLE_VERSION;
-}
-
-uint32_t PerturbTick() {
-  const char* v = std::getenv("DREDMOLE_TEST_DESYNC_TICK");
-  return v && *v ? uint32_t(std::strtoul(v, nullptr, 10)) : UINT32_MAX;
+const char* AnnouncedVersion(const NetPlay& net) {
+  return net.Faults.Version ? net.Faults.Version : DREDMOLE_VERSION;
 }
 
 std::string DateText(const DateTime& t) {
@@ -49,7 +41,6 @@ void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
   StartNetPlay(net, seat, agreed, roundDelay);
   net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
   if (net.Path) MeetSessionStarts(net, agreed);
-  net.PerturbAt = PerturbTick();
 }
 
 void TakeChoices(NetPlay& net, const HostOptions& options) {
@@ -64,15 +55,13 @@ void TakeChoices(NetPlay& net, const HostOptions& options) {
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
   std::string differs;
   const char* adapter = AdapterNameOf(host.Adapter);
-  if (options.Adapter != host.Adapter)
+  if (options.Machine.Adapter != host.Adapter)
     differs += " adapter " + (adapter ? std::string(adapter) : "code " + std::to_string(int(host.Adapter)));
-  if (options.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
-  if (options.ClockGiven && !SameDate(options.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
+  if (options.Machine.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
+  if (options.ClockGiven && !SameDate(options.Machine.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
   if (!differs.empty()) std::fprintf(stderr, "dredmole: using the host's settings instead of this machine's:%s\n",
                                      differs.c_str());
-  options.Adapter = host.Adapter;
-  options.FreeMemory = host.FreeMemory;
-  options.Clock = host.Clock;
+  options.Machine = host;
   options.ClockGiven = true;
 }
 
@@ -90,9 +79,9 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
     net.WaitingText = WaitingText(options.Port);
   }
   // The session starts from the host's clock; this run's PC too.
-  options.Clock = options.ClockGiven ? options.Clock : ownClock;
+  if (!options.ClockGiven) options.Machine.Clock = ownClock;
   options.ClockGiven = true;
-  net.Waiting = StartSettings{options.Clock, options.FreeMemory, options.Adapter};
+  net.Waiting = options.Machine;
   // Without a window there is nobody to give up waiting: a run of its own does.
   net.GiveUpMs = options.Headless ? 30000 : 0;
   return 0;
@@ -108,7 +97,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   }
   const std::string text = net.WaitingText;
   const auto stillWaiting = [&] { return !show || show(text); };
-  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(), net.GiveUpMs, stillWaiting, agreed, why) !=
+  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
   Start(net, Seat::Blue, agreed);
@@ -126,7 +115,7 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
-  if (JoinHost(net.Link, AnnouncedVersion(), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
+  if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
   Start(net, Seat::Green, agreed);
   return 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/pc.h"
 #include "platform/video.h"
 
 // What two machines in one session say to each other. Every datagram starts
@@ -27,12 +28,8 @@ struct TickKeys {
   KeyEvent Keys[Max];
 };
 
-// The settings the joining machine adopts from the host.
-struct StartSettings {
-  DateTime Clock;
-  uint32_t FreeMemory = 0;
-  AdapterCode Adapter = AdapterCode::Vga;
-};
+// The settings the joining machine adopts from the host: its PC's.
+using StartSettings = PcConfig;
 
 struct Packet {
   static constexpr int MaxVersion = 24;

@@ -16,10 +16,7 @@ bool LoadReplayFor(HostOptions& options, const std::vector<ScriptAction>& script
   if (!LoadReplay(options.ReplayPath, parts.Player.File, error)) return false;
   parts.Player.Path = options.ReplayPath;
   parts.Replaying = true;
-  const PcConfig& recorded = parts.Player.File.Header.Config;
-  options.Adapter = recorded.Adapter;
-  options.FreeMemory = recorded.FreeMemory;
-  options.Clock = recorded.Clock;
+  options.Machine = parts.Player.File.Header.Config;
   options.ClockGiven = true;
   return true;
 }

@@ -84,7 +84,7 @@ int RunSdl(Session& session, const HostSettings& settings) {
   }
 
   auto host = std::make_unique<SdlHost>();
-  if (!OpenWindow(host->Window, options, PictureSizeOf(session.Config.Adapter))) {
+  if (!OpenWindow(host->Window, options, PictureSizeOf(session.Options.Machine.Adapter))) {
     SDL_Quit();
     return NoWindow();
   }
@@ -106,7 +106,7 @@ int RunSdl(Session& session, const HostSettings& settings) {
   // A host meets the other player here, its window saying so meanwhile.
   if (session.Peer) {
     std::string why;
-    const PictureSize size = PictureSizeOf(session.Config.Adapter);
+    const PictureSize size = PictureSizeOf(session.Options.Machine.Adapter);
     if (MeetInWindow(session, *host, [&](const std::string& text) { return ShowWaiting(*host, size, text); }, why) != 0) {
       std::fprintf(stderr, "dredmole: %s\n", why.c_str());
       RestoreStopSignals();
@@ -127,7 +127,7 @@ int RunSdl(Session& session, const HostSettings& settings) {
   }
   StartClock(host->Real);
 
-  auto pc = std::make_unique<Pc>(*host, session.Config);
+  auto pc = std::make_unique<Pc>(*host, session.Options.Machine);
   // The picture first (it also shows while the window waits for the focus):
   // opening a sound device can take a while.
   PresentNow(*host, *pc);

@@ -35,7 +35,7 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
   }
   ReplayParts& replay = *session.Replay;
   // Any other session is recorded for the Save button (a page that cannot only has nothing to save).
-  if (!replay.Replaying) replay.Recording = OpenReplayRecorder(replay.Recorder, SessionFile, session.Config, error);
+  if (!replay.Replaying) replay.Recording = OpenReplayRecorder(replay.Recorder, SessionFile, session.Options.Machine, error);
   JoinSession(session, host);
   // A hosting page meets the other player now, its room shown on the page meanwhile.
   if (const int status = MeetInWindow(session, host, nullptr, error)) {
@@ -66,7 +66,7 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
     host.Replay.Seeker = host.Pacer.Seeker = seeker.get();
   }
 
-  auto pc = std::make_unique<Pc>(host, session.Config);
+  auto pc = std::make_unique<Pc>(host, session.Options.Machine);
   OfferKeys();
   OfferWebAudio(host.Audio, pc->Speaker, host.Real, options.Host.Volume, options.Host.Mute);
   web_set_session(replay.Replaying ? 2 : replay.Recording ? 1 : 0);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Two headless machines in one session over loopback, as players and faults
-# meet them. Usage: net_test.sh PATH/TO/dredmole CASE PATH/TO/fake_peer
+# meet them. Usage: net_test.sh PATH/TO/dredmole CASE PATH/TO/fake_peer PATH/TO/dredmole_faulty
+# (the last: the program's test build, which plants the version and desync faults)
 #   match   a whole scripted match: the same snapshots on both sides
 #   relay   the same through a relay that drops 10 %, doubles, delays 50-150 ms and reorders
 #   relay20 the same at 20 % lost and 50-200 ms
@@ -20,7 +21,7 @@
 #   flood   requests at 20 a second that never finish keep nobody out
 # Ports are free ones, found afresh for each run.
 set -u
-BIN="$1"; CASE="$2"; FAKE="$3"
+BIN="$1"; CASE="$2"; FAKE="$3"; FAULTY="$4"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 PORT=$(python3 "$HERE/free_port.py"); RELAY=$(python3 "$HERE/free_port.py")
 WORK="$(mktemp -d)"
@@ -128,7 +129,7 @@ case "$CASE" in
   version)
     ours=$("$BIN" --version | sed 's/^dredmole //')
     host "$WORK/long.txt"; sleep 0.2
-    DREDMOLE_TEST_NET_VERSION=0.9.9 "$BIN" --headless --join "127.0.0.1:$PORT" --script "$WORK/long.txt" \
+    DREDMOLE_TEST_NET_VERSION=0.9.9 "$FAULTY" --headless --join "127.0.0.1:$PORT" --script "$WORK/long.txt" \
       --out "$WORK/j" 2>"$WORK/join.err"
     j=$?
     [ "$j" = 6 ] || fail "joiner status $j"
@@ -145,7 +146,7 @@ case "$CASE" in
     kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
   desync)
     host "$WORK/host.txt"; sleep 0.2
-    DREDMOLE_TEST_DESYNC_TICK=200 "$BIN" --headless --join "127.0.0.1:$PORT" --script "$WORK/join.txt" \
+    DREDMOLE_TEST_DESYNC_TICK=200 "$FAULTY" --headless --join "127.0.0.1:$PORT" --script "$WORK/join.txt" \
       --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
     await "$JOIN" 20; j=$?; await "$HOST" 5; h=$?
     [ "$h" = 7 ] && [ "$j" = 7 ] || fail "statuses host $h joiner $j"

@@ -17,7 +17,8 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 
-const [binary, site, executablePath] = process.argv.slice(2);
+// The program, the page's files, chromium, and the program's test build with faults planted.
+const [binary, site, executablePath, faultyBinary] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dredmole-web-'));
 const CLOCK = '1992-03-14 12:00:00.00';
 let failures = 0;
@@ -449,8 +450,8 @@ async function freeMeetPort() {
 }
 
 // A child program whose stderr is kept; `until(text)` resolves once its stderr matches.
-function startProgram(args, env = process.env) {
-  const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'], env });
+function startProgram(args, env = process.env, program = binary) {
+  const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe'], env });
   child.errText = '';
   child.stderr.on('data', d => { child.errText += d; });
   child.until = (pattern, ms) => new Promise((resolve, reject) => {
@@ -541,7 +542,7 @@ async function pageHostsProgram(browser, base) {
     fs.writeFileSync(joinScript, 'wait 2000 ms\nwait 600000 ms\n');
     // Its screen changed at tick 60, as a fault would.
     programs.push(startProgram(['--headless', '--join', link.searchParams.get('join'), '--script', joinScript,
-                                '--out', work], { ...process.env, DREDMOLE_TEST_DESYNC_TICK: '60' }));
+                                '--out', work], { ...process.env, DREDMOLE_TEST_DESYNC_TICK: '60' }, faultyBinary));
     await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 60000 });
     const said = await page.evaluate(() => window.dredmole.errors.join('\n'));
     check(/went out of step at tick 64/.test(said), 'a page and a native program detect a desync', said);

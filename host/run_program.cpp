@@ -1,0 +1,80 @@
+#include "host/run_program.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/headless/headless_host.h"
+#include "host/local_time.h"
+#include "host/options.h"
+#include "host/sdl/run_sdl.h"
+#include "host/sdl/stop_signals.h"
+#include "host/session.h"
+#include "host/settings/settings_options.h"
+#include "host/synctest.h"
+#include "server/meet_server.h"
+
+namespace {
+
+int RunHeadlessSession(Session& session) {
+  auto host = std::make_unique<HeadlessHost>();
+  JoinSession(session, *host);
+  std::unique_ptr<SyncTest> check;
+  if (session.Options.SyncTest > 0) {
+    check = std::make_unique<SyncTest>(session.Options.SyncTest);
+    TakeOverSession(*host, *check);
+  }
+  auto pc = std::make_unique<Pc>(*host, session.Options.Machine);
+  int status = RunHeadless(*host, *pc);
+  if (check) {
+    std::string message;
+    status = SyncTestOutcome(*check, status, message);
+    std::fprintf(stderr, "dredmole: %s\n", message.c_str());
+    if (status == HostStatus::SyncDiffers) return status;
+  }
+  return FinishSession(session, *pc, *host, status);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const NetFaults& faults) {
+  HostOptions options;
+  HostSettings settings;
+  std::string error, warnings;
+  const ParseOutcome outcome = ParseWithSettings(argc, argv, options, settings, error, warnings);
+  std::fputs(warnings.c_str(), stderr);
+  switch (outcome) {
+    case ParseOutcome::ShowHelp:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case ParseOutcome::ShowVersion:
+      std::printf("dredmole %s\n", DREDMOLE_VERSION);
+      return 0;
+    case ParseOutcome::Error:
+      std::fprintf(stderr, "dredmole: %s\n%s", error.c_str(), UsageText());
+      return 2;
+    case ParseOutcome::Run:
+      break;
+  }
+  if (!options.ReplayInfoPath.empty()) return ShowReplayInfo(options.ReplayInfoPath);
+  if (options.Serve) {
+    // A meeting server runs no game: rooms until a signal ends it.
+    meet::ServerSetup setup;
+    setup.Port = options.MeetPort;
+    InstallStopSignals();
+    const int status = meet::RunServer(setup, StopSignalled, error);
+    if (status != 0) std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+    return status;
+  }
+  if (options.WriteConfig) return WriteConfig(options, settings);
+
+  auto session = std::make_unique<Session>();
+  session->Faults = faults;
+  // A headless run starts from a fixed clock unless told otherwise, so runs repeat.
+  const DateTime ownClock = options.Headless ? DefaultHeadlessClock() : LocalDateTime();
+  if (const int status = OpenSession(*session, options, ownClock, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return status;
+  }
+  return options.Headless ? RunHeadlessSession(*session) : RunSdl(*session, settings);
+}

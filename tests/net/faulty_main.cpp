@@ -1,0 +1,38 @@
+// The program with network faults planted, for the tests that must see them
+// caught; the shipped program has no way to plant them.
+//   DREDMOLE_TEST_NET_VERSION=V   this side announces version V in the handshake
+//   DREDMOLE_TEST_DESYNC_TICK=N   this side's screen changes as tick N begins
+#include <cstdint>
+#include <cstdlib>
+
+#include "host/run_program.h"
+#include "platform/pc.h"
+
+namespace {
+
+struct Desync {
+  uint32_t Tick = UINT32_MAX;
+};
+
+void ChangeScreenAt(void* context, Pc& pc, uint32_t tick) {
+  if (tick == static_cast<const Desync*>(context)->Tick) pc.Mem.TextScreen()[0] ^= 0x01;
+}
+
+const char* Given(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  NetFaults faults;
+  Desync desync;
+  faults.Version = Given("DREDMOLE_TEST_NET_VERSION");
+  if (const char* tick = Given("DREDMOLE_TEST_DESYNC_TICK")) {
+    desync.Tick = uint32_t(std::strtoul(tick, nullptr, 10));
+    faults.AtTick = ChangeScreenAt;
+    faults.Context = &desync;
+  }
+  return RunProgram(argc, argv, faults);
+}
