@@ -2,10 +2,10 @@
 // page loads cleanly, its canvas matches the headless host's picture of the
 // same moment pixel for pixel, real keys and a pad reach the PC and are let go
 // (and the page pauses) when it loses focus, replays play and recordings
-// replay natively, the picture is a whole multiple, the page starts offline,
-// every problem shows its own words on the page, and a page plays a native
-// headless program through a meeting server on 127.0.0.1 (hosting, joining by
-// code, watching, a desync) with the program's pictures.
+// replay natively, the picture is a whole multiple, the page starts offline
+// and is installable, every problem shows its own words on the page, and a
+// page plays a native headless program through a meeting server on 127.0.0.1
+// (hosting, joining by code, watching, a desync) with the program's pictures.
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
@@ -388,6 +388,28 @@ async function offline(browser) {
   await context.close();
 }
 
+// Chromium deems the page installable as an app: its manifest, icon and
+// offline copy pass. Not in an incognito context (the test's others are),
+// where nothing installs, so this one has a profile of its own.
+async function installable(base) {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath, args: ['--no-sandbox', '--disable-gpu'] });
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl(base, { clock: CLOCK, mute: 1 }));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.url.endsWith('/manifest.webmanifest') && manifest.errors.length === 0,
+          'the page\'s app manifest is found and parses cleanly', JSON.stringify(manifest.errors));
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, 'Chromium deems the page installable',
+          installabilityErrors.map(e => e.errorId).join(', '));
+  } finally {
+    await context.close();
+  }
+}
+
 // A port free on 127.0.0.1 for both TCP (the pages) and UDP (the programs).
 async function freeMeetPort() {
   for (;;) {
@@ -553,6 +575,7 @@ async function joinForm(browser, base) {
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
       offline: () => offline(browser),
+      installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
       meetingHost: () => pageHostsProgram(browser, base),
       joinForm: () => joinForm(browser, base),
