@@ -170,6 +170,7 @@ async function badParameters(browser, base) {
     [{ clock: 'noon' }, 'clock takes "YYYY-MM-DD HH:MM:SS.hh"'],
     [{ volume: '200' }, 'volume takes a percentage from 0 to 100'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
+    [{ audio: 'loud' }, "audio takes worklet or node, not 'loud'"],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
     [{ adapter: '--vga' }, "unknown adapter '--vga'"],
     [{ computer: 'red' }, 'computer takes blue or green'],
@@ -234,6 +235,30 @@ async function pageProblems(browser, base) {
 }
 
 // The picture at a whole multiple of its 4:3 size (720 x 540 on VGA), centred.
+// The sound plays once a key is pressed: by default through a
+// ScriptProcessorNode, with audio=worklet through the AudioWorklet, which
+// plays the program's blocks without Chromium's deprecation warning.
+async function sound(browser, base) {
+  for (const [params, path] of [[{}, 'node'], [{ audio: 'worklet' }, 'worklet']]) {
+    const errors = [], warnings = [];
+    const page = await open(browser, pageUrl(base, { clock: CLOCK, ...params }), errors);
+    page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
+    await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => window.dredmole.audio.blocks >= 10, null, { timeout: 15000 }).catch(() => {});
+    const audio = await page.evaluate(() => window.dredmole.audio);
+    check(audio.path === path && audio.blocks >= 10, `${params.audio ? '?audio=' + params.audio : 'the page'} plays ` +
+          `the program's sound through the ${path}`, JSON.stringify(audio));
+    if (path === 'worklet') {
+      check(audio.played > 0, 'the worklet plays the blocks it is sent', JSON.stringify(audio));
+      check(!warnings.some(w => /ScriptProcessorNode/.test(w)), 'no deprecation warning with the worklet',
+            warnings.join('; '));
+    }
+    check(errors.length === 0, `no console error with the sound through the ${path}`, errors.join('; '));
+    await page.close();
+  }
+}
+
 async function wholeScale(browser, base) {
   const sizes = [[800, 600, 1], [1280, 960, 1], [1500, 1100, 2], [1920, 1080, 2], [2200, 1700, 3]];
   for (const [width, height, want] of sizes) {
@@ -570,6 +595,7 @@ async function joinForm(browser, base) {
       refusals: () => refusals(browser, base),
       pageProblems: () => pageProblems(browser, base),
       wholeScale: () => wholeScale(browser, base),
+      sound: () => sound(browser, base),
       droppedReplay: () => droppedReplay(browser, base),
       replayControls: () => replayControls(browser, base),
       savedRecording: () => savedRecording(browser, base),
