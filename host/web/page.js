@@ -561,9 +561,9 @@ var DredmolePage = (function () {
     }).then(function (buffer) { return { name: address, bytes: new Uint8Array(buffer) }; });
   }
 
-  var audio = params.get('audio');
-  if (audio !== null && audio !== 'worklet' && audio !== 'node') {
-    page.fail('Bad URL parameter: audio takes worklet or node, not \'' + audio + '\'');
+  var soundPath = params.get('audio');  // the page's own: page.js plays the sound
+  if (soundPath !== null && soundPath !== 'worklet' && soundPath !== 'node') {
+    page.fail('Bad URL parameter: audio takes worklet or node, not \'' + soundPath + '\'');
     return;
   }
   var replay = params.has('dropped') ? dropped() : params.has('replay') ? fetched(params.get('replay')) :
