@@ -2,7 +2,8 @@
 # The web page's figures beside their targets: the size of the .wasm and .js,
 # the time to the first picture, and the CPU of headless chromium's renderer
 # process in the menu and in a real match (the computer drives both tanks),
-# beside the browser's floor for the same pictures (bench/web_measure.js).
+# beside the browser's floor for the same pictures (bench/web_measure.js);
+# with sound through each of the page's two ways of playing it.
 # Builds the page first.
 #
 #   sh bench/web.sh [SECONDS]       (the measuring span, default 10)
@@ -22,5 +23,7 @@ sleep 0.5
 MATCH="computer=blue&computer=green"
 echo " muted:"
 node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?mute=1&$MATCH" "$CHROMIUM" "${1:-10}"
-echo " with sound (Web Audio starts at the first key):"
-node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?$MATCH" "$CHROMIUM" "${1:-10}"
+echo " with sound through an AudioWorklet (Web Audio starts at the first key):"
+node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?audio=worklet&$MATCH" "$CHROMIUM" "${1:-10}"
+echo " with sound through a ScriptProcessorNode:"
+node bench/web_measure.js "http://127.0.0.1:$PORT/index.html?audio=node&$MATCH" "$CHROMIUM" "${1:-10}"

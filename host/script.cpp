@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
+#include "host/file_bytes.h"
 #include "host/runner.h"
 #include "host/snapshot.h"
 #include "platform/pc.h"
@@ -177,14 +176,14 @@ bool ParseScript(std::string_view text, std::string_view fileName, std::vector<S
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "dredmole: cannot read the script " + path;
+  // Far beyond any script a person or a test writes.
+  constexpr FileKind Script{"script", "script", uint64_t(16) << 20};
+  std::string text;
+  if (!ReadFileBytes(path, Script, text, error)) {
+    error = "dredmole: cannot read the script " + error;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, out, error);
+  return ParseScript(text, path, out, error);
 }
 
 void PressKey(Pc& pc, uint8_t scan, bool extended, bool down) { QueueKey(pc.Keyboard, scan, extended, down); }

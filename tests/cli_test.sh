@@ -61,6 +61,9 @@ mkfifo "$WORK/fifo.dmr"
 expect 2 "fifo.dmr: not a regular file" --headless --replay "$WORK/fifo.dmr"
 expect 2 "/dev/zero: not a regular file" --replay-info /dev/zero
 expect 2 "$WORK: a folder, not a replay file" --headless --replay "$WORK"
+# A script is read the same way: a FIFO is refused at once, a folder is no empty script.
+expect 2 "cannot read the script $WORK/fifo.dmr: not a regular file, not a script" --headless --script "$WORK/fifo.dmr"
+expect 2 "cannot read the script $WORK: a folder, not a script" --headless --script "$WORK"
 expect 2 "takes the adapter, memory and clock from its file" --replay "$WORK/r.dmr" --clock "1992-01-01 00:00:00"
 expect 2 "cannot go together" --replay "$WORK/r.dmr" --record "$WORK/again.dmr"
 expect 2 "ok.txt:3: a replay's keys come from its file" --headless --replay "$WORK/r.dmr" --script "$WORK/ok.txt"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the game for web browsers into build/web (index.html, page.js,
-# page.css, dredmole.js, dredmole.wasm, the offline copy's sw.js and the app
-# manifest, each with .gz and .br copies: static files for any web server)
-# and serves it on 127.0.0.1. Installs what is missing first; needs no npm.
+# page.css, sound_worklet.js, dredmole.js, dredmole.wasm, the offline copy's
+# sw.js and the app manifest, each with .gz and .br copies: static files for
+# any web server) and serves it on 127.0.0.1. Installs what is missing first; needs no npm.
 #
 #   sh tools/web.sh [PORT]       build, then serve (default port 8000, or a free one if it is taken)
 #   sh tools/web.sh --build      build only

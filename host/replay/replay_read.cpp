@@ -1,12 +1,6 @@
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "host/file_bytes.h"
 #include "host/options.h"
 #include "host/replay/replay_format.h"
 
@@ -209,38 +203,6 @@ bool ReadChunks(Parse& p, Reader& r, uint32_t crc) {
   return true;
 }
 
-// The whole file, read only if it is a plain file of a size a recording can have.
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  const auto fail = [&](const std::string& what) {
-    error = path + ": " + what;
-    return false;
-  };
-  // Not blocking: a FIFO is refused, not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
-  struct stat info {};
-  const bool statted = ::fstat(fd, &info) == 0;
-  const auto done = [&](bool ok, const std::string& what) {
-    ::close(fd);
-    return ok || fail(what);
-  };
-  if (!statted) return done(false, std::string("cannot be read (") + std::strerror(errno) + ")");
-  if (S_ISDIR(info.st_mode)) return done(false, "a folder, not a replay file");
-  if (!S_ISREG(info.st_mode)) return done(false, "not a regular file, not a replay file");
-  if (uint64_t(info.st_size) > ReplayFormat::MaxFileSize)
-    return done(false, "larger than any recording (" + std::to_string(ReplayFormat::MaxFileSize >> 20) + " MiB)");
-  bytes.resize(size_t(info.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done(false, n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")"
-                                         : std::string("cannot be read (it shrank while being read)"));
-    got += size_t(n);
-  }
-  return done(true, "");
-}
-
 }  // namespace
 
 bool ReadReplay(std::string_view bytes, std::string_view fileName, ReplayFile& out, std::string& error) {
@@ -256,5 +218,6 @@ bool ReadReplay(std::string_view bytes, std::string_view fileName, ReplayFile& o
 
 bool LoadReplay(const std::string& path, ReplayFile& out, std::string& error) {
   std::string bytes;
-  return ReadFileBytes(path, bytes, error) && ReadReplay(bytes, path, out, error);
+  constexpr FileKind Replay{"replay file", "recording", ReplayFormat::MaxFileSize};
+  return ReadFileBytes(path, Replay, bytes, error) && ReadReplay(bytes, path, out, error);
 }

@@ -293,11 +293,20 @@ var DredmolePage = (function () {
     page.saveSession();
   });
 
-  // Sound: browsers start it only after a key or a click.
+  // Sound: browsers start it only after a key or a click. The program renders
+  // it in blocks of 2048 frames (46 ms at 44.1 kHz): every block is a wake-up
+  // of the page, and with smaller ones those cost more than the game itself.
+  // The blocks play through a ScriptProcessorNode, deprecated but cheaper in
+  // a match than the AudioWorklet (docs/PERFORMANCE.md), or with
+  // audio=worklet through sound_worklet.js where the browser has worklets
+  // (a secure context: https, or 127.0.0.1).
   var audio = null;  // {open, render} from the program
   var audioContext = null;
+  var audioFrames = 2048;
+  var audioPath = params.get('audio') || 'node';
   var muted = false;
   var wanted = true;  // the program stops the sound while the speaker is silent
+  page.test.audio = { path: '', blocks: 0, played: 0, missed: 0 };
 
   function showMuted() {
     muteButton.textContent = muted ? 'Sound off' : 'Sound on';
@@ -309,22 +318,54 @@ var DredmolePage = (function () {
     if (wanted && !muted) audioContext.resume(); else audioContext.suspend();
   }
 
+  function renderBlock(out) {
+    var samples = audio.render(out.length);
+    for (var i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
+    page.test.audio.blocks++;
+  }
+
+  function startNode() {
+    page.test.audio.path = 'node';
+    audio.open(audioContext.sampleRate, audioFrames);
+    var node = audioContext.createScriptProcessor(audioFrames, 0, 1);
+    node.onaudioprocess = function (e) { renderBlock(e.outputBuffer.getChannelData(0)); };
+    node.connect(audioContext.destination);
+  }
+
+  function startWorklet() {
+    page.test.audio.path = 'worklet';
+    // The audio thread plays the device's own buffer (baseLatency) in one go,
+    // so the worklet holds that much beyond a block, and the program renders
+    // that far behind its clock, so that it knows every tone change in time.
+    var ahead = audioFrames + Math.ceil((audioContext.baseLatency || 0) * audioContext.sampleRate);
+    return audioContext.audioWorklet.addModule('sound_worklet.js').then(function () {
+      audio.open(audioContext.sampleRate, ahead);
+      var node = new AudioWorkletNode(audioContext, 'dredmole-sound', {
+        numberOfInputs: 0, outputChannelCount: [1], processorOptions: { frames: audioFrames, ahead: ahead } });
+      node.port.onmessage = function (e) {
+        page.test.audio.played = e.data.played;
+        page.test.audio.missed = e.data.missed;
+        var block = new Float32Array(audioFrames);
+        renderBlock(block);
+        node.port.postMessage(block, [block.buffer]);
+      };
+      node.connect(audioContext.destination);
+    });
+  }
+
   function startAudio() {
     if (!audio || audioContext || muted) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audioContext = new Context({ latencyHint: 'interactive' });
-    // 46 ms at 44.1 kHz: every callback is a wake-up of the page, and with
-    // smaller blocks those cost more than the game itself.
-    var frames = 2048;
-    var node = audioContext.createScriptProcessor(frames, 0, 1);
-    audio.open(audioContext.sampleRate, frames);
-    node.onaudioprocess = function (e) {
-      var out = e.outputBuffer.getChannelData(0);
-      var samples = audio.render(out.length);
-      for (var i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
-    };
-    node.connect(audioContext.destination);
+    if (audioPath === 'worklet' && audioContext.audioWorklet) {
+      startWorklet().catch(function (e) {
+        console.warn('sound through an AudioWorklet: ' + e.message + '; through a ScriptProcessorNode instead');
+        startNode();
+      });
+    } else {
+      startNode();
+    }
     applyAudio();
   }
 
@@ -498,7 +539,7 @@ var DredmolePage = (function () {
   var params = new URLSearchParams(window.location.search);
   var args = [];
   params.forEach(function (value, name) {
-    if (name !== 'replay' && name !== 'dropped' && name !== 'fit') args.push(name, value);
+    if (name !== 'replay' && name !== 'dropped' && name !== 'fit' && name !== 'audio') args.push(name, value);
   });
 
   function dropped() {
@@ -521,6 +562,11 @@ var DredmolePage = (function () {
     }).then(function (buffer) { return { name: address, bytes: new Uint8Array(buffer) }; });
   }
 
+  var soundPath = params.get('audio');  // the page's own: page.js plays the sound
+  if (soundPath !== null && soundPath !== 'worklet' && soundPath !== 'node') {
+    page.fail('Bad URL parameter: audio takes worklet or node, not \'' + soundPath + '\'');
+    return;
+  }
   var replay = params.has('dropped') ? dropped() : params.has('replay') ? fetched(params.get('replay')) :
                                                                           Promise.resolve(null);
   replay.then(function (file) {

@@ -23,7 +23,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_open_audio(WebAudio* a, int sampleRate, int frames) {
   InitSpeakerSynth(a->Synth, sampleRate, a->Volume);
-  SetAudioBlock(a->Pacing, std::clamp(frames, 1, WebAudio::MaxFrames), a->Synth.SampleRate);
+  SetAudioBlock(a->Pacing, std::clamp(frames, 1, WebAudio::MaxAhead), a->Synth.SampleRate);
   // Start with what is sounding now, not with what the speaker ever played.
   a->Reader = ScheduleReader{};
   a->Reader.Next = a->Schedule->Written.load(std::memory_order_acquire);

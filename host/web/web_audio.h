@@ -10,7 +10,8 @@
 // page's own thread) asks for blocks of samples, rendered by the same
 // synthesizer, with the same pacing, as the window host's sound card.
 struct WebAudio {
-  static constexpr int MaxFrames = 4096;
+  static constexpr int MaxFrames = 4096;  // one block
+  static constexpr int MaxAhead = 4 * MaxFrames;  // a block and the device's own buffer
   const SpeakerSchedule* Schedule = nullptr;
   const WebClock* Clock = nullptr;
   int Volume = 40;
@@ -30,6 +31,7 @@ void KeepAudioAwake(WebAudio& a, const PcSpeaker& speaker, PitTime now);
 
 // Called by the page.
 extern "C" {
+// `frames`: how far the page's output holds samples ahead of what plays.
 void web_open_audio(WebAudio* a, int sampleRate, int frames);
 const int16_t* web_render_audio(WebAudio* a, int frames);
 }

@@ -2,10 +2,10 @@
 // page loads cleanly, its canvas matches the headless host's picture of the
 // same moment pixel for pixel, real keys and a pad reach the PC and are let go
 // (and the page pauses) when it loses focus, replays play and seek, recordings
-// replay natively, the picture is a whole multiple, the page starts offline,
-// every problem shows its own words on the page, and a page plays a native
-// headless program through a meeting server on 127.0.0.1 (hosting, joining by
-// code, watching, a desync) with the program's pictures.
+// replay natively, the picture is a whole multiple, the page starts offline
+// and is installable, every problem shows its own words on the page, and a
+// page plays a native headless program through a meeting server on 127.0.0.1
+// (hosting, joining by code, watching, a desync) with the program's pictures.
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
@@ -171,6 +171,7 @@ async function badParameters(browser, base) {
     [{ clock: 'noon' }, 'clock takes "YYYY-MM-DD HH:MM:SS.hh"'],
     [{ volume: '200' }, 'volume takes a percentage from 0 to 100'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
+    [{ audio: 'loud' }, "audio takes worklet or node, not 'loud'"],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
     [{ adapter: '--vga' }, "unknown adapter '--vga'"],
     [{ computer: 'red' }, 'computer takes blue or green'],
@@ -235,6 +236,30 @@ async function pageProblems(browser, base) {
 }
 
 // The picture at a whole multiple of its 4:3 size (720 x 540 on VGA), centred.
+// The sound plays once a key is pressed: by default through a
+// ScriptProcessorNode, with audio=worklet through the AudioWorklet, which
+// plays the program's blocks without Chromium's deprecation warning.
+async function sound(browser, base) {
+  for (const [params, path] of [[{}, 'node'], [{ audio: 'worklet' }, 'worklet']]) {
+    const errors = [], warnings = [];
+    const page = await open(browser, pageUrl(base, { clock: CLOCK, ...params }), errors);
+    page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
+    await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => window.dredmole.audio.blocks >= 10, null, { timeout: 15000 }).catch(() => {});
+    const audio = await page.evaluate(() => window.dredmole.audio);
+    check(audio.path === path && audio.blocks >= 10, `${params.audio ? '?audio=' + params.audio : 'the page'} plays ` +
+          `the program's sound through the ${path}`, JSON.stringify(audio));
+    if (path === 'worklet') {
+      check(audio.played > 0, 'the worklet plays the blocks it is sent', JSON.stringify(audio));
+      check(!warnings.some(w => /ScriptProcessorNode/.test(w)), 'no deprecation warning with the worklet',
+            warnings.join('; '));
+    }
+    check(errors.length === 0, `no console error with the sound through the ${path}`, errors.join('; '));
+    await page.close();
+  }
+}
+
 async function wholeScale(browser, base) {
   const sizes = [[800, 600, 1], [1280, 960, 1], [1500, 1100, 2], [1920, 1080, 2], [2200, 1700, 3]];
   for (const [width, height, want] of sizes) {
@@ -433,6 +458,28 @@ async function offline(browser) {
   await context.close();
 }
 
+// Chromium deems the page installable as an app: its manifest, icon and
+// offline copy pass. Not in an incognito context (the test's others are),
+// where nothing installs, so this one has a profile of its own.
+async function installable(base) {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath, args: ['--no-sandbox', '--disable-gpu'] });
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl(base, { clock: CLOCK, mute: 1 }));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.url.endsWith('/manifest.webmanifest') && manifest.errors.length === 0,
+          'the page\'s app manifest is found and parses cleanly', JSON.stringify(manifest.errors));
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, 'Chromium deems the page installable',
+          installabilityErrors.map(e => e.errorId).join(', '));
+  } finally {
+    await context.close();
+  }
+}
+
 // A port free on 127.0.0.1 for both TCP (the pages) and UDP (the programs).
 async function freeMeetPort() {
   for (;;) {
@@ -593,12 +640,14 @@ async function joinForm(browser, base) {
       refusals: () => refusals(browser, base),
       pageProblems: () => pageProblems(browser, base),
       wholeScale: () => wholeScale(browser, base),
+      sound: () => sound(browser, base),
       droppedReplay: () => droppedReplay(browser, base),
       replayControls: () => replayControls(browser, base),
       replaySeeking: () => replaySeeking(browser, base),
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
       offline: () => offline(browser),
+      installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
       meetingHost: () => pageHostsProgram(browser, base),
       joinForm: () => joinForm(browser, base),
