@@ -1,5 +1,6 @@
 // The speaker as the program drives it: which port writes are settings, and the headless WAV recording.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -86,7 +87,7 @@ uint32_t LE(const std::vector<uint8_t>& b, size_t at, int bytes) {
 // The host records as its virtual clock moves: silence, a tick of 1000 Hz, silence.
 TEST(WavRecording, FollowsTheVirtualClockAndWritesAMonoWav) {
   TestMachine m;
-  const std::string path = testing::TempDir() + "speaker_test.wav";
+  const std::string path = testing::TempDir() + "speaker_test_" + std::to_string(::getpid()) + ".wav";
   WavRecorder wav;
   std::string error;
   ASSERT_TRUE(OpenWavRecorder(wav, path, 40, error)) << error;

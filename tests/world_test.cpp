@@ -1,6 +1,7 @@
 // The world map and its generator: layout, the finished world's shape, the
 // resume points of generation, and the menu around it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, RockBlobTest,
 TEST_F(WorldGenTest, WorldFilesHoldTheRawMapAndOnePixelPerWorldPixel) {
   for (int16_t y = 0; y < WorldHeight; ++y)
     for (int k = 0; k < WorldRowBytes; ++k) WorldRow(p.World, y)[k] = uint8_t(y * 7 + k * 13);
-  const std::string base = testing::TempDir() + "world_files_test";
+  const std::string base = testing::TempDir() + "world_files_test_" + std::to_string(::getpid());
   ASSERT_TRUE(WriteWorldFiles(m.p().World, base));
 
   std::ifstream bin(base + "-world.bin", std::ios::binary);
