@@ -129,7 +129,8 @@ bool MayStand(const TankBrain& b, const BlockedIndex& blocked, int x, int y) {
 // The next corner of the zigzag: a step ahead on the other lane, moved
 // towards the middle and along where rock it has seen stands there.
 bool NextCorner(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {
-  const int16_t lane = std::abs(me.Y - LaneTop) < std::abs(me.Y - LaneBottom) ? LaneBottom + Reached : LaneTop - Reached;
+  const bool nearTop = std::abs(me.Y - LaneTop) < std::abs(me.Y - LaneBottom);
+  const int16_t lane = nearTop ? LaneBottom + Reached : LaneTop - Reached;
   const int16_t x = int16_t(std::clamp(me.X + b.SweepDir * Step, BaseX0, BaseX1));
   const int towardsMiddle = lane < LaneBottom ? 1 : -1;
   for (int dy = 0; dy <= 32; dy += 8)

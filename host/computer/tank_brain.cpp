@@ -210,7 +210,8 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.Doing = Errand::Hunt;
     b.GoalX = b.EnemyX;
     b.GoalY = b.EnemyY;
-    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange && LineUpGoal(b, me, known, blocked, b.GoalX, b.GoalY);
+    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange &&
+                 LineUpGoal(b, me, known, blocked, b.GoalX, b.GoalY);
     b.SweepHeld = false;
   } else {
     b.Doing = Errand::Explore;
