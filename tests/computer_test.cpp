@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/computer/computer_player.h"
+#include "host/computer/trail.h"
 #include "host/options.h"
 #include "tools/ladder/computer_matches.h"
 #include "tools/ladder/ladder.h"
@@ -37,9 +38,11 @@ TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
 
 // Easy sees only its own view: it finds an idle tank's base by the walls its
 // view shows and rules out where a base cannot stand, so every round is won
-// by hits within three minutes (worlds where it once searched far longer).
+// by hits within three minutes (worlds where it once searched far longer:
+// 0, 14, 17 and 19 up to seven minutes, wandering from one unseen place to
+// the nearest, going home for fuel and digging anew each round).
 TEST(ComputerPlayer, EasyFindsAnIdleTankQuickly) {
-  for (int n : {3, 9, 12, 13})
+  for (int n : {0, 3, 9, 12, 13, 14, 17, 19})
     for (int seat = 1; seat <= 2; ++seat) {
       const Player easy{ComputerLevel::Easy, Script::None}, idle{ComputerLevel::None, Script::Idle};
       const ComputerRun run = RunSeats(seat == 1 ? easy : idle, seat == 1 ? idle : easy, ClockNumber(n), 1, 30 * Minute);
@@ -52,9 +55,9 @@ TEST(ComputerPlayer, EasyFindsAnIdleTankQuickly) {
     }
 }
 
-// Every match ends with a winner, and no round has a live tank standing
-// still away from the bases for 30 s. Two easy tanks, seeing only their own
-// views, may look for each other a long while.
+// Every match ends with a winner, no round by a tank running dry, and no
+// round has a live tank standing still away from the bases for 30 s. Two
+// easy tanks, seeing only their own views, may look for each other a long while.
 void ExpectMatchesFinish(ComputerLevel level) {
   const PitTime limit = (level == ComputerLevel::Easy ? 45 : 30) * Minute;
   for (int n = 0; n < Matches; ++n) {
@@ -66,9 +69,7 @@ void ExpectMatchesFinish(ComputerLevel level) {
       EXPECT_NE(r.Winner, 0) << "clock " << n;
       EXPECT_LT(r.LongestStill[1], FramesPerMinute / 2) << "clock " << n;
       EXPECT_LT(r.LongestStill[2], FramesPerMinute / 2) << "clock " << n;
-      if (level != ComputerLevel::Easy) {
-        EXPECT_NE(r.EndedBy, RoundEnd::Dry) << "clock " << n;
-      }
+      EXPECT_NE(r.EndedBy, RoundEnd::Dry) << "clock " << n;
     }
   }
 }
@@ -76,6 +77,30 @@ void ExpectMatchesFinish(ComputerLevel level) {
 TEST(ComputerPlayer, TwoEasyComputersFinishEveryMatch) { ExpectMatchesFinish(ComputerLevel::Easy); }
 TEST(ComputerPlayer, TwoNormalComputersFinishEveryMatch) { ExpectMatchesFinish(ComputerLevel::Normal); }
 TEST(ComputerPlayer, TwoHardComputersFinishEveryMatch) { ExpectMatchesFinish(ComputerLevel::Hard); }
+
+// The way back is the way it came with the loops cut out, and the way to a
+// place is followed a few points at a time.
+TEST(ComputerTrail, CutsLoopsAndLeadsAlong) {
+  Trail t;
+  StartTrail(t, 100, 100);
+  for (int16_t x = 101; x <= 200; ++x) ExtendTrail(t, x, 100);  // out 100 px
+  EXPECT_EQ(TrailLength(t, 200, 100), 100);
+  for (int16_t y = 101; y <= 130; ++y) ExtendTrail(t, 200, y);  // down 30
+  for (int16_t x = 199; x >= 150; --x) ExtendTrail(t, x, 130);  // back 50 below the way out
+  EXPECT_NEAR(TrailLength(t, 150, 130), 100 + 30 + 50, TrailGap);
+  for (int16_t y = 129; y >= 100; --y) ExtendTrail(t, 150, y);  // up onto the way out
+  EXPECT_LE(TrailLength(t, 150, 100), 50 + TrailGap);           // the loop is gone
+  EXPECT_GE(TrailLength(t, 150, 100), 50);
+
+  StartTrail(t, 100, 100);
+  for (int16_t x = 101; x <= 200; ++x) ExtendTrail(t, x, 100);
+  const int first = NextPointAlong(t, 100, 100, -1, 3);
+  EXPECT_EQ(t.X[first], 100 + 3 * TrailGap);
+  EXPECT_EQ(NextPointAlong(t, 110, 100, first, 3), first);  // holds while on its way
+  EXPECT_EQ(NextPointAlong(t, t.X[first], 100, first, 3), first + 3);
+  EXPECT_EQ(NextPointAlong(t, 100, 150, -1, 3), -1);  // far off it
+  EXPECT_EQ(NextPointAlong(t, 200, 100, -1, 3), -1);  // at its end
+}
 
 TEST(ComputerPlayer, HardBeatsEasyInMostMatches) {
   int hardWins = 0;

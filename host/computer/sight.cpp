@@ -9,14 +9,9 @@
 namespace {
 
 constexpr uint8_t DirtPair = 0x66;  // two dirt pixels
-// Base centres are drawn in x 160..863, y 160..351, more than 100 px apart in x or y.
-constexpr int BaseX0 = 160, BaseX1 = 863, BaseY0 = 160, BaseY1 = 351, BasesApart = 100;
 // Elsewhere it looks no further out than this from where bases stand: the
 // rock border is wide, and a tank is rarely far from the bases.
 constexpr int Around = 60;
-// A base's walls stand 17 px from its centre; a centre this far outside the
-// view would still show a piece of wall in it.
-constexpr int WallReach = 14;
 
 }  // namespace
 
@@ -71,6 +66,15 @@ void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v) {
     for (int c = c0; c <= c1; ++c) b.BaseRuledOut[r * CellColumns + c] = 1;
 }
 
+bool BaseMayStand(const TankBrain& b, int16_t cell, int baseX, int baseY) {
+  // Some pixel of the cell is a centre the game may draw.
+  const int x0 = (cell % CellColumns) * CellSize, y0 = (cell / CellColumns) * CellSize;
+  const int x1 = x0 + CellSize - 1, y1 = y0 + CellSize - 1;
+  if (b.BaseRuledOut[cell] || x1 < BaseX0 || x0 > BaseX1 || y1 < BaseY0 || y0 > BaseY1) return false;
+  const int far = std::max({std::abs(x0 - baseX), std::abs(x1 - baseX), std::abs(y0 - baseY), std::abs(y1 - baseY)});
+  return far > BasesApart;
+}
+
 int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int baseX, int baseY, bool& forBase) {
   int16_t best[2] = {-1, -1};
   int bestGap[2] = {1 << 30, 1 << 30};
@@ -80,9 +84,7 @@ int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int base
       const int cx = CellCentreX(cell), cy = CellCentreY(cell);
       const int gap = std::max(std::abs(cx - x), std::abs(cy - y));
       if (gap < beyond) continue;
-      // The cell's centre stands within half a cell of any base centre in it.
-      const bool base = !b.BaseRuledOut[cell] && cx >= BaseX0 - 4 && cx <= BaseX1 + 4 && cy >= BaseY0 - 4 &&
-                        cy <= BaseY1 + 4 && std::max(std::abs(cx - baseX), std::abs(cy - baseY)) > BasesApart - 4;
+      const bool base = BaseMayStand(b, cell, baseX, baseY);
       if (!base && b.Seen[cell]) continue;
       const int where = base ? 0 : 1;
       if (gap < bestGap[where]) bestGap[where] = gap, best[where] = cell;

@@ -5,6 +5,7 @@
 
 #include "host/computer/aim.h"
 #include "host/computer/sight.h"
+#include "host/computer/sweep.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
 #include "state/program.h"
@@ -21,15 +22,26 @@ constexpr LevelTraits Levels[4] = {
 
 constexpr int16_t FullShield = 11400;
 constexpr int16_t Refuelled = 11000;
-// Energy for the way back: about the cost of a pixel dug (three frames), with room to spare.
-constexpr int16_t EnergyPerPixelHome = 10, EnergyReserve = 1500;
+// Energy for the way back: about the cost of a pixel dug (three frames), or
+// of a pixel driven along its own track (one frame), with room to spare.
+constexpr int16_t EnergyPerPixelHome = 10, EnergyPerTrackPixel = 4, EnergyReserve = 1500;
+// Along its trail it heads a few points at a time for the next point, and
+// only where that saves a fair amount.
+constexpr int TrailStride = 3, TrailSaves = 200;
+// The way it took to the other base is kept once it comes this near.
+constexpr int16_t RouteNear = 40;
 // After three hits without repair it goes home, unless the other tank is worse off.
 constexpr int16_t RepairBelow = FullShield - 3 * 1792;
+// Looking for the other tank, it tops up when it passes its base this low:
+// a few seconds there spare a trip back later.
+constexpr int16_t TopUpBelow = 8000, TopUpNear = 48;
 constexpr uint32_t ReplanFrames = 90;
 constexpr int16_t GoalMoved = 16;
 // A second without moving while it means to: the way is shut, or it has
 // nothing useful to do where it stands.
 constexpr uint32_t StuckFrames = 18;
+// Shots at dirt this close carve this much of it away.
+constexpr int16_t CarveRange = 60, CarvedDirt = 8;
 // Close to the other tank it heads for a line of fire, not for the tank.
 constexpr int16_t LineUpRange = 40, NearestShot = 8;
 // An unseen cell this far off is outside the view, so reaching it shows new ground.
@@ -73,17 +85,21 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
 bool PixelBlocked(const BlockedIndex& blocked, int x, int y) { return (blocked.Bits[y][x >> 6] >> (x & 63)) & 1; }
 
 // Near the other tank: the closest place on one of its eight lines of fire
-// (the rays from it up to rock or a wall, not nearer than a shot needs) where
-// the tank fits facing it. Unseen ground is thought open.
-bool LineUpGoal(const TankBrain& b, const Tank& me, const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
+// (the rays from it up to rock, a wall or more dirt than shots carve away,
+// not nearer than a shot needs) where the tank fits facing it. Unseen ground
+// is thought open.
+bool LineUpGoal(const TankBrain& b, const Tank& me, const WorldMap& known, const BlockedIndex& blocked, int16_t& gx,
+                int16_t& gy) {
   int bestGap = 1 << 30;
   for (uint8_t d = 0; d < 8; ++d) {
     const int dx = DirectionDX[d], dy = DirectionDY[d];
+    int dirt = 0;
     for (int k = 4; k <= LineUpRange; ++k) {
       const int x = b.EnemyX + dx * k, y = b.EnemyY + dy * k;
       if (x < 8 || x >= WorldWidth - 8 || y < 8 || y >= WorldHeight - 8) break;
       const bool seen = CellSeen(b, x, y);
       if (seen && PixelBlocked(blocked, x, y)) break;
+      if (seen && ObstacleClass[GetWorldPixel(known, int16_t(x), int16_t(y))] == 1 && ++dirt > CarvedDirt) break;
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       const int gap = Cheb(x - me.X, y - me.Y);
@@ -93,29 +109,95 @@ bool LineUpGoal(const TankBrain& b, const Tank& me, const BlockedIndex& blocked,
   return bestGap != 1 << 30;
 }
 
+// Energy for the way home: straight through dirt, or back along its trail.
+int HomeCost(const TankBrain& b, const Tank& me) {
+  return std::min(EnergyPerPixelHome * Cheb(me.X - me.BaseX, me.Y - me.BaseY),
+                  EnergyPerTrackPixel * TrailLength(b.Way, me.X, me.Y));
+}
+
+// A goal back the way it came is reached along its trail, to the point of it
+// from which the rest is cheapest (dug straight), where that saves energy
+// over digging straight there; a point it heads for holds until reached.
+void RouteAlongTrail(TankBrain& b, const Tank& me) {
+  const Trail& t = b.Way;
+  const int trail = TrailLength(t, me.X, me.Y);
+  int best = -1, bestCost = EnergyPerPixelHome * Cheb(b.GoalX - me.X, b.GoalY - me.Y) - TrailSaves;
+  for (int i = 0; i < t.Count; ++i) {
+    const int cost = EnergyPerTrackPixel * (trail - i * TrailGap) +
+                     EnergyPerPixelHome * Cheb(b.GoalX - t.X[i], b.GoalY - t.Y[i]);
+    if (cost < bestCost) best = i, bestCost = cost;
+  }
+  if (best < 0) {
+    b.TrailAt = -1;
+    return;
+  }
+  const bool held = b.TrailAt >= best && b.TrailAt < t.Count &&
+                    Cheb(t.X[b.TrailAt] - me.X, t.Y[b.TrailAt] - me.Y) > 4;
+  if (!held) b.TrailAt = int16_t(std::max(best, t.Count - 1 - TrailStride));
+  b.GoalX = t.X[b.TrailAt];
+  b.GoalY = t.Y[b.TrailAt];
+}
+
 void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  const int16_t toOwn = Cheb(me.X - me.BaseX, me.Y - me.BaseY);
   const int16_t toOther = Cheb(me.X - other.BaseX, me.Y - other.BaseY);
   if (b.Refuelling) {
     if (me.Energy >= Refuelled && (b.RefuelAt != b.Player || me.Shield >= Refuelled)) b.Refuelling = false;
     return;
   }
-  const int needOwn = EnergyPerPixelHome * toOwn + EnergyReserve;
+  const int needOwn = HomeCost(b, me) + EnergyReserve;
   const int needOther = b.OtherBaseKnown ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
   // Only the levels that see the other tank's panel know its shield.
   const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && other.Shield < me.Shield;
   if (me.Energy < std::min(needOwn, needOther)) {
     b.Refuelling = true;
-    b.RefuelAt = needOwn <= needOther + 600 ? b.Player : int16_t(3 - b.Player);
-  } else if (me.Shield < RepairBelow && !winning) {
+    // Its own base when not much further, unless the energy would not last there.
+    const bool own = needOwn <= needOther || (needOwn <= needOther + 600 && me.Energy + 600 >= needOwn);
+    b.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
+  } else if ((me.Shield < RepairBelow && !winning) ||
+             (!b.EnemyKnown && me.Energy < TopUpBelow && Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear)) {
     b.Refuelling = true;
     b.RefuelAt = b.Player;
   }
 }
 
-void ChooseErrand(TankBrain& b, const RoundState& r, const BlockedIndex& blocked) {
+// Until the other tank shows: a base it has found, where the other tank comes
+// back to; a piece of the other base's wall; the sweep for the base; then the
+// nearest ground it has not seen.
+void ChooseExploreGoal(TankBrain& b, const RoundState& r, const BlockedIndex& blocked) {
+  const Tank& me = r.Tanks[b.Player];
+  const Tank& other = r.Tanks[3 - b.Player];
+  const bool sweeping = !b.OtherBaseKnown && !b.WallSeen;
+  if (!sweeping) b.SweepHeld = false;
+  if (b.OtherBaseKnown && !b.OtherBaseVisited) {
+    b.OtherBaseVisited = Cheb(me.X - other.BaseX, me.Y - other.BaseY) < 12;
+    // The way it came there before is open ground most of the way.
+    b.RouteAt = int16_t(NextPointAlong(b.BaseRoute, me.X, me.Y, b.RouteAt, TrailStride));
+    b.GoalX = b.RouteAt >= 0 ? b.BaseRoute.X[b.RouteAt] : other.BaseX;
+    b.GoalY = b.RouteAt >= 0 ? b.BaseRoute.Y[b.RouteAt] : other.BaseY;
+    return;
+  }
+  if (!b.OtherBaseKnown && b.WallSeen) {
+    // The centre is within 17 px of any piece of its wall: near it, the view shows it.
+    b.GoalX = b.WallX;
+    b.GoalY = b.WallY;
+    return;
+  }
+  if (sweeping && SweepForBase(b, me, blocked)) return;
+  if (b.ExploreCell < 0 || (b.ExploringForBase ? b.BaseRuledOut : b.Seen)[b.ExploreCell])
+    b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.ExploringForBase);
+  if (b.ExploreCell < 0) {
+    // All looked at once: the other tank is somewhere it has been, so look again.
+    std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
+    if (!b.OtherBaseKnown) std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(0));
+    b.OtherBaseVisited = false;
+  }
+  b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
+  b.GoalY = b.ExploreCell < 0 ? me.BaseY : CellCentreY(b.ExploreCell);
+}
+
+void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, const BlockedIndex& blocked) {
   const Tank& me = r.Tanks[b.Player];
   ChooseRefuel(b, r);
   if (b.Refuelling) {
@@ -123,39 +205,22 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const BlockedIndex& blocked
     b.Doing = Errand::Refuel;
     b.GoalX = base.BaseX;
     b.GoalY = base.BaseY;
+    b.SweepHeld = false;
   } else if (b.EnemyKnown) {
     b.Doing = Errand::Hunt;
     b.GoalX = b.EnemyX;
     b.GoalY = b.EnemyY;
-    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange && LineUpGoal(b, me, blocked, b.GoalX, b.GoalY);
+    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange &&
+                 LineUpGoal(b, me, known, blocked, b.GoalX, b.GoalY);
+    b.SweepHeld = false;
   } else {
-    // The nearest ground it has not seen, where bases stand first, until the other tank shows.
-    // A base it has found is where the other tank comes back to.
     b.Doing = Errand::Explore;
-    const Tank& other = r.Tanks[3 - b.Player];
-    if (b.OtherBaseKnown && !b.OtherBaseVisited) {
-      b.OtherBaseVisited = Cheb(me.X - other.BaseX, me.Y - other.BaseY) < 12;
-      b.GoalX = other.BaseX;
-      b.GoalY = other.BaseY;
-      return;
-    }
-    if (!b.OtherBaseKnown && b.WallSeen) {
-      // The centre is within 17 px of any piece of its wall: near it, the view shows it.
-      b.GoalX = b.WallX;
-      b.GoalY = b.WallY;
-      return;
-    }
-    if (b.ExploreCell < 0 || (b.ExploringForBase ? b.BaseRuledOut : b.Seen)[b.ExploreCell])
-      b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.ExploringForBase);
-    if (b.ExploreCell < 0) {
-      // All looked at once: the other tank is somewhere it has been, so look again.
-      std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
-      if (!b.OtherBaseKnown) std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(0));
-      b.OtherBaseVisited = false;
-    }
-    b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
-    b.GoalY = b.ExploreCell < 0 ? me.BaseY : CellCentreY(b.ExploreCell);
+    ChooseExploreGoal(b, r, blocked);
   }
+  if ((b.Doing == Errand::Refuel && b.RefuelAt == b.Player) || b.SweepHeld)
+    RouteAlongTrail(b, me);
+  else
+    b.TrailAt = -1;
 }
 
 void Plan(TankBrain& b, const Tank& me) {
@@ -182,6 +247,17 @@ uint8_t SteerTowards(const Program& p, const RoundState& r, int16_t player, int 
   for (uint8_t t : tries)
     if (TankMayStep(p, r, player, t)) return KeysForDirection(t);
   return KeysForDirection(d);
+}
+
+// A search takes a while: the tank has gone on since it started from there.
+int NearestPathNode(const PathSearch& s, const Tank& me) {
+  int nearest = 0;
+  int16_t nearestGap = 0x7FFF;
+  for (int i = 0; i < s.PathLength; ++i) {
+    const int16_t gap = Cheb(NodeX(s.Path[i]) - me.X, NodeY(s.Path[i]) - me.Y);
+    if (gap <= nearestGap) nearestGap = gap, nearest = i;  // the furthest on of equals
+  }
+  return nearest;
 }
 
 uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
@@ -236,7 +312,7 @@ int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r,
     if (along <= 0) continue;
     const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
     if (off > slack || (dx != 0 && dy != 0 && (rx * dx <= 0 || ry * dy <= 0))) continue;
-    const int16_t dirt = range < 60 ? 8 : 0;  // shots at dirt carve it away
+    const int16_t dirt = range < CarveRange ? CarvedDirt : 0;
     if (!TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(other.Direction), int16_t(range + 8), dirt).Hits) continue;
     if (ahead) return d;
     lined = d;
@@ -280,7 +356,7 @@ bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
 // The keys of the next frame, decided at the level's pace.
 void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIndex& blocked) {
   const Tank& me = r.Tanks[b.Player];
-  ChooseErrand(b, r, blocked);
+  ChooseErrand(b, r, TraitsOf(b.Level).Knows == Sight::WholeMap ? p.World : b.Memory, blocked);
   KeepPlanCurrent(b, me);
   b.Driving = false;
   if (b.WiggleFrames > 0) {
@@ -341,6 +417,7 @@ const LevelTraits& TraitsOf(ComputerLevel level) { return Levels[int(level) & 3]
 
 void StartMatch(TankBrain& b) {
   ForgetWorld(b);
+  b.BaseRoute.Count = 0;
   ClearPathSearch(b.Search);
   b.OtherBaseKnown = false;
 }
@@ -363,8 +440,11 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.EnemyVX = b.EnemyVY = 0;
   b.ExploreCell = -1;
   b.OtherBaseVisited = false;
+  RestartSweep(b, me.BaseX);
   b.LastX = me.X;
   b.LastY = me.Y;
+  StartTrail(b.Way, me.BaseX, me.BaseY);
+  b.TrailAt = b.RouteAt = -1;
   b.LastProgress = 0;
   b.WiggleFrames = 0;
   // Its own dice, thrown the same way whenever the same match is played.
@@ -379,14 +459,22 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
   Observe(b, p, r);
+  ExtendTrail(b.Way, me.X, me.Y);
+  const Tank& other = r.Tanks[3 - b.Player];
+  if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
+    b.BaseRoute = b.Way;
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
                            t.Knows == Sight::WholeMap ? nullptr : b.Seen};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
-    b.PathAt = 0;
+    b.PathAt = NearestPathNode(b.Search, me);
     // Ground it cannot reach is not worth looking at.
-    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore && b.ExploreCell >= 0)
-      b.Seen[b.ExploreCell] = b.BaseRuledOut[b.ExploreCell] = 1;
+    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore) {
+      if (b.SweepHeld && b.Search.Goal == NodeAt(b.SweepX, b.SweepY))
+        SweepGoalUnreachable(b);
+      else if (!b.SweepHeld && b.ExploreCell >= 0)
+        b.Seen[b.ExploreCell] = b.BaseRuledOut[b.ExploreCell] = 1;
+    }
   }
   // What to do is decided at the level's pace; driving along the way, once
   // chosen, is steady handwork done every frame.

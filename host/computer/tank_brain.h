@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "host/computer/path_search.h"
+#include "host/computer/trail.h"
 #include "host/options.h"
 
 struct Program;
@@ -66,7 +67,17 @@ struct TankBrain {
   int16_t WallX = 0, WallY = 0;
   int16_t ExploreCell = -1;   // the unseen cell it heads for while looking for the other tank
   bool ExploringForBase = false;  // the cell is one where the other base may stand
+  int8_t SweepDir = 0;        // the side of its base it sweeps now (-1 left, 1 right; 0 not chosen)
+  bool SweepHeld = false;     // the sweep's goal (SweepX, SweepY) holds until reached or looked over
+  int16_t SweepX = 0, SweepY = 0;
+  int16_t SweepCell = -1;     // the open cell it heads for straight, or -1 for a zigzag corner
+  int16_t SweptX0 = 0, SweptX1 = 0;  // the furthest it has swept either way this round
+  int16_t SweepReach = 0;     // how far from its base along x it sweeps for now
   int16_t LastX = 0, LastY = 0;
+  Trail Way;                  // how it came from its base this round
+  int16_t TrailAt = -1;       // the point of it it heads for on the way back, or -1
+  Trail BaseRoute;            // how it came to the other base when it first found it this match
+  int16_t RouteAt = -1;       // the point of that it heads for, or -1
   uint32_t LastProgress = 0;
   int16_t WiggleFrames = 0;
   uint8_t WiggleDirection = 0;
