@@ -2,10 +2,12 @@
 // tank, against each other and between the levels; its keys replay exactly.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/computer/computer_player.h"
+#include "host/computer/sight.h"
 #include "host/computer/trail.h"
 #include "host/options.h"
 #include "tools/ladder/computer_matches.h"
@@ -39,10 +41,12 @@ TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
 // Easy sees only its own view: it finds an idle tank's base by the walls its
 // view shows and rules out where a base cannot stand, so every round is won
 // by hits within three minutes (worlds where it once searched far longer:
-// 0, 14, 17 and 19 up to seven minutes, wandering from one unseen place to
-// the nearest, going home for fuel and digging anew each round).
+// 0 and 19 up to seven minutes, wandering from one unseen place to the
+// nearest; 1, 4, 8, 10, 15 and 16 four to five minutes, sweeping a short look
+// either side first, the base in a gap of a steep zigzag, or stuck outside
+// the other base's wall lining up for a place inside it).
 TEST(ComputerPlayer, EasyFindsAnIdleTankQuickly) {
-  for (int n : {0, 3, 9, 12, 13, 14, 17, 19})
+  for (int n : {0, 1, 4, 6, 8, 10, 15, 16, 19})
     for (int seat = 1; seat <= 2; ++seat) {
       const Player easy{ComputerLevel::Easy, Script::None}, idle{ComputerLevel::None, Script::Idle};
       const ComputerRun run = RunSeats(seat == 1 ? easy : idle, seat == 1 ? idle : easy, ClockNumber(n), 1, 30 * Minute);
@@ -100,6 +104,27 @@ TEST(ComputerTrail, CutsLoopsAndLeadsAlong) {
   EXPECT_EQ(NextPointAlong(t, t.X[first], 100, first, 3), first + 3);
   EXPECT_EQ(NextPointAlong(t, 100, 150, -1, 3), -1);  // far off it
   EXPECT_EQ(NextPointAlong(t, 200, 100, -1, 3), -1);  // at its end
+}
+
+// Two views whose ruled-out places (the view and the walls' reach round it)
+// each cover part of a cell together rule the whole cell out; a cell only
+// partly covered stays open.
+TEST(ComputerSight, RulesOutExactlyWhatTheViewsShowed) {
+  const auto b = std::make_unique<TankBrain>();
+  b->Player = 2;
+  b->Level = ComputerLevel::Easy;
+  ForgetWorld(*b);  // its memory is plain dirt: a world without walls
+  const auto cellAt = [](int x, int y) { return int16_t((y / CellSize) * CellColumns + x / CellSize); };
+  const int16_t cell = cellAt(400, 200);  // x 400..407, y 200..207
+  const int baseX = 800, baseY = 340;
+  ASSERT_TRUE(BaseMayStand(*b, cell, baseX, baseY));
+  LookForOtherBase(*b, b->Memory, ViewBox{300, 200, 386, 260});  // rules out up to x 403
+  EXPECT_TRUE(BaseMayStand(*b, cell, baseX, baseY));
+  LookForOtherBase(*b, b->Memory, ViewBox{421, 200, 500, 260});  // from x 404 to 517
+  EXPECT_FALSE(BaseMayStand(*b, cell, baseX, baseY));
+  EXPECT_FALSE(BaseMayStand(*b, cellAt(400, 184), baseX, baseY));
+  EXPECT_TRUE(BaseMayStand(*b, cellAt(512, 200), baseX, baseY)) << "x 512..519, ruled out up to 517";
+  EXPECT_TRUE(BaseMayStand(*b, cellAt(400, 176), baseX, baseY)) << "y 176..183, ruled out from 183";
 }
 
 TEST(ComputerPlayer, HardBeatsEasyInMostMatches) {

@@ -22,7 +22,7 @@ ViewBox ViewAround(const Tank& t) {
 
 void ForgetWorld(TankBrain& b) {
   std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
-  std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(0));
+  std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint64_t(0));
   b.WallSeen = false;
   std::memset(b.MemoryBytes, DirtPair, sizeof b.MemoryBytes);
   b.Memory.Block = b.MemoryBytes;
@@ -58,19 +58,25 @@ void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v) {
         b.WallY = int16_t(y);
         return;
       }
-  const int c0 = std::max(0, (x0 - WallReach + CellSize - 1) / CellSize);
-  const int c1 = std::min(CellColumns - 1, (x1 + WallReach + 1) / CellSize - 1);
-  const int r0 = std::max(0, (y0 - WallReach + CellSize - 1) / CellSize);
-  const int r1 = std::min(CellRows - 1, (y1 + WallReach + 1) / CellSize - 1);
-  for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) b.BaseRuledOut[r * CellColumns + c] = 1;
+  const int rx0 = std::max(0, x0 - WallReach), rx1 = std::min(WorldWidth - 1, x1 + WallReach);
+  const int ry0 = std::max(0, y0 - WallReach), ry1 = std::min(WorldHeight - 1, y1 + WallReach);
+  for (int r = ry0 / CellSize; r <= ry1 / CellSize; ++r)
+    for (int c = rx0 / CellSize; c <= rx1 / CellSize; ++c) {
+      // The part of the cell inside the rectangle, row by row.
+      const int px0 = std::max(rx0 - c * CellSize, 0), px1 = std::min(rx1 - c * CellSize, CellSize - 1);
+      const int py0 = std::max(ry0 - r * CellSize, 0), py1 = std::min(ry1 - r * CellSize, CellSize - 1);
+      const uint64_t row = ((uint64_t(2) << px1) - 1) & ~((uint64_t(1) << px0) - 1);
+      uint64_t mask = 0;
+      for (int y = py0; y <= py1; ++y) mask |= row << (CellSize * y);
+      b.BaseRuledOut[r * CellColumns + c] |= mask;
+    }
 }
 
 bool BaseMayStand(const TankBrain& b, int16_t cell, int baseX, int baseY) {
   // Some pixel of the cell is a centre the game may draw.
   const int x0 = (cell % CellColumns) * CellSize, y0 = (cell / CellColumns) * CellSize;
   const int x1 = x0 + CellSize - 1, y1 = y0 + CellSize - 1;
-  if (b.BaseRuledOut[cell] || x1 < BaseX0 || x0 > BaseX1 || y1 < BaseY0 || y0 > BaseY1) return false;
+  if (b.BaseRuledOut[cell] == WholeCell || x1 < BaseX0 || x0 > BaseX1 || y1 < BaseY0 || y0 > BaseY1) return false;
   const int far = std::max({std::abs(x0 - baseX), std::abs(x1 - baseX), std::abs(y0 - baseY), std::abs(y1 - baseY)});
   return far > BasesApart;
 }

@@ -27,6 +27,7 @@ bool CellSeen(const TankBrain& b, int x, int y);
 // Looks in the view for the other base's wall: a piece of it is remembered;
 // with none, no base centre lies in the view or just outside it.
 void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v);
+constexpr uint64_t WholeCell = ~uint64_t(0);
 // Whether the other base's centre may yet be in the cell, given the own base at (baseX, baseY).
 bool BaseMayStand(const TankBrain& b, int16_t cell, int baseX, int baseY);
 // The cell nearest to (x, y) and at least `beyond` pixels from it where the

@@ -12,16 +12,17 @@ namespace {
 // take in the top and the bottom row of cells where a base centre may be.
 // (The cells start on BaseY0 and end on BaseY1, multiples of the cell size.)
 constexpr int16_t LaneTop = BaseY0 + 38 + WallReach, LaneBottom = BaseY1 - 32 - WallReach;
-// Lane to lane diagonally: every step also takes the sweep this far along.
 constexpr int16_t Step = LaneBottom - LaneTop;
+// From lane to lane the sweep goes this far along: a diagonal all the way
+// (Step) leaves gaps at the outer rows between corners of a lane 64 px wide
+// and 32 rows deep; this far, for a tenth more digging, they are slivers of
+// 40 by 20, where a base is rarely found only at the end.
+constexpr int16_t StepAlong = 75;
+// The view, with the walls' reach, takes in base centres this far ahead.
+constexpr int SeenAhead = 38 + WallReach;
 // Where the nearest open place is further ahead than this, the ground on the
 // way has been looked over: it goes there straight.
 constexpr int16_t FrontFar = Step;
-// First a short look either side of its base (beyond where its own base
-// keeps the other away), then each side whole: a base near by is found soon.
-constexpr int16_t FirstReach = 150;
-// So few fresh cells this near on the other side wait until this side is done.
-constexpr int FewCells = 24;
 // Fresh ground this many times as far as a gap waits until the gap is looked at.
 constexpr int GapsFirst = 3;
 // A corner counts as reached this close (the tank stops driving there), so
@@ -40,17 +41,15 @@ bool InGap(const TankBrain& b, int16_t cell) {
 // The fresh open cell (beyond the furthest points the sweep has reached
 // either way) nearest ahead of x in direction dir, nearest in y among equals;
 // -1 when none is ahead.
-int16_t FreshFront(const TankBrain& b, const Tank& me, int dir, int& cells) {
+int16_t FreshFront(const TankBrain& b, const Tank& me, int dir) {
   int16_t best = -1;
-  cells = 0;
   int bestAhead = 1 << 30, bestSide = 1 << 30;
   for (int r = FirstRow; r <= LastRow; ++r)
     for (int c = FirstColumn; c <= LastColumn; ++c) {
       const int16_t cell = int16_t(r * CellColumns + c);
       const int ahead = dir * (CellCentreX(cell) - me.X), side = std::abs(CellCentreY(cell) - me.Y);
-      if (ahead < 0 || InGap(b, cell) || std::abs(CellCentreX(cell) - me.BaseX) > b.SweepReach) continue;
+      if (ahead < 0 || InGap(b, cell)) continue;
       if (!BaseMayStand(b, cell, me.BaseX, me.BaseY)) continue;
-      ++cells;
       if (ahead < bestAhead || (ahead == bestAhead && side < bestSide)) best = cell, bestAhead = ahead, bestSide = side;
     }
   return best;
@@ -72,20 +71,14 @@ int16_t NearestGap(const TankBrain& b, const Tank& me) {
 // The front of fresh ground, this side first; the gaps once none is left, or
 // first where the fresh ground is far and a gap much nearer.
 int16_t NextFront(TankBrain& b, const Tank& me, bool& gap) {
-  int cells = 0;
-  int16_t front = FreshFront(b, me, b.SweepDir, cells);
-  while (front < 0) {
-    // Nothing fresh this near here: the other side, unless little is left
-    // there this near; else all the way, on from where it is.
-    const int16_t other = FreshFront(b, me, -b.SweepDir, cells);
-    if (other >= 0 && (cells >= FewCells || b.SweepReach >= WorldWidth)) {
+  int16_t front = FreshFront(b, me, b.SweepDir);
+  if (front < 0) {
+    // This side is done: the other, topping up at its base on the way.
+    front = FreshFront(b, me, -b.SweepDir);
+    if (front >= 0) {
       b.SweepDir = int8_t(-b.SweepDir);
-      front = other;
-      break;
+      b.TopUpDue = true;
     }
-    if (b.SweepReach >= WorldWidth) break;
-    b.SweepReach = int16_t(WorldWidth);
-    front = FreshFront(b, me, b.SweepDir, cells);
   }
   const int16_t nearest = NearestGap(b, me);
   const auto away = [&](int16_t cell) { return Cheb(CellCentreX(cell) - me.X, CellCentreY(cell) - me.Y); };
@@ -93,30 +86,33 @@ int16_t NextFront(TankBrain& b, const Tank& me, bool& gap) {
   return gap ? nearest : front;
 }
 
-// The open cells on side dir of x: how many, and the sweep's length there
-// (how far along x they reach, and how far apart in y).
+// The open cells on side dir of x: how many, how far along the sweep goes
+// before the view takes in the furthest, and the sum over them of how far
+// it goes before the view takes each in.
 struct Side {
-  int64_t Cells = 0, Length = 0;
+  int64_t Cells = 0, Extent = 0, AlongSum = 0;
 };
 Side SideOf(const TankBrain& b, const Tank& me, int dir) {
-  int cells = 0, extent = 0, top = WorldHeight, bottom = 0;
+  Side s;
   for (int r = FirstRow; r <= LastRow; ++r)
     for (int c = FirstColumn; c <= LastColumn; ++c) {
       const int16_t cell = int16_t(r * CellColumns + c);
       const int ahead = dir * (CellCentreX(cell) - me.X);
       if (ahead <= 0 || !BaseMayStand(b, cell, me.BaseX, me.BaseY)) continue;
-      ++cells;
-      extent = std::max(extent, ahead);
-      top = std::min(top, int(CellCentreY(cell)));
-      bottom = std::max(bottom, int(CellCentreY(cell)));
+      const int along = std::max(0, ahead - SeenAhead);
+      ++s.Cells;
+      s.AlongSum += along;
+      s.Extent = std::max<int64_t>(s.Extent, along);
     }
-  return Side{cells, cells > 0 ? extent + bottom - top : 0};
+  return s;
 }
 
-// Six times the mean time to find the base (the open cells equally likely)
-// with side a swept first, then b after coming back, three times as fast.
+// Ten times the frames to find the base summed over the open cells (all
+// equally likely) with side a swept first, then b after coming back along
+// the track: the sweep digs about 3.5 frames a pixel along, the way back
+// drives 1.3.
 int64_t FirstSideCost(const Side& a, const Side& b) {
-  return 3 * a.Cells * a.Length + b.Cells * (8 * a.Length + 3 * b.Length);
+  return 35 * a.AlongSum + b.Cells * (35 + 13) * a.Extent + 35 * b.AlongSum;
 }
 
 bool MayStand(const TankBrain& b, const BlockedIndex& blocked, int x, int y) {
@@ -131,7 +127,7 @@ bool MayStand(const TankBrain& b, const BlockedIndex& blocked, int x, int y) {
 bool NextCorner(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {
   const bool nearTop = std::abs(me.Y - LaneTop) < std::abs(me.Y - LaneBottom);
   const int16_t lane = nearTop ? LaneBottom + Reached : LaneTop - Reached;
-  const int16_t x = int16_t(std::clamp(me.X + b.SweepDir * Step, BaseX0, BaseX1));
+  const int16_t x = int16_t(std::clamp(me.X + b.SweepDir * StepAlong, BaseX0, BaseX1));
   const int towardsMiddle = lane < LaneBottom ? 1 : -1;
   for (int dy = 0; dy <= 32; dy += 8)
     for (int dx : {0, 8, -8, 16, -16, 24}) {
@@ -158,7 +154,6 @@ void HoldCell(TankBrain& b, int16_t cell, bool gap) {
 
 void RestartSweep(TankBrain& b, int16_t baseX) {
   b.SweepDir = 0;
-  b.SweepReach = FirstReach;
   b.SweepHeld = false;
   b.SweptX0 = b.SweptX1 = baseX;
 }
@@ -168,7 +163,8 @@ void SweepGoalUnreachable(TankBrain& b) {
   b.SweepHeld = false;
   // Ground it cannot reach is no place for a base it could find.
   const int16_t cell = int16_t((b.SweepY / CellSize) * CellColumns + b.SweepX / CellSize);
-  b.Seen[cell] = b.BaseRuledOut[cell] = 1;
+  b.Seen[cell] = 1;
+  b.BaseRuledOut[cell] = WholeCell;
 }
 
 bool SweepForBase(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {

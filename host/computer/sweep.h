@@ -5,13 +5,13 @@ struct Tank;
 
 // Easy's search for the other base while none of its wall has shown, over
 // the places the game may draw it (a rule of the game, not of this world):
-// a short look either side of its own base, then each side whole, the one
-// where the search is shorter on the whole first, along a zigzag between two
-// lanes that keeps the view over nine tenths of the rows where a base may
-// stand for no more steps than a straight run (a diagonal step is as fast as
-// a straight one). Ground it has looked over is crossed straight to the
-// nearest place still open; the gaps the zigzag leaves come last. Sets the
-// goal; false when no place is left where the base may stand.
+// each side of its own base whole, the one where the search is shorter on
+// the whole first, topping up at its base between them, along a zigzag
+// between two lanes that keeps the view over all but slivers of the rows
+// where a base may stand for a tenth more steps than a straight run (a
+// diagonal step is as fast as a straight one). Ground it has looked over is
+// crossed straight to the nearest place still open; the slivers come last.
+// Sets the goal; false when no place is left where the base may stand.
 bool SweepForBase(TankBrain& b, const Tank& me, const BlockedIndex& blocked);
 // A new round: the sweep starts again from the own base.
 void RestartSweep(TankBrain& b, int16_t baseX);

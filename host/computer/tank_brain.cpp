@@ -78,18 +78,29 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   }
   if (!b.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
     b.OtherBaseKnown = true;
-    std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(1));
+    std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), WholeCell);
   }
 }
 
 bool PixelBlocked(const BlockedIndex& blocked, int x, int y) { return (blocked.Bits[y][x >> 6] >> (x & 63)) & 1; }
 
+// Inside a base's walls: a place on the other side of them from the tank is
+// reached only through an entrance, the long way round (and the path search
+// may take long to find it), so a place in line on its own side comes first.
+bool InsideBase(const Tank& t, int x, int y) { return std::abs(x - t.BaseX) < WallReach && std::abs(y - t.BaseY) < WallReach; }
+int WallsBetween(const TankBrain& b, const RoundState& r, const Tank& me, int x, int y) {
+  const Tank& other = r.Tanks[3 - b.Player];
+  const bool otherWalls = b.OtherBaseKnown && InsideBase(other, x, y) != InsideBase(other, me.X, me.Y);
+  return (InsideBase(me, x, y) != InsideBase(me, me.X, me.Y)) + otherWalls;
+}
+constexpr int WallDetour = 2 * WallReach;
+
 // Near the other tank: the closest place on one of its eight lines of fire
 // (the rays from it up to rock, a wall or more dirt than shots carve away,
 // not nearer than a shot needs) where the tank fits facing it. Unseen ground
 // is thought open.
-bool LineUpGoal(const TankBrain& b, const Tank& me, const WorldMap& known, const BlockedIndex& blocked, int16_t& gx,
-                int16_t& gy) {
+bool LineUpGoal(const TankBrain& b, const RoundState& r, const Tank& me, const WorldMap& known,
+                const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
   int bestGap = 1 << 30;
   for (uint8_t d = 0; d < 8; ++d) {
     const int dx = DirectionDX[d], dy = DirectionDY[d];
@@ -102,7 +113,7 @@ bool LineUpGoal(const TankBrain& b, const Tank& me, const WorldMap& known, const
       if (seen && ObstacleClass[GetWorldPixel(known, int16_t(x), int16_t(y))] == 1 && ++dirt > CarvedDirt) break;
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
-      const int gap = Cheb(x - me.X, y - me.Y);
+      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y);
     }
   }
@@ -156,9 +167,11 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
     const bool own = needOwn <= needOther || (needOwn <= needOther + 600 && me.Energy + 600 >= needOwn);
     b.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
   } else if ((me.Shield < RepairBelow && !winning) ||
-             (!b.EnemyKnown && me.Energy < TopUpBelow && Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear)) {
+             (!b.EnemyKnown && me.Energy < TopUpBelow &&
+              (b.TopUpDue || Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear))) {
     b.Refuelling = true;
     b.RefuelAt = b.Player;
+    b.TopUpDue = false;
   }
 }
 
@@ -185,12 +198,12 @@ void ChooseExploreGoal(TankBrain& b, const RoundState& r, const BlockedIndex& bl
     return;
   }
   if (sweeping && SweepForBase(b, me, blocked)) return;
-  if (b.ExploreCell < 0 || (b.ExploringForBase ? b.BaseRuledOut : b.Seen)[b.ExploreCell])
+  if (b.ExploreCell < 0 || (b.ExploringForBase ? b.BaseRuledOut[b.ExploreCell] == WholeCell : b.Seen[b.ExploreCell]))
     b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.ExploringForBase);
   if (b.ExploreCell < 0) {
     // All looked at once: the other tank is somewhere it has been, so look again.
     std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
-    if (!b.OtherBaseKnown) std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint8_t(0));
+    if (!b.OtherBaseKnown) std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint64_t(0));
     b.OtherBaseVisited = false;
   }
   b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
@@ -211,7 +224,7 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.GoalX = b.EnemyX;
     b.GoalY = b.EnemyY;
     b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange &&
-                 LineUpGoal(b, me, known, blocked, b.GoalX, b.GoalY);
+                 LineUpGoal(b, r, me, known, blocked, b.GoalX, b.GoalY);
     b.SweepHeld = false;
   } else {
     b.Doing = Errand::Explore;
@@ -395,8 +408,9 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
   }
   // A place in line that gave no shot is not tried again this round.
   if (b.LiningUp && Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 1) AvoidNode(b.Search, NodeAt(b.GoalX, b.GoalY));
-  // A search under way already starts from near here; starting it over would never let it end.
-  if (!b.Search.Running) {
+  // A search under way already starts from near here; starting it over would
+  // never let it end, unless it is for a goal given up since.
+  if (!b.Search.Running || b.Search.Goal != NodeAt(b.GoalX, b.GoalY)) {
     Plan(b, me);
     b.HavePath = false;
   }
@@ -445,6 +459,7 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.LastY = me.Y;
   StartTrail(b.Way, me.BaseX, me.BaseY);
   b.TrailAt = b.RouteAt = -1;
+  b.TopUpDue = false;
   b.LastProgress = 0;
   b.WiggleFrames = 0;
   // Its own dice, thrown the same way whenever the same match is played.
@@ -473,7 +488,7 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
       if (b.SweepHeld && b.Search.Goal == NodeAt(b.SweepX, b.SweepY))
         SweepGoalUnreachable(b);
       else if (!b.SweepHeld && b.ExploreCell >= 0)
-        b.Seen[b.ExploreCell] = b.BaseRuledOut[b.ExploreCell] = 1;
+        b.Seen[b.ExploreCell] = 1, b.BaseRuledOut[b.ExploreCell] = WholeCell;
     }
   }
   // What to do is decided at the level's pace; driving along the way, once

@@ -38,8 +38,10 @@ struct TankBrain {
   ComputerLevel Level = ComputerLevel::Normal;
   PathSearch Search;
   uint8_t Seen[CellRows * CellColumns] = {};  // terrain cells it has had in view this match
-  // Cells where the other base's centre cannot be: its walls would have shown.
-  uint8_t BaseRuledOut[CellRows * CellColumns] = {};
+  // Pixels where the other base's centre cannot be (its walls would have
+  // shown), a bit for each pixel of a cell, row by row: exactly what the
+  // views have ruled out, so the sweep leaves no gap where it has looked.
+  uint64_t BaseRuledOut[CellRows * CellColumns] = {};
   // The world as it looked when last in view (levels that do not know the whole map).
   uint8_t MemoryBytes[WorldBytes] = {};
   WorldMap Memory;
@@ -71,8 +73,8 @@ struct TankBrain {
   bool SweepHeld = false;     // the sweep's goal (SweepX, SweepY) holds until reached or looked over
   int16_t SweepX = 0, SweepY = 0;
   int16_t SweepCell = -1;     // the open cell it heads for straight, or -1 for a zigzag corner
+  bool TopUpDue = false;      // the sweep turns to the other side of its base: it tops up there on the way
   int16_t SweptX0 = 0, SweptX1 = 0;  // the furthest it has swept either way this round
-  int16_t SweepReach = 0;     // how far from its base along x it sweeps for now
   int16_t LastX = 0, LastY = 0;
   Trail Way;                  // how it came from its base this round
   int16_t TrailAt = -1;       // the point of it it heads for on the way back, or -1
