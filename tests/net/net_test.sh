@@ -22,7 +22,7 @@
 set -u
 BIN="$1"; CASE="$2"; FAKE="$3"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-PORTS=$(python3 "$HERE/free_port.py" 2); PORT=$(echo "$PORTS" | head -1); RELAY=$(echo "$PORTS" | tail -1)
+PORT=$(python3 "$HERE/free_port.py")
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
@@ -87,9 +87,19 @@ printf 'wait 2000 ms\ntap f1\nwait 6000 ms\nsnapshot r1\nwait 6000 ms\nsnapshot 
 sed '/tap/d' "$WORK/rhost.txt" >"$WORK/rjoin.txt"
 printf 'wait 2000 ms\ntap f1\nwait 6000 ms\npress d\nwait 1 ticks\nsnapshot k1\nwait 1 ticks\nsnapshot k2\nwait 1 ticks\nsnapshot k3\nwait 10 ticks\nrelease d\nwait 500 ms\n' >"$WORK/keys.txt"
 
-# The host's own words that it listens: a joiner that came sooner would wait out ENet's resends.
-listening() { await_text "$WORK/host.err" "waiting for the other player" 30 || fail "the host does not listen"; }
-host() { "$BIN" --headless --host "$PORT" --script "$1" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; listening; }
+# host SCRIPT [OPTION...]: a waiting host, once it says it listens (a joiner that came
+# sooner would wait out ENet's resends); on another port if one was taken meanwhile.
+host() {
+  script=$1; shift
+  for try in 1 2 3; do
+    "$BIN" --headless --host "$PORT" --script "$script" --out "$WORK/h" "$@" 2>"$WORK/host.err" & HOST=$!
+    PIDS="$PIDS $HOST"
+    await_text "$WORK/host.err" "waiting for the other player\|cannot listen" 30 || fail "the host does not listen"
+    grep -q "cannot listen" "$WORK/host.err" || return 0
+    wait "$HOST"; PORT=$(python3 "$HERE/free_port.py")
+  done
+  fail "no port to listen on"
+}
 join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 . "$HERE/waits.sh"
 same_snapshots() {
@@ -101,10 +111,11 @@ same_snapshots() {
   cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started"
 }
 
-# A relay from RELAY to the host: LOSS %, MIN-MAX ms each way; it ends once idle for 40 s.
+# A relay to the host on a port of its own, RELAY: LOSS %, MIN-MAX ms each way; it ends once idle for 40 s.
 relay() {
-  python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 40 "$@" 2>"$WORK/relay.err" & PIDS="$PIDS $!"
+  python3 "$HERE/udp_relay.py" 0 "$PORT" 40 "$@" 2>"$WORK/relay.err" & PIDS="$PIDS $!"
   await_text "$WORK/relay.err" relaying 30 || fail "the relay does not listen"
+  RELAY=$(sed -n 's/^relaying \([0-9]*\) .*/\1/p' "$WORK/relay.err")
 }
 
 case "$CASE" in
@@ -160,8 +171,7 @@ case "$CASE" in
     grep -q "out of step at tick 200 " "$WORK/join.err" || fail "joiner message"
     [ -s "$WORK/h/menu.txt" ] && [ ! -e "$WORK/h/later.txt" ] || fail "stopped at the wrong time" ;;
   rollback)
-    "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/rhost.txt" \
-      --out "$WORK/h" --record "$WORK/h.rec" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; listening
+    host "$WORK/rhost.txt" --computer blue:hard --record "$WORK/h.rec"
     relay 10 50 300
     "$BIN" --headless --join "127.0.0.1:$RELAY" --computer green \
       --script "$WORK/rjoin.txt" --out "$WORK/j" --record "$WORK/j.rec" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
@@ -191,8 +201,7 @@ case "$CASE" in
       cmp -s "$WORK/solo/$name.txt" "$WORK/h/$name.txt" || fail "$name differs from one machine's"
     done ;;
   computer)
-    "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/chost.txt" --out "$WORK/h" \
-      2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; listening
+    host "$WORK/chost.txt" --computer blue:hard
     "$BIN" --headless --join "127.0.0.1:$PORT" --computer green --script "$WORK/cjoin.txt" --out "$WORK/j" \
       2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
     await "$HOST" 40; h=$?; await "$JOIN" 15; j=$?
@@ -200,8 +209,7 @@ case "$CASE" in
     for f in "$WORK"/h/s*.txt; do cmp -s "$f" "$WORK/j/$(basename "$f")" || fail "$(basename "$f") differs"; done
     grep -q "The winner is" "$WORK/h/s35.txt" || fail "the match did not end" ;;
   adopt)
-    "$BIN" --headless --host "$PORT" --adapter cga --script "$WORK/long.txt" --out "$WORK/h" 2>"$WORK/host.err" &
-    HOST=$!; PIDS="$PIDS $HOST"; listening
+    host "$WORK/long.txt" --adapter cga
     join "$PORT" "$WORK/long.txt"
     await_text "$WORK/join.err" "playing GREEN" 30 || fail "no session"
     grep -q "using the host's settings instead of this machine's: adapter cga" "$WORK/join.err" ||

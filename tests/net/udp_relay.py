@@ -4,7 +4,9 @@ between the first client that writes to LISTEN_PORT and 127.0.0.1:TARGET_PORT,
 dropping LOSS % (10), doubling 5 %, and delaying each by MIN_MS-MAX_MS
 (50-150, so that some overtake others). Ends by itself once nothing has
 passed for LIFETIME seconds, so a slow run never outlives it. Says "relaying"
-on stderr once it listens. SEED makes one run's faults differ from another's.
+on stderr once it listens, with its port (one the system picks for LISTEN_PORT
+0, which no other test can take meanwhile). SEED makes one run's faults differ
+from another's.
 
     udp_relay.py LISTEN_PORT TARGET_PORT [LIFETIME [LOSS [MIN_MS MAX_MS [SEED]]]]
 """
@@ -26,7 +28,7 @@ front.bind(("127.0.0.1", listen_port))
 back = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 back.bind(("127.0.0.1", 0))
 target = ("127.0.0.1", target_port)
-print("relaying %d to %d" % (listen_port, target_port), file=sys.stderr, flush=True)
+print("relaying %d to %d" % (front.getsockname()[1], target_port), file=sys.stderr, flush=True)
 client = None
 queue = []  # (due, seq, socket, data, address)
 seq = 0
