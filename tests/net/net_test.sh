@@ -18,6 +18,7 @@
 #   silent  a machine that connects and says nothing neither keeps the player out nor stays
 #   nohello one that skips the Hello is turned away at once
 #   flood   requests at 20 a second that never finish keep nobody out
+#   leave   keys that the other side's goodbye overtook are still played
 # Ports are free ones, found afresh for each run.
 set -u
 BIN="$1"; CASE="$2"; FAKE="$3"
@@ -244,6 +245,15 @@ case "$CASE" in
     sleep 5; join "$PORT" "$WORK/long.txt"
     await_text "$WORK/join.err" "playing GREEN" 30 || fail "the joiner was kept out"
     await "$FP" 20 || fail "the flood did not end" ;;
+  leave)
+    printf 'wait 20000 ms\n' >"$WORK/idle.txt"
+    host "$WORK/idle.txt" --record "$WORK/h.rec"
+    "$FAKE" leave "$PORT" 30 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    await "$HOST" 30; h=$?
+    [ "$h" = 0 ] || fail "host status $h"
+    grep -q "the other player left" "$WORK/host.err" || fail "the host did not see the other side leave"
+    "$BIN" --replay-info "$WORK/h.rec" | grep -q " 2 key bytes" || fail "the overtaken F1: $("$BIN" --replay-info "$WORK/h.rec")"
+    await "$FP" 30 || fail "the host did not let go of the fake machine" ;;
   *) fail "unknown case" ;;
 esac
 echo "network $CASE: passed"
