@@ -84,7 +84,7 @@ void CloseLink(NetLink& link, int ms, const Packet* farewell) {
   if (link.Peer && farewell)
     ServeUntil(link, began + enet_uint32(ms) * 2 / 3, [&] {
       if (enet_time_get() - lastCopy >= FarewellEveryMs) {
-        SendTo(link.Peer, *farewell, true);
+        SendTo(link.Peer, *farewell, Delivery::ExtraCopy);
         lastCopy = enet_time_get();
       }
       return link.Peer->reliableDataInTransit == 0;

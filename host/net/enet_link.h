@@ -26,8 +26,11 @@ constexpr uint32_t SilenceMs = 6000;
 bool ListenOn(NetLink& link, uint16_t port, std::string& error);
 // Starts connecting to `address` (name or dotted quad) at `port`.
 bool ConnectTo(NetLink& link, const std::string& address, uint16_t port, std::string& error);
-// `onceMore`: an extra copy, unconfirmed, of a packet that also goes reliably.
-void SendTo(ENetPeer* peer, const Packet& p, bool onceMore = false);
+// ByKind: reliably and in order, or loose for the kinds that repeat anyway;
+// ExtraCopy: an unconfirmed copy of a packet that also goes reliably;
+// Reliable: any kind, reliably and in order with the rest (the last keys of a side that leaves).
+enum class Delivery : uint8_t { ByKind, ExtraCopy, Reliable };
+void SendTo(ENetPeer* peer, const Packet& p, Delivery how = Delivery::ByKind);
 // A datagram from `peer`, read into `out` and released; false when it is not a packet.
 bool ReadEventPacket(ENetEvent& e, Packet& out);
 // ENet never gives up on the peer (the session's own silence rule decides)

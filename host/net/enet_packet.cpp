@@ -1,7 +1,7 @@
 // A session's packets on an ENet peer, the same wherever the peer leads.
 #include "host/net/enet_link.h"
 
-void SendTo(ENetPeer* peer, const Packet& p, bool onceMore) {
+void SendTo(ENetPeer* peer, const Packet& p, Delivery how) {
   uint8_t bytes[MaxPacketBytes];
   const size_t n = WritePacket(p, bytes);
   // Keys go unordered and unconfirmed on a channel of their own (each batch
@@ -10,8 +10,9 @@ void SendTo(ENetPeer* peer, const Packet& p, bool onceMore) {
   // fewer; resent, one stuck behind a run of losses would hold up the rest
   // for as long as ENet's backed-off resends take); everything else, rare,
   // reliably and in order.
-  const bool loose = onceMore || p.Type == PacketType::Input || p.Type == PacketType::Ping ||
-                     p.Type == PacketType::Pong || p.Type == PacketType::Hash;
+  const bool looseKind = p.Type == PacketType::Input || p.Type == PacketType::Ping || p.Type == PacketType::Pong ||
+                         p.Type == PacketType::Hash;
+  const bool loose = how == Delivery::ExtraCopy || (how == Delivery::ByKind && looseKind);
   ENetPacket* packet = enet_packet_create(bytes, n, loose ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
   if (packet && enet_peer_send(peer, loose ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }

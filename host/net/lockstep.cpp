@@ -83,12 +83,14 @@ bool FinishLocalTicks(Lockstep& s, PitTime clock) {
   return true;
 }
 
-void MakeInput(const Lockstep& s, Packet& out) {
+void MakeInput(const Lockstep& s, Packet& out) { MakeInputFrom(s, s.PeerKnown, out); }
+
+void MakeInputFrom(const Lockstep& s, uint32_t first, Packet& out) {
   out = Packet{};
   out.Type = PacketType::Input;
-  out.Tick = s.PeerKnown;
+  out.Tick = first;
   out.Known = s.RemoteKnown;
-  for (uint32_t t = s.PeerKnown; t < s.LocalSent && out.TickCount < Packet::MaxTicks; ++t)
+  for (uint32_t t = first; t < s.LocalSent && out.TickCount < Packet::MaxTicks; ++t)
     out.Ticks[out.TickCount++] = LocalKeysOf(s, t);
 }
 

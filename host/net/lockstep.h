@@ -71,6 +71,8 @@ bool FinishLocalTicks(Lockstep& s, PitTime clock);
 // An Input packet: the final ticks the other side has not confirmed (at most
 // Packet::MaxTicks of them), and which of its ticks this side has.
 void MakeInput(const Lockstep& s, Packet& out);
+// The same from tick `first` on (at most Packet::MaxTicks ticks, none past the final ones).
+void MakeInputFrom(const Lockstep& s, uint32_t first, Packet& out);
 // The other side's ticks and confirmation; false (nothing kept) for ticks
 // that leave a gap, do not fit, or a confirmation of ticks never sent.
 bool AcceptInput(Lockstep& s, const Packet& p);

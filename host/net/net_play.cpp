@@ -37,6 +37,17 @@ void SendFinalTicks(NetPlay& net, PitTime clock) {
   net.LastSendMs = now;
 }
 
+// The final ticks the other side has not confirmed, reliably: the last loose
+// batch may be lost or overtaken by the goodbye, and none comes after it.
+void SendLastTicks(NetPlay& net) {
+  if (!net.Link.Peer) return;
+  Packet p;
+  for (uint32_t t = net.Steps.PeerKnown; t < net.Steps.LocalSent; t += Packet::MaxTicks) {
+    MakeInputFrom(net.Steps, t, p);
+    SendTo(net.Link.Peer, p, Delivery::Reliable);
+  }
+}
+
 void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
   if (!net.Link.Peer) return;
   Packet p;
@@ -44,7 +55,7 @@ void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
   p.Reason = uint8_t(why);
   p.Tick = tick;
   SendTo(net.Link.Peer, p);
-  SendTo(net.Link.Peer, p, true);
+  SendTo(net.Link.Peer, p, Delivery::ExtraCopy);
   enet_host_flush(net.Link.Host);
   // The goodbye must beat the silence rule even when the reliable copy's resends are slow.
   net.Farewell = p;
@@ -78,7 +89,7 @@ void SendPause(NetPlay& net) {
   p.By = uint8_t(net.Pause.By);
   p.Tick = net.Pause.Number;
   SendTo(net.Link.Peer, p);
-  SendTo(net.Link.Peer, p, true);  // sooner, when the reliable one waits for resends
+  SendTo(net.Link.Peer, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
   enet_host_flush(net.Link.Host);
 }
 
@@ -139,8 +150,9 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
       if (p.Reason == uint8_t(ByeReason::Desync)) {
         OutOfStep(net, runner, pc, p.Tick);
       } else if (net.Now == NetPlay::Phase::Playing) {
-        // Keys it sent before leaving are still played.
+        // Keys it sent before leaving are still played, also those the goodbye overtook.
         net.Now = NetPlay::Phase::PeerLeft;
+        net.PeerFinal = p.Tick;
       }
       break;
     default: break;  // handshake packets have no place in a session
@@ -352,7 +364,8 @@ void NetPlay::QuitAt(HostRunner& runner) {
   if (Now == Phase::Over) return;
   // What this side has made final still reaches the other, then the goodbye.
   SendFinalTicks(*this, runner.Clock);
-  SendBye(*this, ByeReason::Left, 0);
+  SendLastTicks(*this);
+  SendBye(*this, ByeReason::Left, Steps.LocalSent);
   Now = Phase::Over;
   NoticeText.clear();  // this side left: nothing to tell its own player
 }
@@ -422,7 +435,8 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
                                            runner.Game->Phase == ProgramPhase::RoundFrame);
   Stalled = !reachable;
   if (reachable) return true;
-  if (Now == Phase::PeerLeft) EndSession(*this, runner, pc, "the other player left");
+  if (Now == Phase::PeerLeft && (Steps.RemoteKnown >= PeerFinal || !Link.Peer))
+    EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
 }
 

@@ -48,6 +48,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   SharedPause Pause;
   std::string NoticeText;
   Packet Farewell;                    // the goodbye this side sent, copied again while closing
+  uint32_t PeerFinal = 0;             // the other side left: its keys of the ticks below it are all
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
   // The host before the other player came: what it offers, and what its window says meanwhile.
   StartSettings Waiting;

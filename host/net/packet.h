@@ -37,7 +37,7 @@ struct Packet {
   PacketType Type = PacketType::Hello;
   char Version[MaxVersion + 1] = {};  // Hello, Refuse, Welcome: the sender's program version
   uint8_t Reason = 0;                 // Refuse, Bye
-  uint32_t Tick = 0;                  // Input: its first tick; Hash; Bye: where the states differed; Pause: its number
+  uint32_t Tick = 0;                  // Input: its first tick; Hash; Bye: where the states differed, or the leaving side's final ticks; Pause: its number
   uint32_t Known = 0;                 // Input: the sender has the receiver's ticks below it
   uint32_t Stamp = 0;                 // Ping, Pong: the asker's milliseconds, echoed
   uint64_t Hash = 0;

@@ -2,7 +2,10 @@
 //   fake_peer flood PORT SECONDS    a new request every 50 ms, each never heard of again
 //   fake_peer silent PORT SECONDS   connects and says nothing
 //   fake_peer nohello PORT SECONDS  connects and answers pings nobody sent, without a Hello
-// silent and nohello exit 0 once the host has dropped them, 1 if still in after SECONDS.
+//   fake_peer leave PORT SECONDS    joins, sends its keys of ticks 0-15, leaves with a goodbye
+//                                   naming tick 32, and only then its keys of ticks 16-31: F1
+//                                   at tick 24, as if the goodbye had overtaken them on the way
+// silent, nohello and leave exit 0 once the host has let go of them, 1 if still in after SECONDS.
 #include <enet/enet.h>
 #include <poll.h>
 
@@ -49,8 +52,54 @@ void SendPongs(ENetPeer* peer) {
   }
 }
 
+// A goodbye and the keys it overtook; the host's connection has just been welcomed.
+void LeaveAhead(ENetHost* h, ENetPeer* peer) {
+  constexpr uint32_t Final = 2 * Packet::MaxTicks, PressAt = 24;
+  Packet bye;
+  bye.Type = PacketType::Bye;
+  bye.Reason = uint8_t(ByeReason::Left);
+  bye.Tick = Final;
+  for (uint32_t first = 0; first < Final; first += Packet::MaxTicks) {
+    Packet keys;
+    keys.Type = PacketType::Input;
+    keys.Tick = first;
+    keys.TickCount = Packet::MaxTicks;
+    for (uint32_t t = first; t < first + Packet::MaxTicks; ++t)
+      if (t == PressAt || t == PressAt + 2) keys.Ticks[t - first] = TickKeys{1, {KeyEvent{0x3B, false, t == PressAt}}};
+    if (first > 0) {
+      SendTo(peer, bye, Delivery::Reliable);
+      enet_host_flush(h);
+      // Long enough for the host to find the next tick's keys missing.
+      ENetEvent e;
+      for (const enet_uint32 sent = enet_time_get(); enet_time_get() - sent < 500;)
+        if (enet_host_service(h, &e, 50) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    }
+    SendTo(peer, keys, Delivery::Reliable);
+  }
+  enet_host_flush(h);
+}
+
+// Answers the host's pings after a Hello; true once welcomed.
+bool TakeHandshake(ENetPeer* peer, const Packet& p) {
+  if (p.Type == PacketType::Ping) {
+    Packet pong = p;
+    pong.Type = PacketType::Pong;
+    SendTo(peer, pong);
+  }
+  return p.Type == PacketType::Welcome;
+}
+
+void SayHello(ENetPeer* peer) {
+  Packet hello;
+  hello.Type = PacketType::Hello;
+  SetVersion(hello, DREDMOLE_VERSION);
+  SendTo(peer, hello);
+}
+
+enum class Act : uint8_t { Silent, Pongs, Leave };
+
 // 0 once the host has let go of this machine.
-int StayUntilDropped(uint16_t port, enet_uint32 ms, bool pongs) {
+int StayUntilDropped(uint16_t port, enet_uint32 ms, Act act) {
   ENetHost* h = Client();
   const ENetAddress a = Loopback(port);
   ENetPeer* peer = h ? enet_host_connect(h, &a, 2, 0) : nullptr;
@@ -62,9 +111,13 @@ int StayUntilDropped(uint16_t port, enet_uint32 ms, bool pongs) {
     if (e.type == ENET_EVENT_TYPE_CONNECT) {
       connected = true;
       std::fprintf(stderr, "fake_peer: connected\n");
-      if (pongs) SendPongs(peer);
+      if (act == Act::Pongs) SendPongs(peer);
+      if (act == Act::Leave) SayHello(peer);
     }
-    if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+      Packet p;
+      if (ReadEventPacket(e, p) && act == Act::Leave && TakeHandshake(peer, p)) LeaveAhead(h, peer);
+    }
     if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
       std::fprintf(stderr, "fake_peer: dropped after %u ms\n", unsigned(enet_time_get() - begin));
       enet_host_destroy(h);
@@ -80,15 +133,16 @@ int StayUntilDropped(uint16_t port, enet_uint32 ms, bool pongs) {
 
 int main(int argc, char** argv) {
   if (argc != 4 || enet_initialize() != 0) {
-    std::fprintf(stderr, "usage: fake_peer flood|silent|nohello PORT SECONDS\n");
+    std::fprintf(stderr, "usage: fake_peer flood|silent|nohello|leave PORT SECONDS\n");
     return 2;
   }
   const uint16_t port = uint16_t(std::atoi(argv[2]));
   const enet_uint32 ms = enet_uint32(std::atoi(argv[3])) * 1000;
   int status = 2;
   if (std::strcmp(argv[1], "flood") == 0) status = Flood(port, ms);
-  if (std::strcmp(argv[1], "silent") == 0) status = StayUntilDropped(port, ms, false);
-  if (std::strcmp(argv[1], "nohello") == 0) status = StayUntilDropped(port, ms, true);
+  if (std::strcmp(argv[1], "silent") == 0) status = StayUntilDropped(port, ms, Act::Silent);
+  if (std::strcmp(argv[1], "nohello") == 0) status = StayUntilDropped(port, ms, Act::Pongs);
+  if (std::strcmp(argv[1], "leave") == 0) status = StayUntilDropped(port, ms, Act::Leave);
   enet_deinitialize();
   return status;
 }

@@ -34,14 +34,15 @@ s=1
 while [ "$s" -le "$SESSIONS" ]; do
   d="$WORK/$s"; mkdir -p "$d/h" "$d/j" "$d/hr" "$d/jr"
   # A loopback port nobody holds now: other builds may run their sessions side by side.
-  PORT=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  PORT=$(python3 "$(dirname "$0")/free_port.py")
   HOSTSIDE=1 script $((s * 7919)) lctrl w x d a >"$d/host.txt"
   HOSTSIDE=0 script $((s * 104729)) enter up down right left >"$d/join.txt"
   "$BIN" --headless --host "$PORT" --script "$d/host.txt" --out "$d/h" --record "$d/h.dmr" 2>"$d/host.err" &
-  HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+  HOST=$!; PIDS="$PIDS $HOST"
+  await_text "$d/host.err" "waiting for the other player" 30 || fail "the host does not listen"
   "$BIN" --headless --join "127.0.0.1:$PORT" --script "$d/join.txt" --out "$d/j" --record "$d/j.dmr" \
     2>"$d/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
-  await "$JOIN" 30; j=$?; await "$HOST" 5; h=$?
+  await "$JOIN" 30; j=$?; await "$HOST" 15; h=$?
   [ "$h" = 0 ] && [ "$j" = 0 ] || fail "session statuses host $h joiner $j"
   for side in h j; do
     [ "$side" = h ] && played="$d/host.txt" || played="$d/join.txt"

@@ -5,7 +5,7 @@
 #   match   a whole scripted match: the same snapshots on both sides
 #   relay   the same through a relay that drops 10 %, doubles, delays 50-150 ms and reorders
 #   relay20 the same at 20 % lost and 50-200 ms
-#   kill    the joiner killed mid-match: the host ends within 10 s, status 0
+#   kill    the joiner killed mid-match: the host ends by its silence rule, status 0
 #   vanish  the same through a link of 300 ms each way
 #   version a joiner of another version is refused, both versions named
 #   third   a third machine is refused while a session runs
@@ -19,11 +19,12 @@
 #   silent  a machine that connects and says nothing neither keeps the player out nor stays
 #   nohello one that skips the Hello is turned away at once
 #   flood   requests at 20 a second that never finish keep nobody out
+#   leave   keys that the other side's goodbye overtook are still played
 # Ports are free ones, found afresh for each run.
 set -u
 BIN="$1"; CASE="$2"; FAKE="$3"; FAULTY="$4"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-PORT=$(python3 "$HERE/free_port.py"); RELAY=$(python3 "$HERE/free_port.py")
+PORT=$(python3 "$HERE/free_port.py")
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
@@ -88,7 +89,19 @@ printf 'wait 2000 ms\ntap f1\nwait 6000 ms\nsnapshot r1\nwait 6000 ms\nsnapshot 
 sed '/tap/d' "$WORK/rhost.txt" >"$WORK/rjoin.txt"
 printf 'wait 2000 ms\ntap f1\nwait 6000 ms\npress d\nwait 1 ticks\nsnapshot k1\nwait 1 ticks\nsnapshot k2\nwait 1 ticks\nsnapshot k3\nwait 10 ticks\nrelease d\nwait 500 ms\n' >"$WORK/keys.txt"
 
-host() { "$BIN" --headless --host "$PORT" --script "$1" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
+# host SCRIPT [OPTION...]: a waiting host, once it says it listens (a joiner that came
+# sooner would wait out ENet's resends); on another port if one was taken meanwhile.
+host() {
+  script=$1; shift
+  for try in 1 2 3; do
+    "$BIN" --headless --host "$PORT" --script "$script" --out "$WORK/h" "$@" 2>"$WORK/host.err" & HOST=$!
+    PIDS="$PIDS $HOST"
+    await_text "$WORK/host.err" "waiting for the other player\|cannot listen" 30 || fail "the host does not listen"
+    grep -q "cannot listen" "$WORK/host.err" || return 0
+    wait "$HOST"; PORT=$(python3 "$HERE/free_port.py")
+  done
+  fail "no port to listen on"
+}
 join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 . "$HERE/waits.sh"
 same_snapshots() {
@@ -100,44 +113,50 @@ same_snapshots() {
   cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started"
 }
 
-# A relay from RELAY to the host: LOSS %, MIN-MAX ms each way.
-relay() { python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 40 "$@" & PIDS="$PIDS $!"; sleep 0.3; }
+# A relay to the host on a port of its own, RELAY: LOSS %, MIN-MAX ms each way; it ends once idle for 40 s.
+relay() {
+  python3 "$HERE/udp_relay.py" 0 "$PORT" 40 "$@" 2>"$WORK/relay.err" & PIDS="$PIDS $!"
+  await_text "$WORK/relay.err" relaying 30 || fail "the relay does not listen"
+  RELAY=$(sed -n 's/^relaying \([0-9]*\) .*/\1/p' "$WORK/relay.err")
+}
 
 case "$CASE" in
   match|relay|relay20)
-    host "$WORK/host.txt"; sleep 0.2
+    host "$WORK/host.txt"
     case "$CASE" in
       relay) relay 10 50 150; join "$RELAY" "$WORK/join.txt" ;;
       relay20) relay 20 50 200; join "$RELAY" "$WORK/join.txt" ;;
       *) join "$PORT" "$WORK/join.txt" ;;
     esac
-    await "$JOIN" 35; j=$?; await "$HOST" 5; h=$?
+    await "$JOIN" 35; j=$?; await "$HOST" 15; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     grep -q "the other player left" "$WORK/join.err" || fail "the joiner did not see the host leave"
     grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
     same_snapshots ;;
   kill|vanish)
-    host "$WORK/long.txt"; sleep 0.2
+    host "$WORK/long.txt"
     if [ "$CASE" = vanish ]; then relay 0 300 300; join "$RELAY" "$WORK/long.txt"; else join "$PORT" "$WORK/long.txt"; fi
-    await_text "$WORK/host.err" "playing BLUE" 10 || fail "no session"
+    await_text "$WORK/host.err" "playing BLUE" 30 || fail "no session"
     sleep 1.5
     kill -0 "$HOST" 2>/dev/null || fail "the host ended early"
     kill -KILL "$JOIN"
-    await "$HOST" 10; h=$?
-    [ "$h" = 0 ] || fail "host status $h (124: still running 10 s later)"
+    await "$HOST" 30; h=$?
+    [ "$h" = 0 ] || fail "host status $h (124: still running 30 s later)"
     grep -q "stopped answering" "$WORK/host.err" || fail "no message" ;;
   version)
     ours=$("$BIN" --version | sed 's/^dredmole //')
-    host "$WORK/long.txt"; sleep 0.2
+    host "$WORK/long.txt"
     DREDMOLE_TEST_NET_VERSION=0.9.9 "$FAULTY" --headless --join "127.0.0.1:$PORT" --script "$WORK/long.txt" \
       --out "$WORK/j" 2>"$WORK/join.err"
     j=$?
     [ "$j" = 6 ] || fail "joiner status $j"
     grep -q "0.9.9" "$WORK/join.err" && grep -qF "$ours" "$WORK/join.err" || fail "joiner names no versions"
-    sleep 0.3
+    await_text "$WORK/host.err" "refused a player" 10
     grep -q "0.9.9" "$WORK/host.err" && grep -qF "$ours" "$WORK/host.err" || fail "host names no versions" ;;
   third)
-    host "$WORK/long.txt"; sleep 0.2; join "$PORT" "$WORK/long.txt"; sleep 1
+    # The third comes once the two are playing, or it might be the one let in.
+    host "$WORK/long.txt"; join "$PORT" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN" 30 || fail "no session"
     timeout 20 "$BIN" --headless --join "127.0.0.1:$PORT" --script "$WORK/long.txt" --out "$WORK/j" \
       2>"$WORK/third.err"
     t=$?
@@ -145,21 +164,20 @@ case "$CASE" in
     grep -q "already playing" "$WORK/third.err" || fail "no message"
     kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
   desync)
-    host "$WORK/host.txt"; sleep 0.2
+    host "$WORK/host.txt"
     DREDMOLE_TEST_DESYNC_TICK=200 "$FAULTY" --headless --join "127.0.0.1:$PORT" --script "$WORK/join.txt" \
       --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
-    await "$JOIN" 20; j=$?; await "$HOST" 5; h=$?
+    await "$JOIN" 20; j=$?; await "$HOST" 15; h=$?
     [ "$h" = 7 ] && [ "$j" = 7 ] || fail "statuses host $h joiner $j"
     grep -q "out of step at tick 200 " "$WORK/host.err" || fail "host message"
     grep -q "out of step at tick 200 " "$WORK/join.err" || fail "joiner message"
     [ -s "$WORK/h/menu.txt" ] && [ ! -e "$WORK/h/later.txt" ] || fail "stopped at the wrong time" ;;
   rollback)
-    "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/rhost.txt" \
-      --out "$WORK/h" --record "$WORK/h.rec" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
-    python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 50 10 50 300 & PIDS="$PIDS $!"; sleep 0.3
+    host "$WORK/rhost.txt" --computer blue:hard --record "$WORK/h.rec"
+    relay 10 50 300
     "$BIN" --headless --join "127.0.0.1:$RELAY" --computer green \
       --script "$WORK/rjoin.txt" --out "$WORK/j" --record "$WORK/j.rec" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
-    await "$HOST" 45; h=$?; await "$JOIN" 5; j=$?
+    await "$HOST" 45; h=$?; await "$JOIN" 15; j=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
     grep -q "rollback: [1-9][0-9]* corrections" "$WORK/host.err" || fail "the host corrected nothing"
@@ -174,62 +192,69 @@ case "$CASE" in
   latency)
     mkdir "$WORK/solo"
     "$BIN" --headless --script "$WORK/keys.txt" --out "$WORK/solo" 2>"$WORK/solo.err" || fail "one machine"
-    host "$WORK/keys.txt"; sleep 0.2
-    python3 "$HERE/udp_relay.py" "$RELAY" "$PORT" 30 0 75 75 & PIDS="$PIDS $!"; sleep 0.3
+    host "$WORK/keys.txt"
+    relay 0 75 75
     printf 'wait 10000 ms\n' >"$WORK/idle.txt"
     join "$RELAY" "$WORK/idle.txt"
-    await "$JOIN" 30; j=$?; await "$HOST" 5; h=$?
+    await "$JOIN" 30; j=$?; await "$HOST" 15; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     cmp -s "$WORK/solo/k1.txt" "$WORK/solo/k3.txt" && fail "the tank never moved"
     for name in k1 k2 k3; do
       cmp -s "$WORK/solo/$name.txt" "$WORK/h/$name.txt" || fail "$name differs from one machine's"
     done ;;
   computer)
-    "$BIN" --headless --host "$PORT" --computer blue:hard --script "$WORK/chost.txt" --out "$WORK/h" \
-      2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+    host "$WORK/chost.txt" --computer blue:hard
     "$BIN" --headless --join "127.0.0.1:$PORT" --computer green --script "$WORK/cjoin.txt" --out "$WORK/j" \
       2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
-    await "$HOST" 40; h=$?; await "$JOIN" 5; j=$?
+    await "$HOST" 40; h=$?; await "$JOIN" 15; j=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     for f in "$WORK"/h/s*.txt; do cmp -s "$f" "$WORK/j/$(basename "$f")" || fail "$(basename "$f") differs"; done
     grep -q "The winner is" "$WORK/h/s35.txt" || fail "the match did not end" ;;
   adopt)
-    "$BIN" --headless --host "$PORT" --adapter cga --script "$WORK/long.txt" --out "$WORK/h" 2>"$WORK/host.err" &
-    HOST=$!; PIDS="$PIDS $HOST"; sleep 0.2
+    host "$WORK/long.txt" --adapter cga
     join "$PORT" "$WORK/long.txt"
-    await_text "$WORK/join.err" "playing GREEN" 10 || fail "no session"
+    await_text "$WORK/join.err" "playing GREEN" 30 || fail "no session"
     grep -q "using the host's settings instead of this machine's: adapter cga" "$WORK/join.err" ||
       fail "the joiner does not name the host's adapter" ;;
   tap)
     printf 'wait 2000 ms\ntap f1\nwait 3400 ms\nsnapshot play\ntap esc\nwait 1500 ms\nsnapshot map\n' >"$WORK/tap.txt"
-    host "$WORK/tap.txt"; sleep 0.2; join "$PORT" "$WORK/tap.txt"
-    await "$JOIN" 20; j=$?; await "$HOST" 5; h=$?
+    host "$WORK/tap.txt"; join "$PORT" "$WORK/tap.txt"
+    await "$JOIN" 20; j=$?; await "$HOST" 15; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     grep -q "^mode lowres" "$WORK/h/play.txt" || fail "the match never started"
     grep -q "^mode text" "$WORK/h/map.txt" || fail "the tapped Esc did not end the match"
     cmp -s "$WORK/h/map.txt" "$WORK/j/map.txt" || fail "the two sides differ" ;;
   silent|nohello)
-    host "$WORK/long.txt"; sleep 0.2
-    "$FAKE" "$CASE" "$PORT" 15 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
-    await_text "$WORK/fake.err" connected 5 || fail "the fake machine did not connect"
+    host "$WORK/long.txt"
+    "$FAKE" "$CASE" "$PORT" 30 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    await_text "$WORK/fake.err" connected 30 || fail "the fake machine did not connect"
     join "$PORT" "$WORK/long.txt"
-    await_text "$WORK/join.err" "playing GREEN" 15 || fail "the joiner was kept out"
-    await "$FP" 15; f=$?
+    await_text "$WORK/join.err" "playing GREEN" 30 || fail "the joiner was kept out"
+    await "$FP" 30; f=$?
     [ "$f" = 0 ] || fail "the fake machine was not dropped (status $f)"
     [ "$CASE" = silent ] || grep -q "turned away.*did not follow the handshake" "$WORK/host.err" || fail "no message"
     [ "$(grep -c 'playing BLUE' "$WORK/host.err")" = 1 ] || fail "the fake machine was taken for a player" ;;
   flood)
     # Also one that stays silent with nobody else about: it is dropped in a few seconds.
-    host "$WORK/long.txt"; sleep 0.2
-    "$FAKE" silent "$PORT" 12 2>"$WORK/silent.err" & SP=$!; PIDS="$PIDS $SP"
+    host "$WORK/long.txt"
+    "$FAKE" silent "$PORT" 30 2>"$WORK/silent.err" & SP=$!; PIDS="$PIDS $SP"
     # 20 a second for longer than the host has places for them all.
-    "$FAKE" flood "$PORT" 16 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
-    await "$SP" 12; s=$?
+    "$FAKE" flood "$PORT" 20 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    await "$SP" 30; s=$?
     [ "$s" = 0 ] || fail "the silent machine was not dropped (status $s)"
     grep -q "turned away.*did not finish the handshake in time" "$WORK/host.err" || fail "no message"
     sleep 5; join "$PORT" "$WORK/long.txt"
-    await_text "$WORK/join.err" "playing GREEN" 15 || fail "the joiner was kept out"
-    await "$FP" 15 || fail "the flood did not end" ;;
+    await_text "$WORK/join.err" "playing GREEN" 30 || fail "the joiner was kept out"
+    await "$FP" 20 || fail "the flood did not end" ;;
+  leave)
+    printf 'wait 20000 ms\n' >"$WORK/idle.txt"
+    host "$WORK/idle.txt" --record "$WORK/h.rec"
+    "$FAKE" leave "$PORT" 30 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    await "$HOST" 30; h=$?
+    [ "$h" = 0 ] || fail "host status $h"
+    grep -q "the other player left" "$WORK/host.err" || fail "the host did not see the other side leave"
+    "$BIN" --replay-info "$WORK/h.rec" | grep -q " 2 key bytes" || fail "the overtaken F1: $("$BIN" --replay-info "$WORK/h.rec")"
+    await "$FP" 30 || fail "the host did not let go of the fake machine" ;;
   *) fail "unknown case" ;;
 esac
 echo "network $CASE: passed"

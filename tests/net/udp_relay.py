@@ -2,8 +2,11 @@
 """A bad network between two machines on loopback: forwards UDP datagrams
 between the first client that writes to LISTEN_PORT and 127.0.0.1:TARGET_PORT,
 dropping LOSS % (10), doubling 5 %, and delaying each by MIN_MS-MAX_MS
-(50-150, so that some overtake others). Ends by itself after LIFETIME seconds.
-SEED makes one run's faults differ from another's.
+(50-150, so that some overtake others). Ends by itself once nothing has
+passed for LIFETIME seconds, so a slow run never outlives it. Says "relaying"
+on stderr once it listens, with its port (one the system picks for LISTEN_PORT
+0, which no other test can take meanwhile). SEED makes one run's faults differ
+from another's.
 
     udp_relay.py LISTEN_PORT TARGET_PORT [LIFETIME [LOSS [MIN_MS MAX_MS [SEED]]]]
 """
@@ -25,10 +28,11 @@ front.bind(("127.0.0.1", listen_port))
 back = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 back.bind(("127.0.0.1", 0))
 target = ("127.0.0.1", target_port)
+print("relaying %d to %d" % (front.getsockname()[1], target_port), file=sys.stderr, flush=True)
 client = None
 queue = []  # (due, seq, socket, data, address)
 seq = 0
-end = time.monotonic() + lifetime
+idle_until = time.monotonic() + lifetime
 
 
 def schedule(sock, data, address):
@@ -40,11 +44,12 @@ def schedule(sock, data, address):
         heapq.heappush(queue, (time.monotonic() + rng.uniform(*delay), seq, sock, data, address))
 
 
-while time.monotonic() < end:
+while time.monotonic() < idle_until:
     timeout = max(0.0, queue[0][0] - time.monotonic()) if queue else 0.1
     ready, _, _ = select.select([front, back], [], [], min(timeout, 0.1))
     for sock in ready:
         data, address = sock.recvfrom(65536)
+        idle_until = time.monotonic() + lifetime
         if sock is front:
             client = client or address
             if address == client:
