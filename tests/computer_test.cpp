@@ -151,8 +151,8 @@ TEST(ComputerPlayer, LadderSliceBeatsTheScriptsAndIsRepeatable) {
     for (Script s : {Script::Idle, Script::Turret, Script::Patrol})
       pairings.push_back(Pairing{Player{level, Script::None}, Player{ComputerLevel::None, s}});
   constexpr int Worlds = 3;
-  const std::vector<PairingScore> one = PlayLadder(pairings, Worlds, 1);
-  const std::vector<PairingScore> four = PlayLadder(pairings, Worlds, 4);
+  const std::vector<PairingScore> one = PlayLadder(pairings, 0, Worlds, 1);
+  const std::vector<PairingScore> four = PlayLadder(pairings, 0, Worlds, 4);
   for (size_t i = 0; i < pairings.size(); ++i) {
     const std::string name = std::string(ComputerLevelName(pairings[i].Subject.Level)) + " vs " +
                              ScriptName(pairings[i].Opponent.Kind);
