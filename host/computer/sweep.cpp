@@ -77,7 +77,8 @@ int16_t NextFront(TankBrain& b, const Tank& me, bool& gap) {
     front = FreshFront(b, me, -b.SweepDir);
     if (front >= 0) {
       b.SweepDir = int8_t(-b.SweepDir);
-      b.TopUpDue = true;
+      // (Not when the side it chose first held no place at all.)
+      b.TopUpDue = b.SweptX0 < b.SweptX1;
     }
   }
   const int16_t nearest = NearestGap(b, me);
