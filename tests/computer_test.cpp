@@ -46,9 +46,11 @@ TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
 // either side first, the base in a gap of a steep zigzag, or stuck outside
 // the other base's wall lining up for a place inside it; 22, 29, 39 and 43
 // three to five minutes, going home from the far side of the map to top up
-// or to refuel with the other base's wall in view).
+// or to refuel with the other base's wall in view; 3, 30 and 36 a little
+// over three, the base near its own on the side swept second, after the
+// longer side whole and back).
 TEST(ComputerPlayer, EasyFindsAnIdleTankQuickly) {
-  for (int n : {0, 1, 4, 6, 8, 10, 15, 16, 19, 22, 29, 39, 43})
+  for (int n : {0, 1, 3, 4, 6, 8, 10, 15, 16, 19, 22, 29, 30, 36, 39, 43})
     for (int seat = 1; seat <= 2; ++seat) {
       const Player easy{ComputerLevel::Easy, Script::None}, idle{ComputerLevel::None, Script::Idle};
       const ComputerRun run = RunSeats(seat == 1 ? easy : idle, seat == 1 ? idle : easy, ClockNumber(n), 1, 30 * Minute);
