@@ -44,9 +44,13 @@ TEST(ComputerPlayer, BeatsAnIdleTankByShooting) {
 // 0 and 19 up to seven minutes, wandering from one unseen place to the
 // nearest; 1, 4, 8, 10, 15 and 16 four to five minutes, sweeping a short look
 // either side first, the base in a gap of a steep zigzag, or stuck outside
-// the other base's wall lining up for a place inside it).
+// the other base's wall lining up for a place inside it; 22, 29, 39 and 43
+// three to five minutes, going home from the far side of the map to top up
+// or to refuel with the other base's wall in view; 3, 30 and 36 a little
+// over three, the base near its own on the side swept second, after the
+// longer side whole and back).
 TEST(ComputerPlayer, EasyFindsAnIdleTankQuickly) {
-  for (int n : {0, 1, 4, 6, 8, 10, 15, 16, 19})
+  for (int n : {0, 1, 3, 4, 6, 8, 10, 15, 16, 19, 22, 29, 30, 36, 39, 43})
     for (int seat = 1; seat <= 2; ++seat) {
       const Player easy{ComputerLevel::Easy, Script::None}, idle{ComputerLevel::None, Script::Idle};
       const ComputerRun run = RunSeats(seat == 1 ? easy : idle, seat == 1 ? idle : easy, ClockNumber(n), 1, 30 * Minute);
@@ -151,8 +155,8 @@ TEST(ComputerPlayer, LadderSliceBeatsTheScriptsAndIsRepeatable) {
     for (Script s : {Script::Idle, Script::Turret, Script::Patrol})
       pairings.push_back(Pairing{Player{level, Script::None}, Player{ComputerLevel::None, s}});
   constexpr int Worlds = 3;
-  const std::vector<PairingScore> one = PlayLadder(pairings, Worlds, 1);
-  const std::vector<PairingScore> four = PlayLadder(pairings, Worlds, 4);
+  const std::vector<PairingScore> one = PlayLadder(pairings, 0, Worlds, 1);
+  const std::vector<PairingScore> four = PlayLadder(pairings, 0, Worlds, 4);
   for (size_t i = 0; i < pairings.size(); ++i) {
     const std::string name = std::string(ComputerLevelName(pairings[i].Subject.Level)) + " vs " +
                              ScriptName(pairings[i].Opponent.Kind);

@@ -77,7 +77,8 @@ int16_t NextFront(TankBrain& b, const Tank& me, bool& gap) {
     front = FreshFront(b, me, -b.SweepDir);
     if (front >= 0) {
       b.SweepDir = int8_t(-b.SweepDir);
-      b.TopUpDue = true;
+      // (Not when the side it chose first held no place at all.)
+      b.TopUpDue = b.SweptX0 < b.SweptX1;
     }
   }
   const int16_t nearest = NearestGap(b, me);
@@ -114,6 +115,13 @@ Side SideOf(const TankBrain& b, const Tank& me, int dir) {
 int64_t FirstSideCost(const Side& a, const Side& b) {
   return 35 * a.AlongSum + b.Cells * (35 + 13) * a.Extent + 35 * b.AlongSum;
 }
+
+// The same for the cell found last, furthest along b.
+int64_t FirstSideWorst(const Side& a, const Side& b) { return (35 + 13) * a.Extent + 35 * b.Extent; }
+// Where that order's last cell would be found this late (about 130 s, some
+// 180 s with the top-up and the shots), the other order is taken if it
+// finds its own last cell clearly sooner (by more than the model's error).
+constexpr int64_t WorstAllowed = 24000, WorstGain = 1400;
 
 bool MayStand(const TankBrain& b, const BlockedIndex& blocked, int x, int y) {
   if (!CellSeen(b, x, y)) return true;  // unseen ground is thought dirt
@@ -171,9 +179,14 @@ bool SweepForBase(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {
   b.SweptX0 = std::min(b.SweptX0, me.X);
   b.SweptX1 = std::max(b.SweptX1, me.X);
   if (b.SweepDir == 0) {
-    // First the side that keeps the search short on the whole.
+    // First the side that keeps the search short on the whole, unless that
+    // leaves the last places far too late.
     const Side right = SideOf(b, me, 1), left = SideOf(b, me, -1);
     b.SweepDir = int8_t(FirstSideCost(left, right) < FirstSideCost(right, left) ? -1 : 1);
+    const Side& first = b.SweepDir < 0 ? left : right;
+    const Side& second = b.SweepDir < 0 ? right : left;
+    if (FirstSideWorst(first, second) > WorstAllowed && FirstSideWorst(second, first) + WorstGain < FirstSideWorst(first, second))
+      b.SweepDir = int8_t(-b.SweepDir);
   }
   if (b.SweepHeld) {
     const bool done = b.SweepCell >= 0 ? !BaseMayStand(b, b.SweepCell, me.BaseX, me.BaseY)

@@ -33,8 +33,9 @@ constexpr int16_t RouteNear = 40;
 // After three hits without repair it goes home, unless the other tank is worse off.
 constexpr int16_t RepairBelow = FullShield - 3 * 1792;
 // Looking for the other tank, it tops up when it passes its base this low:
-// a few seconds there spare a trip back later.
-constexpr int16_t TopUpBelow = 8000, TopUpNear = 48;
+// a few seconds there spare a trip back later (a sweep across the whole map
+// uses some 7,000).
+constexpr int16_t TopUpBelow = 10000, TopUpNear = 48;
 constexpr uint32_t ReplanFrames = 90;
 constexpr int16_t GoalMoved = 16;
 // A second without moving while it means to: the way is shut, or it has
@@ -152,15 +153,19 @@ void RouteAlongTrail(TankBrain& b, const Tank& me) {
 void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  const int16_t toOther = Cheb(me.X - other.BaseX, me.Y - other.BaseY);
+  // A piece of the other base's wall puts its centre within the walls' reach.
+  const int16_t toOther = b.OtherBaseKnown ? Cheb(me.X - other.BaseX, me.Y - other.BaseY)
+                                           : int16_t(Cheb(me.X - b.WallX, me.Y - b.WallY) + WallReach);
   if (b.Refuelling) {
     if (me.Energy >= Refuelled && (b.RefuelAt != b.Player || me.Shield >= Refuelled)) b.Refuelling = false;
     return;
   }
   const int needOwn = HomeCost(b, me) + EnergyReserve;
-  const int needOther = b.OtherBaseKnown ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
+  const int needOther = b.OtherBaseKnown || b.WallSeen ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
   // Only the levels that see the other tank's panel know its shield.
   const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && other.Shield < me.Shield;
+  // The top-up is for the way past its base: once past, the trip is not worth it.
+  if (b.TopUpDue && b.SweepDir * (me.X - me.BaseX) > TopUpNear) b.TopUpDue = false;
   if (me.Energy < std::min(needOwn, needOther)) {
     b.Refuelling = true;
     // Its own base when not much further, unless the energy would not last there.
@@ -215,9 +220,10 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
   ChooseRefuel(b, r);
   if (b.Refuelling) {
     const Tank& base = r.Tanks[b.RefuelAt];
+    const bool byWall = b.RefuelAt != b.Player && !b.OtherBaseKnown;
     b.Doing = Errand::Refuel;
-    b.GoalX = base.BaseX;
-    b.GoalY = base.BaseY;
+    b.GoalX = byWall ? b.WallX : base.BaseX;
+    b.GoalY = byWall ? b.WallY : base.BaseY;
     b.SweepHeld = false;
   } else if (b.EnemyKnown) {
     b.Doing = Errand::Hunt;

@@ -16,7 +16,7 @@ double Seconds(uint64_t frames) { return double(frames) / 18.2; }
 
 }  // namespace
 
-void ScoreMatch(PairingScore& s, const Pairing& pairing, int subjectSeat, const ComputerMatch& m) {
+void ScoreMatch(PairingScore& s, const Pairing& pairing, int world, int subjectSeat, const ComputerMatch& m) {
   const int other = 3 - subjectSeat;
   ++s.Matches;
   const bool finished = m.Wins[1] == 3 || m.Wins[2] == 3;
@@ -25,7 +25,7 @@ void ScoreMatch(PairingScore& s, const Pairing& pairing, int subjectSeat, const 
   bool byHits = true;
   for (const ComputerRound& r : m.Rounds) {
     s.MatchFrames += r.Frames;
-    s.LongestRound = std::max(s.LongestRound, r.Frames);
+    if (r.Frames > s.LongestRound) s.LongestRound = r.Frames, s.LongestRoundWorld = world, s.LongestRoundSeat = subjectSeat;
     for (int p = 1; p <= 2; ++p) {
       const Player& seat = p == subjectSeat ? pairing.Subject : pairing.Opponent;
       if (seat.Level != ComputerLevel::None) s.LongestStill = std::max(s.LongestStill, r.LongestStill[p]);
@@ -37,10 +37,10 @@ void ScoreMatch(PairingScore& s, const Pairing& pairing, int subjectSeat, const 
   s.Sweeps += m.Wins[subjectSeat] == 3 && m.Wins[other] == 0 && byHits;
 }
 
-std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int worlds, int threads) {
+std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int first, int worlds, int threads) {
   std::vector<Job> jobs;
   for (int i = 0; i < int(pairings.size()); ++i)
-    for (int w = 0; w < worlds; ++w)
+    for (int w = first; w < first + worlds; ++w)
       for (int seat = 1; seat <= (pairings[size_t(i)].BothSeats() ? 2 : 1); ++seat) jobs.push_back(Job{i, w, seat});
   std::vector<ComputerMatch> results(jobs.size());
   std::atomic<size_t> next{0};
@@ -59,7 +59,8 @@ std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int w
   for (std::thread& t : pool) t.join();
   std::vector<PairingScore> scores(pairings.size());
   for (size_t j = 0; j < jobs.size(); ++j)
-    ScoreMatch(scores[size_t(jobs[j].Pairing)], pairings[size_t(jobs[j].Pairing)], jobs[j].SubjectSeat, results[j]);
+    ScoreMatch(scores[size_t(jobs[j].Pairing)], pairings[size_t(jobs[j].Pairing)], jobs[j].World, jobs[j].SubjectSeat,
+               results[j]);
   return scores;
 }
 
@@ -74,18 +75,20 @@ std::vector<Pairing> FullLadder() {
 }
 
 void PrintLadder(std::FILE* out, const std::vector<Pairing>& pairings, const std::vector<PairingScore>& scores,
-                 int worlds) {
-  std::fprintf(out, "%d worlds; both seats unless the levels are equal (then the first is BLUE)\n", worlds);
-  std::fprintf(out, "%-7s %-7s %5s %5s %5s %9s %9s %6s %8s %8s %8s\n", "level", "against", "games", "won", "3-0",
-               "hits w/l", "dry o/t", "unfin", "mean s", "round s", "still s");
+                 int first, int worlds) {
+  std::fprintf(out, "worlds %d..%d; both seats unless the levels are equal (then the first is BLUE)\n", first,
+               first + worlds - 1);
+  std::fprintf(out, "%-7s %-7s %5s %5s %5s %9s %9s %6s %8s %8s %8s %8s\n", "level", "against", "games", "won", "3-0",
+               "hits w/l", "dry o/t", "unfin", "mean s", "round s", "at w/s", "still s");
   for (size_t i = 0; i < pairings.size(); ++i) {
     const PairingScore& s = scores[i];
-    char hits[16], dry[16];
+    char hits[16], dry[16], at[24];
     std::snprintf(hits, sizeof hits, "%d/%d", s.RoundsWonByHits, s.RoundsLostByHits);
     std::snprintf(dry, sizeof dry, "%d/%d", s.SubjectDry, s.OpponentDry);
-    std::fprintf(out, "%-7s %-7s %5d %5d %5d %9s %9s %6d %8.0f %8.0f %8.1f\n", SeatName(pairings[i].Subject),
+    std::snprintf(at, sizeof at, "%d/%d", s.LongestRoundWorld, s.LongestRoundSeat);
+    std::fprintf(out, "%-7s %-7s %5d %5d %5d %9s %9s %6d %8.0f %8.0f %8s %8.1f\n", SeatName(pairings[i].Subject),
                  SeatName(pairings[i].Opponent), s.Matches, s.Wins, s.Sweeps, hits, dry, s.Unfinished,
-                 s.Matches ? Seconds(s.MatchFrames) / s.Matches : 0.0, Seconds(s.LongestRound),
+                 s.Matches ? Seconds(s.MatchFrames) / s.Matches : 0.0, Seconds(s.LongestRound), at,
                  Seconds(s.LongestStill));
   }
 }

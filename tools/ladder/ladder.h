@@ -6,7 +6,7 @@
 #include "tools/ladder/computer_matches.h"
 
 // One line of the ladder: a subject (a computer level) against an opponent
-// (another level or a script) on worlds 0 .. Worlds-1, in both seats unless
+// (another level or a script) on a run of worlds, in both seats unless
 // the two are the same, when the subject is BLUE.
 struct Pairing {
   Player Subject, Opponent;
@@ -19,16 +19,17 @@ struct PairingScore {
   int RoundsWonByHits = 0, RoundsLostByHits = 0, SubjectDry = 0, OpponentDry = 0;
   uint64_t MatchFrames = 0;
   uint32_t LongestRound = 0;   // frames
+  int LongestRoundWorld = -1, LongestRoundSeat = 0;  // where the subject played it
   uint32_t LongestStill = 0;   // frames, any tank a computer drives
 };
 
 // Adds one match, the subject at tank `subjectSeat`.
-void ScoreMatch(PairingScore& s, const Pairing& pairing, int subjectSeat, const ComputerMatch& m);
-// Plays every pairing on worlds 0 .. worlds-1, at most `threads` matches at once.
-std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int worlds, int threads);
+void ScoreMatch(PairingScore& s, const Pairing& pairing, int world, int subjectSeat, const ComputerMatch& m);
+// Plays every pairing on worlds first .. first+worlds-1, at most `threads` matches at once.
+std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int first, int worlds, int threads);
 // The levels against each other and each against every script.
 std::vector<Pairing> FullLadder();
 void PrintLadder(std::FILE* out, const std::vector<Pairing>& pairings, const std::vector<PairingScore>& scores,
-                 int worlds);
+                 int first, int worlds);
 // Matches end in at most this much emulated time.
 constexpr PitTime LadderMatchLimit = PitFromMilliseconds(30 * 60 * 1000);
