@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/computer/steps_apart.h"
 #include "state/round_state.h"
 
 namespace {
@@ -88,7 +89,7 @@ int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int base
     for (int c = (BaseX0 - Around) / CellSize; c <= (BaseX1 + Around) / CellSize; ++c) {
       const int16_t cell = int16_t(r * CellColumns + c);
       const int cx = CellCentreX(cell), cy = CellCentreY(cell);
-      const int gap = std::max(std::abs(cx - x), std::abs(cy - y));
+      const int gap = Cheb(cx - x, cy - y);
       if (gap < beyond) continue;
       const bool base = BaseMayStand(b, cell, baseX, baseY);
       if (!base && b.Seen[cell]) continue;

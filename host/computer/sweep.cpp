@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/computer/sight.h"
+#include "host/computer/steps_apart.h"
 #include "state/round_state.h"
 
 namespace {
@@ -28,8 +29,6 @@ constexpr int GapsFirst = 3;
 // A corner counts as reached this close (the tank stops driving there), so
 // corners lie this far beyond the lanes.
 constexpr int16_t Reached = 4;
-
-int Cheb(int dx, int dy) { return std::max(std::abs(dx), std::abs(dy)); }
 
 constexpr int FirstRow = BaseY0 / CellSize, LastRow = BaseY1 / CellSize;
 constexpr int FirstColumn = BaseX0 / CellSize, LastColumn = BaseX1 / CellSize;

@@ -5,6 +5,7 @@
 
 #include "host/computer/aim.h"
 #include "host/computer/sight.h"
+#include "host/computer/steps_apart.h"
 #include "host/computer/sweep.h"
 #include "round/tank_sprites.h"
 #include "round/tank_update.h"
@@ -48,7 +49,6 @@ constexpr int16_t LineUpRange = 40, NearestShot = 8;
 // An unseen cell this far off is outside the view, so reaching it shows new ground.
 constexpr int ExploreBeyond = 40;
 
-int16_t Cheb(int dx, int dy) { return int16_t(std::max(std::abs(dx), std::abs(dy))); }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 uint32_t NextRandom(TankBrain& b) {

@@ -1,13 +1,6 @@
 #include "host/computer/trail.h"
 
-#include <algorithm>
-#include <cstdlib>
-
-namespace {
-
-int Cheb(int dx, int dy) { return std::max(std::abs(dx), std::abs(dy)); }
-
-}  // namespace
+#include "host/computer/steps_apart.h"
 
 void StartTrail(Trail& t, int16_t baseX, int16_t baseY) {
   t.X[0] = baseX;

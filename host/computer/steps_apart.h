@@ -1,0 +1,7 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+// Steps between two places for a tank, which moves diagonally as fast as straight.
+inline int16_t Cheb(int dx, int dy) { return int16_t(std::max(std::abs(dx), std::abs(dy))); }
