@@ -23,28 +23,35 @@
 namespace {
 
 // A generated world with its bases drawn, as the computer finds it between
-// two frames at the start of a round, and a brain for GREEN on each level.
+// two frames at the start of a round, and a brain for each tank on one level
+// (BLUE's plays only in a duel).
 struct ComputerRig : HeadlessMachine {
   RoundState Round;
-  std::unique_ptr<BlockedIndex> Blocked = std::make_unique<BlockedIndex>();
-  std::unique_ptr<TankBrain> Brain = std::make_unique<TankBrain>();
+  std::unique_ptr<BlockedIndex> Blocked[2] = {std::make_unique<BlockedIndex>(), std::make_unique<BlockedIndex>()};
+  std::unique_ptr<TankBrain> Brains[2] = {std::make_unique<TankBrain>(), std::make_unique<TankBrain>()};
+  TankBrain* Brain = Brains[1].get();  // GREEN's
 
   explicit ComputerRig(ComputerLevel level) {
     Program& p = *Game;
     PrepareGeneratedRound(p, Round);
-    ResetBlockedIndex(*Blocked, p.Tanks.Sprites[1]);
-    CountBlockedRows(*Blocked, p.World, WorldHeight);
-    Brain->Level = level;
-    StartMatch(*Brain);
-    StartRound(*Brain, Round);
+    for (int i = 0; i < 2; ++i) {
+      ResetBlockedIndex(*Blocked[i], p.Tanks.Sprites[i]);
+      CountBlockedRows(*Blocked[i], p.World, WorldHeight);
+      Brains[i]->Player = int16_t(i + 1);
+      Brains[i]->Level = level;
+      StartMatch(*Brains[i]);
+      StartRound(*Brains[i], Round);
+    }
   }
 
-  // One frame with GREEN's keys as decided; the tick has just passed, so it does not wait.
-  void Play(uint8_t keys) {
+  // One frame with each tank's keys as decided; the tick has just passed, so it does not wait.
+  void Play(const uint8_t (&keys)[2]) {
     Program& p = *Game;
-    const uint16_t codes[5] = {KeyBindings.Fire[1], KeyBindings.Up[1], KeyBindings.Down[1], KeyBindings.Right[1],
-                               KeyBindings.Left[1]};
-    for (int k = 0; k < 5; ++k) p.Keyboard.KeyDown[codes[k]] = uint8_t((keys >> k) & 1);
+    for (int i = 0; i < 2; ++i) {
+      const uint16_t codes[5] = {KeyBindings.Fire[i], KeyBindings.Up[i], KeyBindings.Down[i], KeyBindings.Right[i],
+                                 KeyBindings.Left[i]};
+      for (int k = 0; k < 5; ++k) p.Keyboard.KeyDown[codes[k]] = uint8_t((keys[i] >> k) & 1);
+    }
     Round.LastTick = uint16_t(Machine->Mem.Word(Address::TickCount) - 1);
     Round.RoundOver = false;
     PlayFrame(p, Round);
@@ -61,40 +68,50 @@ void BM_ComputerDecision(benchmark::State& state) {
   for (auto _ : state) {
     if (!b.Search.Running) b.PlannedAt = 0, b.Frame += 1000;
     b.LastProgress = b.Frame;  // the tank does not move here, which is not being stuck
-    benchmark::DoNotOptimize(DecideKeys(b, p, rig.Round, *rig.Blocked));
+    benchmark::DoNotOptimize(DecideKeys(b, p, rig.Round, *rig.Blocked[1]));
   }
 }
 BENCHMARK(BM_ComputerDecision)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");
 
 // Every frame's decision of a computer through a whole round on the
-// generated world, against an idle tank: the 99th percentile and the worst
-// frame (targets 50 us and 200 us), with the round played as the game does.
+// generated world, against an idle tank (duel 0) or against a computer of the
+// same level (duel 1: both tanks digging, travelling and firing, both timed):
+// the 99th percentile and the worst frame (targets 50 us and 200 us), with
+// the round played as the game does.
 void BM_ComputerDecisionFrames(benchmark::State& state) {
+  const int brains = state.range(1) ? 2 : 1;
   std::vector<double> micros;
   for (auto _ : state) {
     ComputerRig rig(ComputerLevel(state.range(0)));
     Program& p = *rig.Game;
     micros.clear();
     for (int frame = 0; frame < 3000 && p.Match.Alive[1] && p.Match.Alive[2]; ++frame) {
-      const auto start = std::chrono::steady_clock::now();
-      const uint8_t keys = DecideKeys(*rig.Brain, p, rig.Round, *rig.Blocked);
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      uint8_t keys[2] = {0, 0};
+      for (int i = 2 - brains; i < 2; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        keys[i] = DecideKeys(*rig.Brains[i], p, rig.Round, *rig.Blocked[i]);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      }
       rig.Play(keys);
     }
   }
   std::sort(micros.begin(), micros.end());
   state.counters["p99_us"] = micros.empty() ? 0 : micros[micros.size() * 99 / 100];
   state.counters["worst_us"] = micros.empty() ? 0 : micros.back();
-  state.counters["frames"] = double(micros.size());
+  state.counters["decisions"] = double(micros.size());
 }
-BENCHMARK(BM_ComputerDecisionFrames)->Arg(1)->Arg(2)->Arg(3)->ArgName("level")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputerDecisionFrames)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"level", "duel"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The share of the match's first frames that reads the world's rock (32 rows).
 void BM_ComputerReadsRock(benchmark::State& state) {
   ComputerRig rig(ComputerLevel::Normal);
   for (auto _ : state) {
-    rig.Blocked->RowsDone = 0;
-    benchmark::DoNotOptimize(CountBlockedRows(*rig.Blocked, rig.Game->World, 32));
+    rig.Blocked[1]->RowsDone = 0;
+    benchmark::DoNotOptimize(CountBlockedRows(*rig.Blocked[1], rig.Game->World, 32));
   }
 }
 BENCHMARK(BM_ComputerReadsRock);
