@@ -11,7 +11,7 @@ bool BasesFarEnoughApart(const Program& p, const RoundState& r) {
   const Tank& b = r.Tanks[2];
   const int16_t dx = int16_t(std::abs(int32_t(a.BaseX) - b.BaseX));
   const int16_t dy = int16_t(std::abs(int32_t(a.BaseY) - b.BaseY));
-  return Distance(p, dx, dy) > 100;
+  return Distance(p, dx, dy) > BasesApart;
 }
 
 void PrepareMatch(Program& p, RoundState& r) {
@@ -27,8 +27,8 @@ void PrepareMatch(Program& p, RoundState& r) {
   // Drawn x1, y1, x2, y2, as often as it takes.
   do {
     for (int player = 1; player <= 2; ++player) {
-      r.Tanks[player].BaseX = int16_t(160 + Random(p, 704));
-      r.Tanks[player].BaseY = int16_t(160 + Random(p, 192));
+      r.Tanks[player].BaseX = int16_t(BaseLeastX + Random(p, BaseSpreadX));
+      r.Tanks[player].BaseY = int16_t(BaseLeastY + Random(p, BaseSpreadY));
     }
   } while (!BasesFarEnoughApart(p, r));
 }
@@ -60,21 +60,22 @@ void ResetRound(Program& p, RoundState& r) {
 
 void DrawBases(Program& p, RoundState& r) {
   WorldMap& w = p.World;
+  constexpr int16_t Inside = BaseWall - 1;  // the floor's reach from the centre
   for (int player = 1; player <= 2; ++player) {
     const uint8_t c = uint8_t(8 + player);
     const int16_t bx = r.Tanks[player].BaseX;
     const int16_t by = r.Tanks[player].BaseY;
-    for (int16_t x = int16_t(bx - 16); x <= bx + 16; ++x)
-      for (int16_t y = int16_t(by - 16); y <= by + 16; ++y) SetWorldPixel(w, x, y, 0);
+    for (int16_t x = int16_t(bx - Inside); x <= bx + Inside; ++x)
+      for (int16_t y = int16_t(by - Inside); y <= by + Inside; ++y) SetWorldPixel(w, x, y, 0);
     // The seven pixels round bx in the top and bottom walls are the entrances: left as they are.
-    for (int16_t x = int16_t(bx - 17); x <= bx + 17; ++x) {
+    for (int16_t x = int16_t(bx - BaseWall); x <= bx + BaseWall; ++x) {
       if (x > bx - 4 && x < bx + 4) continue;
-      SetWorldPixel(w, x, int16_t(by - 17), c);
-      SetWorldPixel(w, x, int16_t(by + 17), c);
+      SetWorldPixel(w, x, int16_t(by - BaseWall), c);
+      SetWorldPixel(w, x, int16_t(by + BaseWall), c);
     }
-    for (int16_t y = int16_t(by - 16); y <= by + 16; ++y) {
-      SetWorldPixel(w, int16_t(bx - 17), y, c);
-      SetWorldPixel(w, int16_t(bx + 17), y, c);
+    for (int16_t y = int16_t(by - Inside); y <= by + Inside; ++y) {
+      SetWorldPixel(w, int16_t(bx - BaseWall), y, c);
+      SetWorldPixel(w, int16_t(bx + BaseWall), y, c);
     }
   }
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "host/computer/tank_brain.h"
+#include "round/match_setup.h"
 
 struct Tank;
 
@@ -13,11 +14,11 @@ struct ViewBox {
 ViewBox ViewAround(const Tank& t);
 inline bool InView(const ViewBox& v, int x, int y) { return x >= v.X0 && x <= v.X1 && y >= v.Y0 && y <= v.Y1; }
 
-// Base centres are drawn in x 160..863, y 160..351, more than 100 px apart in x or y.
-constexpr int BaseX0 = 160, BaseX1 = 863, BaseY0 = 160, BaseY1 = 351, BasesApart = 100;
-// A base's walls stand 17 px from its centre, the side walls whole: a centre
-// this far outside the view still shows a piece of wall in it.
-constexpr int WallReach = 17;
+// Where the game may draw a base's centre.
+constexpr int BaseX0 = BaseLeastX, BaseX1 = BaseLeastX + BaseSpreadX - 1;
+constexpr int BaseY0 = BaseLeastY, BaseY1 = BaseLeastY + BaseSpreadY - 1;
+// The side walls stand whole: a centre this far outside the view still shows a piece of wall in it.
+constexpr int WallReach = BaseWall;
 
 // Nothing seen yet: every place is thought plain dirt until it shows.
 void ForgetWorld(TankBrain& b);
