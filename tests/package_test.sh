@@ -20,6 +20,10 @@ deb=$(ls "$WORK"/deb/dredmole_*.deb 2>/dev/null | head -1)
 dbgsym=$(ls "$WORK"/deb/dredmole-dbgsym_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { fail "no dredmole package made"; exit "$failures"; }
 [ -n "$dbgsym" ] || fail "no dredmole-dbgsym package made"
+case "$(dpkg-deb -f "$dbgsym" Description 2>/dev/null | head -1)" in
+  "debug symbols for dredmole") ;;
+  *) fail "dredmole-dbgsym's summary is not its own: $(dpkg-deb -f "$dbgsym" Description 2>/dev/null | head -1)" ;;
+esac
 
 # lintian refuses nothing as root but says so on stderr; its tags go to stdout.
 # Its information tags stay in the log.
