@@ -47,6 +47,7 @@ if [ -n "$dbgsym" ]; then
   fi
 fi
 readelf -S "$program" 2>/dev/null | grep -q '\.debug_info' && fail "the packaged program still has its debug information"
+readelf -S "$program" 2>/dev/null | grep -q '\.comment' && fail "the packaged program still has the compilers' notes (.comment)"
 
 # The full path each names is the packaged program.
 for named in "usr/share/applications/dredmole.desktop Exec=" "usr/lib/systemd/system/dredmole-server.service ExecStart="; do
