@@ -340,6 +340,12 @@ const char* AdapterList() {
   return list.c_str();
 }
 
+std::vector<ListedOption> ListedOptions() {
+  std::vector<ListedOption> listed;
+  for (const OptionSpec& o : Options()) listed.push_back({o.Name, o.Value, o.Help});
+  return listed;
+}
+
 DateTime DefaultHeadlessClock() { return DateTime{1992, 3, 14, 12, 0, 0, 0}; }
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {

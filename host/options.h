@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/pc.h"
@@ -62,6 +63,15 @@ enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* UsageText();
+// The options as the usage lists them, in its order: name, value ("" for a
+// flag) and text (a line break where the usage breaks the line; "" for
+// --help and --version, which the usage names together on its last line).
+struct ListedOption {
+  std::string_view Name;
+  std::string_view Value;
+  std::string_view Help;
+};
+std::vector<ListedOption> ListedOptions();
 // "easy", "normal", "hard"; empty for None.
 const char* ComputerLevelName(ComputerLevel level);
 // Adapter names as --adapter takes them.

@@ -1,7 +1,9 @@
 #!/bin/sh
-# What install needs is built with the program: with the icons gone, building
-# the program alone makes them again, and install puts the program, its
-# desktop entry and every icon size in place. Then the Debian package holds
+# What install needs is built with the program: with the icons and the manual
+# page gone, building the program alone makes them again, and install puts the
+# program (in games/), its manual page, desktop entry, every icon size, the
+# meeting server's systemd unit and the copyright in place; the desktop entry
+# starts the program where this prefix has it. Then the Debian package holds
 # the same files and declares the libraries the program links.
 # Usage: install_test.sh BUILD_DIR
 set -u
@@ -11,12 +13,19 @@ trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-rm -rf "$BUILD/icons"
+rm -rf "$BUILD/icons" "$BUILD/doc"
 cmake --build "$BUILD" --target dredmole >"$WORK/build.log" 2>&1 || { cat "$WORK/build.log"; fail "building the program"; }
 cmake --install "$BUILD" --prefix "$WORK/usr" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "install"; }
-FILES="bin/dredmole share/applications/dredmole.desktop share/icons/hicolor/scalable/apps/dredmole.svg"
+FILES="games/dredmole share/applications/dredmole.desktop share/icons/hicolor/scalable/apps/dredmole.svg
+  share/man/man6/dredmole.6.gz lib/systemd/system/dredmole-server.service share/doc/dredmole/copyright"
 for size in 16 32 48 64 128 256; do FILES="$FILES share/icons/hicolor/${size}x$size/apps/dredmole.png"; done
 for f in $FILES; do [ -s "$WORK/usr/$f" ] || fail "install left out $f"; done
+[ -e "$WORK/usr/lib/debug" ] && fail "install put the package's debug symbols in lib/debug"
+desktop="$WORK/usr/share/applications/dredmole.desktop"
+grep -qx "Exec=$WORK/usr/games/dredmole" "$desktop" || fail "the desktop entry does not start $WORK/usr/games/dredmole: $(grep Exec "$desktop")"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the desktop entry"
+fi
 
 if command -v cpack >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1; then
   (cd "$BUILD" && cpack -G DEB -B "$WORK/deb") >"$WORK/cpack.log" 2>&1 || { cat "$WORK/cpack.log"; fail "cpack -G DEB"; }

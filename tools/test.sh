@@ -5,9 +5,10 @@ set -eu
 cd "$(dirname "$0")/.."
 # The test and benchmark libraries; Xvfb, xdotool, a window manager and the X
 # utilities for the window test (it is skipped without them); dpkg-dev for the
-# Debian package's dependencies; ip and nft for the routers of the meeting tests.
+# Debian package's dependencies, lintian and desktop-file-utils to judge the package
+# and its desktop entry; ip and nft for the routers of the meeting tests.
 sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool openbox x11-utils dpkg-dev \
-  iproute2 nftables
+  lintian desktop-file-utils iproute2 nftables
 # The browser tests' tools; without them those tests say why they are skipped.
 sh tools/ensure-web.sh --tests || echo "test: the web build's tools could not be installed; browser tests will be skipped"
 for preset in release debug; do
