@@ -57,14 +57,7 @@ done
 printf 'A 10.78.0.11\nB 10.78.0.12\nC 10.78.0.13\n' >"$WORK/peers"
 
 . "$HERE/two_players.sh"
-two_players "$WORK" <<'S'
-wait 120000 ms
-snapshot two
-wait 20000 ms
-snapshot late
-wait 100000000 ms
-S
-sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
+long_session "$WORK"
 
 name=A
 for ns in $SERVERS; do
@@ -88,13 +81,7 @@ while [ ! -s "$WORK/j/late.txt" ]; do n=$((n + 1)); [ "$n" -gt 600 ] && fail "th
 grep -q "room $CODE, direct, round trip" "$WORK/join.err" || fail "the joiner names no direct way"
 timeout 60 ip netns exec dmcw$ID "$BIN" --headless --watch "$CODE@meet.test" --script "$WORK/watch.txt" --out "$WORK/w" \
   2>"$WORK/watch.err" || fail "spectator status $?"
-for name in menu play two late; do
-  for side in j w; do
-    [ -s "$WORK/h/$name.txt" ] || fail "no host snapshot $name"
-    cmp -s "$WORK/h/$name.txt" "$WORK/$side/$name.txt" || fail "snapshot $name differs in $side"
-    cmp -s "$WORK/h/$name.png" "$WORK/$side/$name.png" || fail "picture $name differs in $side"
-  done
-done
+same_snapshots "$WORK/h" "menu play two late" "$WORK/j" "$WORK/w"
 grep -q "room 1 opened" "$WORK/server-A.err" || fail "server A did not open the room"
 grep -q "room 1 opened" "$WORK/server-B.err" "$WORK/server-C.err" && fail "a room opened elsewhere"
 echo "community across machines: passed"

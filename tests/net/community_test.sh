@@ -20,14 +20,7 @@ PA=$1 PB=$2 PC=$3 MA=$4 MB=$5
 printf '# the community\nA 127.0.0.1:%s\nB 127.0.0.1:%s\nC 127.0.0.1:%s\n' "$PA" "$PB" "$PC" >"$WORK/peers"
 
 . "$HERE/two_players.sh"
-two_players "$WORK" <<'S'
-wait 120000 ms
-snapshot two
-wait 20000 ms
-snapshot late
-wait 100000000 ms
-S
-sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
+long_session "$WORK"
 
 "$BIN" --server "$PA" --name a --peers "$WORK/peers" --metrics "$MA" 2>"$WORK/server-a.err" & PIDS="$PIDS $!"
 "$BIN" --server "$PB" --name B --peers "$WORK/peers" --metrics "127.0.0.1:$MB" 2>"$WORK/server-b.err" & PIDS="$PIDS $!"
@@ -86,14 +79,7 @@ expect_metric "$MA" dredmole_seats 2
 expect_metric "$MB" dredmole_redirects_total 2
 timeout 60 "$BIN" --headless --watch "$CODE@127.0.0.1:$PC" --script "$WORK/watch.txt" --out "$WORK/w" \
   2>"$WORK/watch.err" || fail "spectator status $?"
-for name in menu play two late; do
-  for side in j w; do
-    [ -s "$WORK/h/$name.txt" ] || fail "no host snapshot $name"
-    cmp -s "$WORK/h/$name.txt" "$WORK/$side/$name.txt" || fail "snapshot $name differs in $side"
-    cmp -s "$WORK/h/$name.png" "$WORK/$side/$name.png" || fail "picture $name differs in $side"
-  done
-done
-cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started"
+same_snapshots "$WORK/h" "menu play two late" "$WORK/j" "$WORK/w"
 
 # Pages reach the servers over IPv6 as well as IPv4, where the machine has it.
 if python3 -c "import socket; socket.create_connection(('::1', $PA), timeout=2).close()" 2>/dev/null; then
