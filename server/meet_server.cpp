@@ -376,9 +376,11 @@ int RunServer(const ServerSetup& setup, bool (*stopped)(), std::string& error) {
     if (setup.Group.Own)
       std::fprintf(stderr, "dredmole: server %c of a community of %zu; its codes start with %c\n", setup.Group.Own,
                    setup.Group.Peers.size() + 1, setup.Group.Own);
-    if (setup.MetricsPort)
-      std::fprintf(stderr, "dredmole: counters at http://%s:%u/metrics\n", setup.MetricsAddress.c_str(),
-                   unsigned(setup.MetricsPort));
+    if (setup.MetricsPort) {
+      const bool v6 = setup.MetricsAddress.find(':') != std::string::npos;
+      std::fprintf(stderr, "dredmole: counters at http://%s%s%s:%u/metrics\n", v6 ? "[" : "",
+                   setup.MetricsAddress.c_str(), v6 ? "]" : "", unsigned(setup.MetricsPort));
+    }
   }
   while (!stopped() && lws_service(s->Context, 0) >= 0) {
   }
