@@ -1,12 +1,14 @@
 // Any bytes into the meeting server: the message reader takes exactly what
-// its writer makes; the probe reader likewise; and a stream of datagrams
-// from a room's seats, a spectator and a stranger leaves the rooms whole.
+// its writer makes; the probe reader likewise; the same bytes as a peers file
+// give only well-formed peers; and a stream of datagrams from a room's seats,
+// a spectator and a stranger leaves the rooms of a community's server whole.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/net/meet_stream.h"
 #include "host/net/watch_feed.h"
+#include "server/community.h"
 #include "server/meet_core.h"
 
 namespace {
@@ -42,15 +44,33 @@ void CheckRoundTrip(const uint8_t* data, size_t size) {
   }
 }
 
+void CheckPeers(const uint8_t* data, size_t size) {
+  std::vector<meet::Peer> peers;
+  std::string error;
+  if (!meet::ReadPeers(std::string(reinterpret_cast<const char*>(data), size), 'B', peers, error)) {
+    if (error.empty()) std::abort();
+    return;
+  }
+  for (const meet::Peer& p : peers) {
+    const auto* address = reinterpret_cast<const uint8_t*>(p.Address.data());
+    if (p.Name == 'B' || !meet::IsCodeChar(p.Name) || p.Port == 0 || !meet::IsAddressText(address, p.Address.size()))
+      std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckRoundTrip(data, size);
+  CheckPeers(data, size);
   NullOut out;
   static meet::Core core;
   meet::Limits limits;
   limits.Connections = 8;
   meet::StartCore(core, limits, out);
+  // Codes of C are another server's: asking for one is answered with where it is.
+  core.Group.Own = 'B';
+  core.Group.Peers = {meet::Peer{'C', "c.example.org", 27971}};
   meet::ConnId conns[4];
   meet::Refusal why{};
   for (uint32_t i = 0; i < 4; ++i) conns[i] = meet::Accept(core, meet::Endpoint{i + 1, 9}, i == 3, 0, why);

@@ -167,6 +167,27 @@ bool TakeServer(std::string_view v, HostOptions& out, std::string& error) {
   return v.empty() || ParsePort(v, out.MeetPort, error);
 }
 
+bool TakeServerName(std::string_view v, HostOptions& out, std::string& error) {
+  if (meet::ReadServerName(v.data(), v.size(), out.ServerName)) return true;
+  error = std::string("--name takes one of ") + meet::CodeAlphabet + ", in either case";
+  return false;
+}
+
+// "PORT" or "ADDRESS:PORT", an IPv6 address in brackets.
+bool TakeMetrics(std::string_view v, HostOptions& out, std::string& error) {
+  const size_t colon = v.rfind(':');
+  if (colon != std::string_view::npos) {
+    std::string_view address = v.substr(0, colon);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+    if (address.empty()) {
+      error = "--metrics takes PORT or ADDRESS:PORT";
+      return false;
+    }
+    out.MetricsAddress = std::string(address);
+  }
+  return ParsePort(v.substr(colon == std::string_view::npos ? 0 : colon + 1), out.MetricsPort, error);
+}
+
 bool TakeScale(std::string_view v, HostOptions& out, std::string& error) {
   uint64_t n = 0;
   if (!ParseUnsigned(v, MaxScale, n) || n == 0) {
@@ -266,6 +287,14 @@ const std::vector<OptionSpec>& Options() {
       {"--server", "[PORT]",
        "be a meeting server (UDP and TCP WebSocket, default port " + std::to_string(meet::DefaultPort) + "); no window",
        TakeServer},
+      {"--name", "NAME", "with --server: this server's name in a community, one letter of its codes'\n"
+                         "alphabet; its codes start with it", TakeServerName},
+      {"--peers", "FILE", "with --server --name: the community's servers, NAME ADDRESS[:PORT] a line;\n"
+                          "a room of another's name is asked for there", TakePath<&HostOptions::PeersPath>},
+      {"--metrics", "PORT",
+       "with --server: counters for Prometheus at http://127.0.0.1:PORT/metrics\n"
+       "(--metrics ADDRESS:PORT for another address)",
+       TakeMetrics},
       {"--net-mode", "MODE",
        "rounds against another machine: rollback (default: play on, correct late keys)\n"
        "or lockstep (wait for them); menus and pages always wait",
@@ -423,6 +452,14 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     return ParseOutcome::Error;
   }
   const bool networked = out.NetHost || !out.JoinAddress.empty();
+  if (!out.Serve && (out.ServerName != 0 || !out.PeersPath.empty() || out.MetricsPort != 0)) {
+    error = "--name, --peers and --metrics need --server";
+    return ParseOutcome::Error;
+  }
+  if (!out.PeersPath.empty() && out.ServerName == 0) {
+    error = "--peers needs --name: a community's servers are told apart by their names";
+    return ParseOutcome::Error;
+  }
   if (!networked && (out.InputDelay >= 0 || out.Mode != NetMode::Rollback)) {
     error = "--net-mode and --input-delay need --host or --join";
     return ParseOutcome::Error;

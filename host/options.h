@@ -49,6 +49,10 @@ struct HostOptions {
   bool Watch = false;
   bool RelayOnly = false;  // --relay: through the meeting server always, never straight
   bool Serve = false;  // --server [PORT]: keep rooms for others, play nothing
+  char ServerName = 0;     // --name: this server's letter in a community
+  std::string PeersPath;   // --peers: the community's other servers
+  std::string MetricsAddress = "127.0.0.1";  // --metrics [ADDRESS:]PORT: the counters page
+  uint16_t MetricsPort = 0;
   NetMode Mode = NetMode::Rollback;  // --net-mode: in rounds; lockstep everywhere else
   int InputDelay = -1;               // --input-delay: ticks in a round; -1 picks one from the round trip
   ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN

@@ -61,6 +61,13 @@ int RunProgram(int argc, char** argv, const NetFaults& faults) {
     // A meeting server runs no game: rooms until a signal ends it.
     meet::ServerSetup setup;
     setup.Port = options.MeetPort;
+    setup.Group.Own = options.ServerName;
+    setup.MetricsAddress = options.MetricsAddress;
+    setup.MetricsPort = options.MetricsPort;
+    if (!options.PeersPath.empty() && !meet::LoadPeers(options.PeersPath, options.ServerName, setup.Group.Peers, error)) {
+      std::fprintf(stderr, "dredmole: %s\n", error.c_str());
+      return 2;
+    }
     InstallStopSignals();
     const int status = meet::RunServer(setup, StopSignalled, error);
     if (status != 0) std::fprintf(stderr, "dredmole: %s\n", error.c_str());

@@ -17,7 +17,9 @@ void SendMessage(Core& core, ConnId c, const Message& m) {
   if (n != 0) core.Out->Send(c, ChannelMeet, bytes, n, true);
 }
 
-void Refuse(Core& core, ConnId c, Refusal why) {
+void Refuse(Core& core, ConnId c, Refusal why, uint64_t now) {
+  ++core.Count.Refusals[uint8_t(why)];
+  LogLine(core.Log, now, "refused %s: %s", AddressText(core.Conns[c].From.Ip).c_str(), RefusalName(uint8_t(why)));
   Message m;
   m.Kind = Type::Refused;
   m.Flag = uint8_t(why);
@@ -110,10 +112,13 @@ void WrongGuess(Core& core, ConnId c, Refusal answer, uint64_t now) {
   ++a.Wrong;
   if (a.Wrong >= core.Limit.CutOffGuesses) {
     a.CutUntil = now + core.Limit.CutOffMs;
-    Refuse(core, c, Refusal::CutOff);
+    ++core.Count.CutOffs;
+    LogLine(core.Log, now, "cut off %s for %u s after %u wrong codes", AddressText(conn.From.Ip).c_str(),
+            unsigned(core.Limit.CutOffMs / 1000), unsigned(a.Wrong));
+    Refuse(core, c, Refusal::CutOff, now);
     CloseConn(core, c);
   } else if (a.Wrong <= core.Limit.FreeGuesses) {
-    Refuse(core, c, answer);
+    Refuse(core, c, answer, now);
   } else {
     // A guesser waits longer for each answer, and asks nothing meanwhile.
     conn.Holding = true;
@@ -125,12 +130,14 @@ void WrongGuess(Core& core, ConnId c, Refusal answer, uint64_t now) {
 void OpenRoom(Core& core, ConnId c, uint64_t now) {
   Conn& conn = core.Conns[c];
   if (core.Rooms.size() >= core.Limit.Rooms) {
-    Refuse(core, c, Refusal::TooMany);
+    Refuse(core, c, Refusal::TooMany, now);
     return;
   }
   Room room;
-  do NewCode(room.Code);
+  do NewCode(room.Code, core.Group.Own);
   while (core.Rooms.count(RoomKey(room.Code)));
+  room.Number = ++core.Count.RoomsOpened;
+  LogLine(core.Log, now, "room %llu opened (%zu open)", (unsigned long long)room.Number, core.Rooms.size() + 1);
   room.Seats[0] = c;
   room.Token = RandomToken();
   room.Created = now;
@@ -157,12 +164,30 @@ void SendPaired(Core& core, Room& room, int seat) {
   SendMessage(core, room.Seats[seat], m);
 }
 
+// A room of another server of the community: where to ask. The asker goes
+// there, so its connection here ends once the answer is sent.
+bool Redirected(Core& core, ConnId c, const Message& asked) {
+  const Peer* p = PeerFor(core.Group, asked.Code);
+  if (!p) return false;
+  Message m;
+  m.Kind = Type::Moved;
+  std::memcpy(m.Code, asked.Code, sizeof m.Code);
+  m.Theirs.Port = p->Port;
+  m.Bytes = reinterpret_cast<const uint8_t*>(p->Address.data());
+  m.Size = p->Address.size();
+  SendMessage(core, c, m);
+  ++core.Count.Redirects;
+  CloseConn(core, c);
+  return true;
+}
+
 void JoinRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
+  if (Redirected(core, c, m)) return;
   auto it = core.Rooms.find(RoomKey(m.Code));
   if (it == core.Rooms.end()) return WrongGuess(core, c, Refusal::WrongCode, now);
   Room& room = it->second;
-  if (room.Over) return Refuse(core, c, Refusal::Ended);
-  if (room.Seats[1] != NoConn || room.Way != Path::Waiting) return Refuse(core, c, Refusal::Full);
+  if (room.Over) return Refuse(core, c, Refusal::Ended, now);
+  if (room.Seats[1] != NoConn || room.Way != Path::Waiting) return Refuse(core, c, Refusal::Full, now);
   Conn& conn = core.Conns[c];
   conn.Is = Role::Joiner;
   conn.Room = it->first;
@@ -181,11 +206,12 @@ void SendWatching(Core& core, ConnId c, const Room& room) {
 }
 
 void WatchRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
+  if (Redirected(core, c, m)) return;
   auto it = core.Rooms.find(RoomKey(m.Code));
   if (it == core.Rooms.end()) return WrongGuess(core, c, Refusal::WrongCode, now);
   Room& room = it->second;
-  if (room.Over) return Refuse(core, c, Refusal::Ended);
-  if (room.Watchers.size() >= core.Limit.Spectators) return Refuse(core, c, Refusal::Full);
+  if (room.Over) return Refuse(core, c, Refusal::Ended, now);
+  if (room.Watchers.size() >= core.Limit.Spectators) return Refuse(core, c, Refusal::Full, now);
   Conn& conn = core.Conns[c];
   conn.Is = Role::Spectator;
   conn.Room = it->first;
@@ -236,6 +262,8 @@ void Relay(Core& core, Room& room, int seat, bool reliable, const uint8_t* data,
     if (reliable) CloseConn(core, to);
     return;
   }
+  core.Count.RelayedBytes += size;
+  ++core.Count.RelayedDatagrams;
   if (!core.Conns[to].Web) {
     core.Out->Send(to, reliable ? ChannelReliable : ChannelKeys, data, size, reliable);
     return;
@@ -282,6 +310,10 @@ void LeaveRoom(Core& core, ConnId c, uint64_t now) {
   if (room.Seats[0] == NoConn && room.Seats[1] == NoConn && !room.Over) {
     room.Over = true;
     room.EndedAt = now;
+    ++core.Count.RoomsEnded;
+    constexpr const char* Ways[] = {"never joined", "never settled", "direct", "relayed"};
+    LogLine(core.Log, now, "room %llu ended after %llu s (%s, %zu watching)", (unsigned long long)room.Number,
+            (unsigned long long)((now - room.Created) / 1000), Ways[int(room.Way)], room.Watchers.size());
     room.Streams[0].Ended = room.Streams[1].Ended = true;
     PushAll(core, room);
   }
@@ -343,6 +375,7 @@ ConnId Accept(Core& core, Endpoint from, bool web, uint64_t now, Refusal& why) {
   auto known = core.Addresses.find(from.Ip);
   if (known != core.Addresses.end() && known->second.CutUntil > now) {
     why = Refusal::CutOff;
+    ++core.Count.Refusals[uint8_t(why)];
     return NoConn;
   }
   const bool full = core.FreeIds.empty() ||
@@ -350,6 +383,8 @@ ConnId Accept(Core& core, Endpoint from, bool web, uint64_t now, Refusal& why) {
                                                    : known->second.Conns >= core.Limit.PerAddress);
   if (full) {
     why = Refusal::TooMany;
+    ++core.Count.Refusals[uint8_t(why)];
+    LogLine(core.Log, now, "refused %s: %s", AddressText(from.Ip).c_str(), RefusalName(uint8_t(why)));
     return NoConn;
   }
   const ConnId c = core.FreeIds.back();
@@ -403,11 +438,12 @@ void Tick(Core& core, uint64_t now) {
     Conn& conn = core.Conns[c];
     if (conn.Holding && now >= conn.AnswerAt) {
       conn.Holding = false;
-      Refuse(core, c, conn.Answer);
+      Refuse(core, c, conn.Answer, now);
     }
     if (conn.Is == Role::Spectator)
       if (Room* room = RoomOf(core, conn)) PushTo(core, c, *room);
   }
+  FlushLog(core.Log, now);
   if (now - core.LastSweep >= SweepEveryMs) {
     core.LastSweep = now;
     Sweep(core, now);

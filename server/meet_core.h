@@ -4,7 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/community.h"
+#include "server/counters.h"
 #include "server/meet_message.h"
+#include "server/server_log.h"
 
 // The meeting server's rooms, apart from any transport and any clock: the
 // transports hand in what arrives with the time in milliseconds, and the
@@ -87,6 +90,7 @@ struct Room {
   SeatStream Streams[2];
   std::vector<ConnId> Watchers;
   uint64_t Created = 0, EndedAt = 0;
+  uint64_t Number = 0;  // the log names a room by this, never by its code
 };
 
 struct AddressRecord {
@@ -104,6 +108,9 @@ struct Core {
   std::unordered_map<uint64_t, Room> Rooms;
   std::unordered_map<uint32_t, AddressRecord> Addresses;
   uint64_t LastSweep = 0;
+  Community Group;  // set before the first connection
+  Counters Count;
+  ServerLog Log;
 };
 
 void StartCore(Core& core, const Limits& limits, Outbox& out);

@@ -112,6 +112,11 @@ bool TakeBody(Reader& r, Message& m) {
       m.Seat = uint8_t(r.Take(1));
       m.Tick = r.Take(4);
       return r.Ok && m.Seat <= 1;
+    case Type::Moved:
+      if (!TakeCode(r, m)) return false;
+      m.Theirs.Port = uint16_t(r.Take(2));
+      r.Rest(MaxAddressBytes, m);
+      return r.Ok && m.Theirs.Port != 0 && IsAddressText(m.Bytes, m.Size);
   }
   return false;
 }
@@ -132,6 +137,7 @@ size_t BodyRoom(const Message& m) {
     case Type::Game: return m.Size >= 1 && m.Size <= MaxGameBytes ? m.Size + 1 : 0;
     case Type::Keys: return m.Size + 6 <= MaxMessageBytes - HeaderBytes ? m.Size + 6 : 0;
     case Type::Stream: return m.Size + 7 <= MaxMessageBytes - HeaderBytes ? m.Size + 7 : 0;
+    case Type::Moved: return IsAddressText(m.Bytes, m.Size) && m.Theirs.Port != 0 ? CodeLength + 2 + m.Size : 0;
     default: return 32;
   }
 }
@@ -169,6 +175,11 @@ bool PutBody(Writer& w, const Message& m) {
       w.Put(m.Seat, 1);
       w.Put(m.Tick, 4);
       return m.Seat <= 1;
+    case Type::Moved:
+      w.PutBytes(m.Code, CodeLength);
+      w.Put(m.Theirs.Port, 2);
+      w.PutBytes(m.Bytes, m.Size);
+      return true;
   }
   return false;
 }
@@ -179,7 +190,7 @@ bool CodeOk(const Message& m) {
   return true;
 }
 
-bool NeedsCode(Type t) { return t == Type::Join || t == Type::Watch || t == Type::Opened; }
+bool NeedsCode(Type t) { return t == Type::Join || t == Type::Watch || t == Type::Opened || t == Type::Moved; }
 
 }  // namespace
 
@@ -196,10 +207,19 @@ bool NormalizeCode(const char* text, size_t size, char (&out)[CodeLength + 1]) {
   return true;
 }
 
+bool IsAddressText(const uint8_t* text, size_t size) {
+  if (size == 0 || size > MaxAddressBytes) return false;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = char(text[i]);
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
+  }
+  return true;
+}
+
 bool ReadMessage(const uint8_t* data, size_t size, Message& out) {
   if (size < HeaderBytes || size > MaxMessageBytes || data[0] != 'D' || data[1] != 'R' || data[2] != Version)
     return false;
-  if (data[3] < uint8_t(Type::Open) || data[3] > uint8_t(Type::StreamEnd)) return false;
+  if (data[3] < uint8_t(Type::Open) || data[3] > LastType) return false;
   out = Message{};
   out.Kind = Type(data[3]);
   Reader r{data + HeaderBytes, size - HeaderBytes};

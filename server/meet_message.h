@@ -17,6 +17,7 @@ constexpr size_t MaxMessageBytes = 1400;
 constexpr size_t MaxStartBytes = 96;   // the session's start settings, kept for spectators
 constexpr size_t MaxGameBytes = 1200;  // one relayed session datagram
 constexpr size_t MaxTickBytes = 1 + 2 * 16;
+constexpr size_t MaxAddressBytes = 253;  // a server's name in Moved: a DNS name at most
 constexpr uint8_t ChannelReliable = 0, ChannelKeys = 1, ChannelMeet = 2, Channels = 3;
 // The alphabet of room codes: no 0/O, 1/I/L, so a code read aloud is written right.
 constexpr char CodeAlphabet[] = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
@@ -36,8 +37,10 @@ enum class Type : uint8_t {
   Refused,   // server: Flag is the Refusal
   Watching,  // server: Bytes are the session's start; the Stream follows
   Stream,    // server: Seat's ticks from Tick on
-  StreamEnd  // server: Seat's stream ends before Tick
+  StreamEnd,  // server: Seat's stream ends before Tick
+  Moved       // server: room Code is kept by the server at Bytes (a name), Theirs.Port; ask there
 };
+constexpr uint8_t LastType = uint8_t(Type::Moved);
 enum class Refusal : uint8_t { WrongCode = 1, Full, TooMany, CutOff, Ended, Version };
 constexpr uint8_t LastRefusal = uint8_t(Refusal::Version);
 
@@ -64,6 +67,17 @@ struct Message {
 bool IsCodeChar(char c);
 // A code as typed: upper-cased, then checked against the alphabet.
 bool NormalizeCode(const char* text, size_t size, char (&out)[CodeLength + 1]);
+// A meeting server's name in a community: one letter of the alphabet, in either case.
+inline bool ReadServerName(const char* text, size_t size, char& out) {
+  if (size != 1) return false;
+  const char c = text[0] >= 'a' && text[0] <= 'z' ? char(text[0] - 'a' + 'A') : text[0];
+  for (const char* a = CodeAlphabet; *a; ++a)
+    if (*a == c) return out = c, true;
+  return false;
+}
+
+// A server's name or dotted quad as Moved carries it: letters, digits, '.' and '-'.
+bool IsAddressText(const uint8_t* text, size_t size);
 
 bool ReadMessage(const uint8_t* data, size_t size, Message& out);
 // Bytes written (at most MaxMessageBytes), or 0 when the message cannot be sent.

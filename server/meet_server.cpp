@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "server/ipv6_key.h"
+#include "server/metrics.h"
+
 namespace meet {
 namespace {
 
@@ -171,9 +174,11 @@ Endpoint WebEndpoint(lws* wsi) {
     e.Ip = in.sin_addr.s_addr;
     e.Port = ntohs(in.sin_port);
   } else if (a.ss_family == AF_INET6) {
-    // An IPv6 page is counted by the last four bytes of its address.
     const auto& in6 = reinterpret_cast<const sockaddr_in6&>(a);
-    std::memcpy(&e.Ip, in6.sin6_addr.s6_addr + 12, 4);
+    uint8_t bytes[16];
+    std::memcpy(bytes, in6.sin6_addr.s6_addr, sizeof bytes);
+    e.Ip = Ipv6Key(bytes);
+    e.Port = ntohs(in6.sin6_port);
   }
   return e;
 }
@@ -231,6 +236,42 @@ int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, siz
   }
 }
 
+// One request for the counters page; the text is made when it is asked for.
+struct MetricsRequest {
+  size_t Size = 0;
+  uint8_t Body[LWS_PRE + 16 * 1024];
+};
+
+int AnswerMetrics(lws* wsi, MetricsRequest& r) {
+  const std::string text = MetricsText(ServerOf(wsi).Rooms, ResidentBytes());
+  r.Size = std::min(text.size(), sizeof r.Body - LWS_PRE);
+  std::memcpy(r.Body + LWS_PRE, text.data(), r.Size);
+  uint8_t headers[LWS_PRE + 512];
+  uint8_t *p = headers + LWS_PRE, *end = headers + sizeof headers;
+  if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "text/plain; version=0.0.4", r.Size, &p, end) ||
+      lws_finalize_write_http_header(wsi, headers + LWS_PRE, &p, end))
+    return 1;
+  lws_callback_on_writable(wsi);
+  return 0;
+}
+
+int OnMetrics(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+  auto* r = static_cast<MetricsRequest*>(user);
+  switch (reason) {
+    case LWS_CALLBACK_HTTP:
+      if (std::strcmp(static_cast<const char*>(in), "/metrics") == 0) return AnswerMetrics(wsi, *r);
+      if (lws_return_http_status(wsi, HTTP_STATUS_NOT_FOUND, nullptr)) return -1;
+      return lws_http_transaction_completed(wsi) ? -1 : 0;
+    case LWS_CALLBACK_HTTP_WRITEABLE:
+      if (lws_write(wsi, r->Body + LWS_PRE, r->Size, LWS_WRITE_HTTP_FINAL) != int(r->Size)) return 1;
+      return lws_http_transaction_completed(wsi) ? -1 : 0;
+    default: return lws_callback_http_dummy(wsi, reason, user, in, len);
+  }
+}
+
+const lws_protocols MetricsProtocols[] = {{"http", OnMetrics, sizeof(MetricsRequest), 0, 0, nullptr, 0},
+                                          {nullptr, nullptr, 0, 0, 0, nullptr, 0}};
+
 const lws_protocols Protocols[] = {
     {"dredmole-meet", OnWebSocket, sizeof(WebSession), MaxMessageBytes, 0, nullptr, 0},
     {"enet-socket", OnEnetSocket, 0, 0, 0, nullptr, 0},
@@ -256,18 +297,44 @@ bool StartEnet(Server& s, const ServerSetup& setup, std::string& error) {
   return true;
 }
 
-bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
-  lws_set_log_level(LLL_ERR, nullptr);
+// Pages reach the port over IPv4 and IPv6 alike (one socket, IPv4 mapped),
+// or over IPv4 alone where the machine has no IPv6.
+bool ListenForPages(Server& s, const ServerSetup& setup) {
   lws_context_creation_info info{};
   info.port = setup.Port;
   info.protocols = Protocols;
+  info.vhost_name = "default";
+  info.options = LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY;
+  if (lws_create_vhost(s.Context, &info)) return true;
+  info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  return lws_create_vhost(s.Context, &info) != nullptr;
+}
+
+bool ServeMetrics(Server& s, const ServerSetup& setup) {
+  lws_context_creation_info info{};
+  info.port = setup.MetricsPort;
+  info.iface = setup.MetricsAddress.c_str();
+  info.protocols = MetricsProtocols;
+  info.vhost_name = "metrics";
+  if (setup.MetricsAddress.find(':') == std::string::npos) info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  return lws_create_vhost(s.Context, &info) != nullptr;
+}
+
+bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
+  lws_set_log_level(LLL_ERR, nullptr);
+  lws_context_creation_info info{};
+  info.port = CONTEXT_PORT_NO_LISTEN;
   info.user = &s;
   info.gid = -1;
   info.uid = -1;
-  info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
   s.Context = lws_create_context(&info);
-  if (!s.Context) {
+  if (!s.Context || !ListenForPages(s, setup)) {
     error = "cannot listen on TCP port " + std::to_string(setup.Port) + " (in use?)";
+    return false;
+  }
+  if (setup.MetricsPort != 0 && !ServeMetrics(s, setup)) {
+    error = "cannot serve the counters on " + setup.MetricsAddress + " port " + std::to_string(setup.MetricsPort);
     return false;
   }
   lws_sock_file_fd_type fd;
@@ -296,14 +363,25 @@ void Stop(Server& s) {
 int RunServer(const ServerSetup& setup, bool (*stopped)(), std::string& error) {
   auto s = std::make_unique<Server>();
   StartCore(s->Rooms, setup.Limit, *s);
+  s->Rooms.Group = setup.Group;
+  if (!setup.Quiet) s->Rooms.Log.Write = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   s->Links.resize(setup.Limit.Connections);
   if (!StartEnet(*s, setup, error) || !StartWeb(*s, setup, error)) {
     Stop(*s);
     return 1;
   }
-  if (!setup.Quiet)
+  if (!setup.Quiet) {
     std::fprintf(stderr, "dredmole: meeting server on port %u (UDP for programs, TCP WebSocket for pages)\n",
                  unsigned(setup.Port));
+    if (setup.Group.Own)
+      std::fprintf(stderr, "dredmole: server %c of a community of %zu; its codes start with %c\n", setup.Group.Own,
+                   setup.Group.Peers.size() + 1, setup.Group.Own);
+    if (setup.MetricsPort) {
+      const bool v6 = setup.MetricsAddress.find(':') != std::string::npos;
+      std::fprintf(stderr, "dredmole: counters at http://%s%s%s:%u/metrics\n", v6 ? "[" : "",
+                   setup.MetricsAddress.c_str(), v6 ? "]" : "", unsigned(setup.MetricsPort));
+    }
+  }
   while (!stopped() && lws_service(s->Context, 0) >= 0) {
   }
   Stop(*s);

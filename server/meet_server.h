@@ -10,6 +10,10 @@ struct ServerSetup {
   uint16_t Port = DefaultPort;
   Limits Limit;
   bool Quiet = false;  // no line per room on stderr
+  Community Group;     // its name and the other servers of its community, if any
+  // The counters page (Prometheus text at /metrics); port 0 for none.
+  std::string MetricsAddress = "127.0.0.1";
+  uint16_t MetricsPort = 0;
 };
 
 // Serves rooms on one thread until `stopped` says so (it is asked at least

@@ -20,10 +20,11 @@ void RandomBytes(uint8_t* out, size_t size) {
   }
 }
 
-void NewCode(char (&out)[CodeLength + 1]) {
+void NewCode(char (&out)[CodeLength + 1], char server) {
   // Bytes past the last whole multiple of the alphabet are drawn again, so no letter is likelier.
   constexpr uint8_t Limit = uint8_t(256 / CodeAlphabetSize * CodeAlphabetSize);
   int filled = 0;
+  if (server != 0) out[filled++] = server;
   while (filled < CodeLength) {
     uint8_t bytes[16];
     RandomBytes(bytes, sizeof bytes);

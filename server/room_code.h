@@ -8,8 +8,9 @@ namespace meet {
 
 // Bytes from the operating system's random source.
 void RandomBytes(uint8_t* out, size_t size);
-// A fresh code, each letter drawn evenly from the alphabet.
-void NewCode(char (&out)[CodeLength + 1]);
+// A fresh code, each letter drawn evenly from the alphabet; the first is
+// `server` when given (a named server's codes start with its name).
+void NewCode(char (&out)[CodeLength + 1], char server = 0);
 uint32_t RandomToken();
 
 }  // namespace meet

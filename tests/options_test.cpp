@@ -128,6 +128,34 @@ TEST(Options, MeetingServerForms) {
   }
 }
 
+TEST(Options, ACommunityServerAndItsCounters) {
+  Parsed p = Parse({"--server", "--name", "k", "--peers", "peers.txt", "--metrics", "9100"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_EQ(p.Options.ServerName, 'K');
+  EXPECT_EQ(p.Options.PeersPath, "peers.txt");
+  EXPECT_EQ(p.Options.MetricsAddress, "127.0.0.1");
+  EXPECT_EQ(p.Options.MetricsPort, 9100);
+  p = Parse({"--server", "--metrics", "[::1]:9100"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_EQ(p.Options.MetricsAddress, "::1");
+  EXPECT_EQ(Parse({"--server", "--metrics=10.0.0.2:9100"}).Options.MetricsAddress, "10.0.0.2");
+  struct Case {
+    std::vector<const char*> Args;
+    const char* Message;
+  };
+  for (const Case& c : {Case{{"--server", "--name", "O"}, "--name takes one of"},
+                        Case{{"--server", "--name", "AB"}, "--name takes one of"},
+                        Case{{"--server", "--peers", "p.txt"}, "--peers needs --name"},
+                        Case{{"--server", "--metrics", "0"}, "a port is a number"},
+                        Case{{"--server", "--metrics", ":9100"}, "--metrics takes PORT"},
+                        Case{{"--metrics", "9100"}, "need --server"},
+                        Case{{"--name", "K"}, "need --server"}}) {
+    const Parsed q = Parse(c.Args);
+    EXPECT_EQ(q.Outcome, ParseOutcome::Error) << c.Args[1];
+    EXPECT_NE(q.Error.find(c.Message), std::string::npos) << c.Args[1] << ": " << q.Error;
+  }
+}
+
 // The usage text and the README say the same of --scale.
 TEST(Options, UsageAndReadmeAgreeOnScale) {
   const std::string usage = UsageText();

@@ -42,5 +42,9 @@ const char* RefusalText(uint8_t why);
 void ShowRoomCode(const MeetLink& meet, const std::string& server);
 // Once paired: the way to the other player, left in link.Peer (straight, or the server relaying).
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error);
+// The server holds not the room asked for but names the server of its community
+// that does: this program goes there and asks again, once (`moves` counts).
+bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const meet::Message& ask, int& moves,
+                std::string& error);
 // A meeting message from the server in the event `e`, read into `out` (its bytes copied to `buffer`).
 bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer);

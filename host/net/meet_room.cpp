@@ -46,17 +46,37 @@ bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& 
   return false;
 }
 
+bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const meet::Message& ask, int& moves,
+                std::string& error) {
+  const std::string address(reinterpret_cast<const char*>(moved.Bytes), moved.Size);
+  const std::string where = address + ":" + std::to_string(moved.Theirs.Port);
+  if (++moves > 1) {
+    error = "the meeting servers sent this program on twice (to " + where + "); their peers files disagree";
+    return false;
+  }
+  enet_peer_disconnect_now(meet.Server, 0);
+  CloseLink(link, 0);
+  meet.Server = nullptr;
+  if (!ReachServer(link, meet, address, moved.Theirs.Port, error)) {
+    error = "the room's own server, " + where + ", does not answer (" + error + ")";
+    return false;
+  }
+  SendMeet(meet, ask);
+  return true;
+}
+
 bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
               std::string& error, const std::function<bool(const std::string& text)>& show) {
-  meet::Message m;
+  meet::Message m, ask;
   uint8_t buffer[meet::MaxMessageBytes];
-  m.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
-  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), m.Code)) {
+  ask.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), ask.Code)) {
     error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
     return false;
   }
-  std::memcpy(meet.Code, m.Code, sizeof meet.Code);
-  SendMeet(meet, m);
+  std::memcpy(meet.Code, ask.Code, sizeof meet.Code);
+  SendMeet(meet, ask);
+  int moves = 0;
   // The host hears its code first, then (for as long as it waits) the other player.
   std::string waiting = "Waiting for the meeting server at " + server + ". Close the window to stop.";
   bool stopped = false;
@@ -71,6 +91,7 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
       error = std::string("refused: ") + RefusalText(m.Flag);
       return false;
     }
+    if (m.Kind == meet::Type::Moved && !FollowMove(link, meet, m, ask, moves, error)) return false;
     if (m.Kind == meet::Type::Opened) {
       std::memcpy(meet.Code, m.Code, sizeof meet.Code);
       ShowRoomCode(meet, server);

@@ -66,15 +66,18 @@ int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
     return HostStatus::NetworkFailed;
   };
   if (!ReachServer(feed.Link, feed.Meet, options.MeetServer, options.MeetPort, error)) return failed(error);
-  m.Kind = meet::Type::Watch;
-  if (!meet::NormalizeCode(options.MeetCode.data(), options.MeetCode.size(), m.Code))
+  meet::Message ask;
+  ask.Kind = meet::Type::Watch;
+  if (!meet::NormalizeCode(options.MeetCode.data(), options.MeetCode.size(), ask.Code))
     return failed("a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)");
-  std::memcpy(feed.Meet.Code, m.Code, sizeof m.Code);
-  SendMeet(feed.Meet, m);
+  std::memcpy(feed.Meet.Code, ask.Code, sizeof ask.Code);
+  SendMeet(feed.Meet, ask);
+  int moves = 0;
   // Stream messages may come before the start only if the server is not ours: they are dropped.
   for (;;) {
     if (!AwaitMeet(feed.Link, feed.Meet, WatchAnswerMs, m, buffer)) return failed("the meeting server did not answer");
     if (m.Kind == meet::Type::Refused) return failed(std::string("refused: ") + RefusalText(m.Flag));
+    if (m.Kind == meet::Type::Moved && !FollowMove(feed.Link, feed.Meet, m, ask, moves, error)) return failed(error);
     if (m.Kind == meet::Type::Watching) break;
   }
   Packet start;

@@ -14,17 +14,9 @@ trap cleanup EXIT
 mkdir "$WORK/h" "$WORK/j" "$WORK/w"
 fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat "$f"; done; exit 1; }
 
-# The last line keeps both playing.
 . "$(dirname "$0")/two_players.sh"
-two_players "$WORK" <<'S'
-wait 120000 ms
-snapshot two
-wait 20000 ms
-snapshot late
-wait 100000000 ms
-S
 # A spectator's key lines go nowhere; it ends when its script does.
-sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
+long_session "$WORK"
 
 "$BIN" --server "$PORT" 2>"$WORK/server.err" & PIDS="$PIDS $!"
 host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }

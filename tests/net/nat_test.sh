@@ -118,12 +118,5 @@ session straight "direct"
 routers "fully-random"
 session relayed "relayed by the server"
 
-for name in menu play later; do
-  for side in straight/j relayed/h relayed/j; do
-    [ -s "$WORK/$side/$name.txt" ] || fail "no snapshot $name in $side"
-    cmp -s "$WORK/straight/h/$name.txt" "$WORK/$side/$name.txt" || fail "snapshot $name differs in $side"
-    cmp -s "$WORK/straight/h/$name.png" "$WORK/$side/$name.png" || fail "picture $name differs in $side"
-  done
-done
-cmp -s "$WORK/straight/h/menu.txt" "$WORK/straight/h/play.txt" && fail "the match never started"
+same_snapshots "$WORK/straight/h" "menu play later" "$WORK/straight/j" "$WORK/relayed/h" "$WORK/relayed/j"
 echo "routers: straight with kept ports, relayed with fresh ones; the same session both ways"

@@ -519,8 +519,13 @@ function startProgram(args, env = process.env, program = binary) {
 // A page joins a native headless program's room on a meeting server (all on
 // 127.0.0.1) by its code in the URL: GREEN's keys from the page, BLUE's from
 // the program, and the page's picture is the program's at the same moment.
+// The room is on server A of a community of two; the page asks B, which sends it on.
 async function pageMeetsProgram(browser, base) {
   const port = await freeMeetPort();
+  let portB = await freeMeetPort();
+  while (portB === port) portB = await freeMeetPort();
+  const peers = path.join(work, 'meet-peers');
+  fs.writeFileSync(peers, `A 127.0.0.1:${port}\nB 127.0.0.1:${portB}\n`);
   const start = 'wait 2000 ms\n%F1%wait 3400 ms\npress %A\nwait 20 ticks\nrelease %A\npress %B\nwait 60 ticks\n';
   const hostScript = path.join(work, 'meet-host.script');
   fs.writeFileSync(hostScript, start.replace('%F1%', 'tap F1\n').replace(/%A/g, 'D').replace(/%B/g, 'Up') +
@@ -530,14 +535,16 @@ async function pageMeetsProgram(browser, base) {
   const errors = [];
   let page = null;
   try {
-    const server = startProgram(['--server', String(port)]);
-    programs.push(server);
+    const server = startProgram(['--server', String(port), '--name', 'A', '--peers', peers]);
+    const other = startProgram(['--server', String(portB), '--name', 'B', '--peers', peers]);
+    programs.push(server, other);
     await server.until(/port/, 10000).catch(() => {});
+    await other.until(/port/, 10000).catch(() => {});
     const host = startProgram(['--headless', '--host', `@127.0.0.1:${port}`, '--script', hostScript, '--out', work,
                                '--clock', CLOCK]);
     programs.push(host);
     const [, code] = await host.until(/room code ([A-Z0-9]{7})/, 10000);
-    page = await open(browser, pageUrl(base, { join: `${code}@127.0.0.1:${port}`, script: pageScript }), errors);
+    page = await open(browser, pageUrl(base, { join: `${code}@127.0.0.1:${portB}`, script: pageScript }), errors);
     await page.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'ended', null,
                                { timeout: 60000 });
     const net = await page.evaluate(() => window.dredmole.net || '');
