@@ -94,5 +94,11 @@ if [ "$got" != 4 ] || [ "$(grep -c "cannot write the recording $WORK/cut.dmr (Fi
 fi
 expect 0 "cut short" --replay-info "$WORK/cut.dmr"
 
+# A settings file that is no plain file is one warning, not a hang or a crash; the run goes on.
+for conf in /dev/zero "$WORK/fifo.dmr" "$WORK"; do
+  expect 0 "cannot read the settings file $conf: " --headless --config "$conf" --script "$WORK/short.txt"
+  [ "$(wc -l <"$WORK/err")" = 1 ] || { echo "FAIL: --config $conf: more than one line"; failures=$((failures + 1)); }
+done
+
 [ "$failures" = 0 ] && echo "all command-line checks passed"
 exit "$failures"
