@@ -172,7 +172,9 @@ const Field Fields[] = {
      &ParseOptionBool<&HostOptions::Aspect>, &ShowOptionBool<&HostOptions::Aspect>},
     {"window", "pause_on_focus_loss", "Pause while the window does not have the keyboard: true or false",
      &ParseSettingBool<&HostSettings::PauseOnFocusLoss>, &ShowSettingBool<&HostSettings::PauseOnFocusLoss>},
-    {"window", "screenshots", "Folder F12 writes screenshots to (created if missing; ~ is your home)",
+    {"window", "screenshots",
+     "Folder F12 writes screenshots to (created if missing; ~ is your home; empty: dredmole in your pictures "
+     "folder)",
      [](Target& t, std::string_view v, std::string&) {
        t.Settings.ScreenshotDir = v.empty() ? HostSettings{}.ScreenshotDir : std::string(v);
        return true;
@@ -356,12 +358,6 @@ void RefuseSharedKeys(Reading& r) {
 
 }  // namespace
 
-std::string ExpandHome(const std::string& path) {
-  const char* home = std::getenv("HOME");
-  if (path.size() >= 2 && path[0] == '~' && path[1] == '/' && home) return home + path.substr(1);
-  return path;
-}
-
 std::string ActionKeyName(int side, int action) {
   static constexpr const char* Actions[PlayerActions] = {"up", "down", "left", "right", "fire"};
   return std::string(side == Blue ? "blue_" : "green_") + Actions[action];
@@ -415,9 +411,10 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
   std::error_code ec;
   const fs::path file = ExpandHome(path);
   auto fail = [&](const std::string& why) {
-    error = "cannot write " + file.string() + " (" + why + ")";
+    error = "cannot write " + (file.empty() ? path : file.string()) + " (" + why + ")";
     return false;
   };
+  if (file.empty()) return fail("no home folder known");
   if (makeFolder && file.has_parent_path() && !fs::create_directories(file.parent_path(), ec) && ec)
     return fail(ec.message());
   std::string why;

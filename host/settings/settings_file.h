@@ -4,6 +4,7 @@
 
 #include "host/options.h"
 #include "host/settings/settings.h"
+#include "host/settings/user_folders.h"
 
 // The settings file: sections of `key = value` lines, read with inih. It sets
 // the same things as the command-line options, plus the window host's own.
@@ -29,5 +30,3 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
 std::string UsualSettingsPath();
 // The name a player's action has in the [keys] section: "blue_up", "green_fire".
 std::string ActionKeyName(int side, int action);
-// A leading "~/" as the user's home folder.
-std::string ExpandHome(const std::string& path);
