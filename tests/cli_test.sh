@@ -94,6 +94,16 @@ if [ "$got" != 4 ] || [ "$(grep -c "cannot write the recording $WORK/cut.dmr (Fi
 fi
 expect 0 "cut short" --replay-info "$WORK/cut.dmr"
 
+# Files a script cannot write name the system's reason; a world asked for before the start says there is none yet.
+printf 'world early\nwait 10 ms\n' >"$WORK/early.txt"
+expect 4 "cannot write world $WORK/early (there is no world yet" --headless --script "$WORK/early.txt" --out "$WORK"
+expect 4 "cannot write snapshot $WORK/no/such/title (No such file or directory)" --headless --script "$WORK/ok.txt" --out "$WORK/no/such"
+(ulimit -f 1; exec "$BIN" --headless --script "$WORK/ok.txt" --out "$WORK" >"$WORK/out" 2>"$WORK/err" </dev/null)
+got=$?
+if [ "$got" != 4 ] || ! grep -q "cannot write snapshot $WORK/title (File too large)" "$WORK/err"; then
+  echo "FAIL: a snapshot past the size limit -> status $got"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+
 # A settings file that is no plain file is one warning, not a hang or a crash; the run goes on.
 for conf in /dev/zero "$WORK/fifo.dmr" "$WORK"; do
   expect 0 "cannot read the settings file $conf: " --headless --config "$conf" --script "$WORK/short.txt"
