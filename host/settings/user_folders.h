@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Where the user's own folders are, by the XDG rules, never a literal "~".
 
@@ -12,3 +13,6 @@ std::string HomeFolder();
 std::string PicturesFolder();
 // A leading "~" or "~/" as the home folder; empty when it has one and no home is known.
 std::string ExpandHome(const std::string& path);
+// The pictures folder a user-dirs file names: XDG_PICTURES_DIR="$HOME/..." or
+// ="/...", the last such line; empty when it names none (or $HOME with no home).
+std::string PicturesInUserDirsText(std::string_view text, const std::string& home);
