@@ -14,8 +14,17 @@ constexpr size_t EndRoom = 64;
 
 uint64_t Fingerprint(const Program& game) { return StateFingerprint(game, game.ActiveRound); }
 
-std::string CannotWrite(const ReplayRecorder& r, int error) {
-  return "dredmole: cannot write the recording " + r.Path + " (" + SystemReason(error) + ")";
+std::string CannotWrite(const ReplayRecorder& r, const std::string& why) {
+  return "dredmole: cannot write the recording " + r.Path + " (" + why + ")";
+}
+
+// The sealed bytes to the file, flushed; false with errno set when they did not all go.
+bool WriteBytes(ReplayRecorder& r) {
+  errno = 0;
+  const bool written = std::fwrite(r.Out.data(), 1, r.Out.size(), r.File) == r.Out.size() && std::fflush(r.File) == 0;
+  r.Size += r.Out.size();
+  r.Out.clear();
+  return written;
 }
 
 std::string SessionTime(PitTime at) {
@@ -27,15 +36,13 @@ std::string SessionTime(PitTime at) {
 }
 
 // Said at once, on the error stream and to the person playing, and again at the end; play goes on.
-void StopGrowing(ReplayRecorder& r, HostRunner* runner, const std::string& why, const std::string& notice) {
-  const PitTime at = runner ? runner->Clock : 0;
-  r.Stopped = why + " at " + SessionTime(at) + "; it replays up to there\n";
-  if (!runner) return;
-  runner->WriteError(r.Stopped);
-  runner->ShowNotice(notice);
+void StopGrowing(ReplayRecorder& r, HostRunner& runner, const std::string& why, const std::string& notice) {
+  r.Stopped = why + " at " + SessionTime(runner.Clock) + "; it replays up to there\n";
+  runner.WriteError(r.Stopped);
+  runner.ShowNotice(notice);
 }
 
-void WriteOut(ReplayRecorder& r, HostRunner* runner, bool last = false) {
+void WriteOut(ReplayRecorder& r, HostRunner& runner, bool last = false) {
   if (r.WriteFailed || r.Full || r.File == nullptr) return r.Out.clear();
   // A file a replay would refuse stops growing; what it holds still replays.
   if (r.Size + r.Out.size() + (last ? 0 : EndRoom) > ReplayFormat::MaxFileSize) {
@@ -46,14 +53,10 @@ void WriteOut(ReplayRecorder& r, HostRunner* runner, bool last = false) {
                 "recording stopped: it is full");
     return r.Out.clear();
   }
-  errno = 0;
-  if (std::fwrite(r.Out.data(), 1, r.Out.size(), r.File) != r.Out.size() || std::fflush(r.File) != 0) {
-    const int error = errno;
-    r.WriteFailed = true;
-    StopGrowing(r, runner, CannotWrite(r, error), "recording stopped: " + SystemReason(error));
-  }
-  r.Size += r.Out.size();
-  r.Out.clear();
+  if (WriteBytes(r)) return;
+  const std::string why = SystemReason(errno);
+  r.WriteFailed = true;
+  StopGrowing(r, runner, CannotWrite(r, why), "recording stopped: " + why);
 }
 
 // The session has started: the new file takes the old one's place.
@@ -63,15 +66,14 @@ void Place(ReplayRecorder& r, HostRunner& runner) {
   std::string why;
   if (CommitReplacement(r.Place, why) || r.WriteFailed) return;
   r.WriteFailed = true;
-  StopGrowing(r, &runner, "dredmole: cannot write the recording " + r.Path + " (" + why + ")",
-              "recording stopped: " + why);
+  StopGrowing(r, runner, CannotWrite(r, why), "recording stopped: " + why);
 }
 
 void Flush(ReplayRecorder& r, HostRunner& runner, bool last = false) {
   Place(r, runner);
   if (r.Chunk.Payload.empty()) return;
   SealChunk(r.Chunk, r.Crc, r.Out);
-  WriteOut(r, &runner, last);
+  WriteOut(r, runner, last);
 }
 
 void Grew(ReplayRecorder& r, HostRunner& runner) {
@@ -111,7 +113,7 @@ bool OpenReplayRecorder(ReplayRecorder& r, const std::string& path, const PcConf
   }
   r.File = ::fdopen(r.Place.Fd, "wb");
   if (r.File == nullptr) {
-    error = CannotWrite(r, errno);
+    error = CannotWrite(r, SystemReason(errno));
     ::close(r.Place.Fd);
     AbandonReplacement(r.Place);
     return false;
@@ -122,9 +124,8 @@ bool OpenReplayRecorder(ReplayRecorder& r, const std::string& path, const PcConf
   ReplayHeader header;
   header.Config = config;
   r.Crc = AppendReplayHeader(r.Out, header);
-  WriteOut(r, nullptr, true);
-  if (!r.WriteFailed) return true;
-  error = r.Stopped.substr(0, r.Stopped.rfind(" at "));
+  if (WriteBytes(r)) return true;
+  error = CannotWrite(r, SystemReason(errno));
   return false;
 }
 
@@ -157,7 +158,7 @@ void ReplayRecorder::Ended(HostRunner& runner, const Pc&, int status) {
   Flush(*this, runner, true);
   if (File && std::fclose(File) != 0 && Stopped.empty()) {
     WriteFailed = true;
-    Stopped = CannotWrite(*this, errno) + "\n";
+    Stopped = CannotWrite(*this, SystemReason(errno)) + "\n";
   }
   File = nullptr;
   // Said again where the run's outcome is, so a long session's end still names it.
