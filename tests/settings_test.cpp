@@ -1,6 +1,7 @@
 // The settings file: every bad line gives one warning naming the value used,
 // the file's own output reads back to the same settings, the command line wins.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -309,6 +310,18 @@ TEST(SettingsOptions, AWriteCutShortLeavesTheOldFileAsItWas) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(FileText(file), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 1);
+}
+
+// Without HOME the home is the passwd entry's, never a literal "~".
+TEST(SettingsOptions, WithoutHomeTheUsualFileIsInThePasswdEntrysHome) {
+  const char* was = std::getenv("HOME");
+  const std::string saved = was ? was : "";
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(UsualSettingsPath(), std::string(entry->pw_dir) + "/.config/dredmole/dredmole.conf");
+  if (was) setenv("HOME", saved.c_str(), 1);
 }
 
 }  // namespace

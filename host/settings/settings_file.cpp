@@ -425,7 +425,6 @@ std::string UsualSettingsPath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // Relative locations are to be ignored.
   if (config && config[0] == '/') return std::string(config) + "/dredmole/dredmole.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.config/dredmole/dredmole.conf";
-  return "";
+  const std::string home = HomeFolder();
+  return home.empty() ? "" : home + "/.config/dredmole/dredmole.conf";
 }

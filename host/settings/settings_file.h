@@ -25,8 +25,8 @@ std::string SettingsText(const HostOptions& options, const HostSettings& setting
 // the file and the system's reason.
 bool WriteSettings(const std::string& path, const std::string& text, bool makeFolder, std::string& error);
 
-// $XDG_CONFIG_HOME/dredmole/dredmole.conf, else ~/.config/dredmole/dredmole.conf;
-// empty when neither variable says where that is.
+// $XDG_CONFIG_HOME/dredmole/dredmole.conf, else ~/.config/dredmole/dredmole.conf
+// (the home as HomeFolder finds it); empty when no home is known.
 std::string UsualSettingsPath();
 // The name a player's action has in the [keys] section: "blue_up", "green_fire".
 std::string ActionKeyName(int side, int action);
