@@ -1,6 +1,7 @@
-// The recording's file as the user's disk sees it: an older file stays as it
-// was until a session has started, and a write that fails is said when it
-// happens, with the system's reason, while play goes on.
+// The recording's and the WAV's files as the user's disk sees them: an older
+// file stays as it was until a session has started (a WAV: until it is
+// complete), and a recording's write that fails is said when it happens, with
+// the system's reason, while play goes on.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "host/replay/replay_session.h"
+#include "host/wav_recorder.h"
 #include "support/harness.h"
 
 namespace {
@@ -149,6 +151,32 @@ TEST(RecordingFile, AWriteThatFailsIsSaidWhenItHappensAndPlayGoesOn) {
                            " (No space left on device) at 0:05.2; it replays up to there\n";
   // Once as it happened, once more among the run's outcome.
   EXPECT_EQ(host.ErrorText, line + line);
+}
+
+// The WAV file is written whole at the end: until it is complete, an older one stays as it was.
+TEST(RecordingFile, AWavThatIsNotFinishedLeavesAnOlderFileAsItWas) {
+  Folder dir;
+  const fs::path path = dir.Path / "keep.wav";
+  WriteAll(path, "an older sound");
+  {
+    WavRecorder never;
+    std::string error;
+    ASSERT_TRUE(OpenWavRecorder(never, path.string(), 40, error)) << error;
+  }
+  EXPECT_EQ(ReadAll(path), "an older sound");
+  EXPECT_EQ(dir.Entries(), 1u);
+
+  WavRecorder wav;
+  std::string error;
+  ASSERT_TRUE(OpenWavRecorder(wav, path.string(), 40, error)) << error;
+  std::fclose(wav.File);
+  wav.File = std::fopen("/dev/full", "wb");  // the disk filled up during the run
+  Host host;
+  auto pc = std::make_unique<Pc>(host, TestConfig());
+  EXPECT_FALSE(FinishWavRecorder(wav, pc->Speaker, PitHz, error));
+  EXPECT_EQ(error, "cannot write '" + path.string() + "': No space left on device");
+  EXPECT_EQ(ReadAll(path), "an older sound");
+  EXPECT_EQ(dir.Entries(), 1u);
 }
 
 }  // namespace
