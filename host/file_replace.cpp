@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,14 +16,11 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Follows symbolic links (also one that leads nowhere yet) to the file they name.
-bool Resolve(std::string& path, struct stat& info, bool& exists) {
+// A symbolic link that leads nowhere yet, followed to the file it will name.
+bool FollowDangling(std::string& path) {
+  struct stat info {};
   for (int hops = 0; hops < 40; ++hops) {
-    if (::lstat(path.c_str(), &info) != 0) {
-      exists = false;
-      return errno == ENOENT;
-    }
-    exists = true;
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
     if (!S_ISLNK(info.st_mode)) return true;
     char link[4096];
     const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
@@ -32,6 +30,19 @@ bool Resolve(std::string& path, struct stat& info, bool& exists) {
   }
   errno = ELOOP;
   return false;
+}
+
+// The file a path names, links followed: `exists` and `info` tell what is there.
+bool Resolve(std::string& path, struct stat& info, bool& exists) {
+  exists = ::stat(path.c_str(), &info) == 0;
+  if (!exists) return errno == ENOENT && FollowDangling(path);
+  // A device or a pipe (/dev/stdout) is written through the name as given.
+  if (!S_ISREG(info.st_mode)) return true;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return false;
+  path = real;
+  std::free(real);
+  return true;
 }
 
 bool Fail(std::string& why) {

@@ -84,6 +84,9 @@ SDL_VIDEODRIVER=x11 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --record
 [ "$(ls "$WORK" | grep -c keep.dmr)" = 1 ] || { echo "FAIL: files left beside keep.dmr: $(ls "$WORK")"; failures=$((failures + 1)); }
 expect 4 "cannot write the recording /dev/full (No space left on device)" --headless --script "$WORK/short.txt" --record /dev/full
 [ "$(cat "$WORK/keep.dmr")" = "an older recording" ] || { echo "FAIL: keep.dmr changed"; failures=$((failures + 1)); }
+# A pipe or a device is written as it is, not replaced.
+"$BIN" --headless --script "$WORK/short.txt" --record /dev/stdout 2>"$WORK/err" </dev/null | cat >"$WORK/piped.dmr"
+expect 0 "ended with status 0" --replay-info "$WORK/piped.dmr"
 # One that stops writing (the file size limit) says so with the reason and the time, long before the end
 # at 1:30, and again at the end; what it holds replays.
 printf 'wait 90000 ms\n' >"$WORK/long.txt"
