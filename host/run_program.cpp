@@ -1,5 +1,6 @@
 #include "host/run_program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ int RunHeadlessSession(Session& session) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const NetFaults& faults) {
+  // A file that reaches the size limit (ulimit -f) fails its write, which its
+  // writer reports, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   HostOptions options;
   HostSettings settings;
   std::string error, warnings;

@@ -78,6 +78,9 @@ struct HostRunner : HostLink, KeyWatch {
   virtual void Pace(Pc& pc, PitTime until) { Clock = until; (void)pc; }
   // Keys held before the program starts: they reach the BIOS before it looks.
   virtual void BeforeStart(Pc&) {}
+  // A few words for the person playing about something that went wrong while
+  // the session goes on (its full line goes to WriteError); a window shows them.
+  virtual void ShowNotice(std::string_view) {}
 };
 
 // Moves the clock to `at` (clamped into the wait's span by the caller) before

@@ -1,13 +1,16 @@
 #include "host/script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 
 #include "host/file_bytes.h"
+#include "host/file_replace.h"
 #include "host/runner.h"
 #include "host/snapshot.h"
 #include "platform/pc.h"
+#include "state/world_map.h"
 
 namespace {
 
@@ -192,8 +195,9 @@ namespace {
 
 // MENDED: a script whose files cannot be written stops at once, and the run
 // fails: later snapshots would be missing too.
-void StopForMissingFile(ScriptPlayer& player, Pc& pc, const char* what, const std::string& name) {
-  player.Problems += std::string("dredmole: cannot write ") + what + " " + player.OutDir + "/" + name + "\n";
+void StopForMissingFile(ScriptPlayer& player, Pc& pc, const char* what, const std::string& name,
+                        const std::string& why) {
+  player.Problems += std::string("dredmole: cannot write ") + what + " " + player.OutDir + "/" + name + " (" + why + ")\n";
   pc.QuitRequested = true;
 }
 
@@ -213,14 +217,19 @@ void ApplyAction(ScriptPlayer& player, HostRunner& runner, Pc& pc, const ScriptA
       break;
     case ScriptAction::Kind::Snapshot: {
       std::string text = SnapshotText(pc);
+      errno = 0;
       if (!player.OutDir.empty() && !WriteSnapshotFiles(pc, now, player.OutDir + "/" + a.Name, text))
-        StopForMissingFile(player, pc, "snapshot", a.Name);
+        StopForMissingFile(player, pc, "snapshot", a.Name, SystemReason(errno));
       player.Snapshots[a.Name] = std::move(text);
       break;
     }
     case ScriptAction::Kind::World:
-      if (!player.OutDir.empty() && (player.World == nullptr || !WriteWorldFiles(*player.World, player.OutDir + "/" + a.Name)))
-        StopForMissingFile(player, pc, "world", a.Name);
+      errno = 0;
+      if (player.OutDir.empty()) break;
+      if (player.World == nullptr || player.World->Block == nullptr)
+        StopForMissingFile(player, pc, "world", a.Name, "there is no world yet: the program has not started; wait first");
+      else if (!WriteWorldFiles(*player.World, player.OutDir + "/" + a.Name))
+        StopForMissingFile(player, pc, "world", a.Name, SystemReason(errno));
       break;
     case ScriptAction::Kind::Quit: pc.QuitRequested = true; break;
     case ScriptAction::Kind::End: break;

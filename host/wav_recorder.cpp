@@ -1,5 +1,7 @@
 #include "host/wav_recorder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -36,17 +38,27 @@ std::array<uint8_t, HeaderBytes> WavHeader(uint32_t dataBytes) {
   return h;
 }
 
-std::string Failure(const WavRecorder& w, const char* what) {
-  return "cannot " + std::string(what) + " '" + w.Path + "': " + std::strerror(errno);
-}
+std::string Failure(const WavRecorder& w, const std::string& why) { return "cannot write '" + w.Path + "': " + why; }
 
 }  // namespace
 
+WavRecorder::~WavRecorder() {
+  if (File) std::fclose(File);
+  AbandonReplacement(Place);
+}
+
 bool OpenWavRecorder(WavRecorder& w, const std::string& path, int volumePercent, std::string& error) {
   w.Path = path;
-  w.File = std::fopen(path.c_str(), "wb");
+  std::string why;
+  if (!BeginReplacement(w.Place, path, why)) {
+    error = Failure(w, why);
+    return false;
+  }
+  w.File = ::fdopen(w.Place.Fd, "wb");
   if (w.File == nullptr) {
-    error = Failure(w, "write");
+    error = Failure(w, SystemReason(errno));
+    ::close(w.Place.Fd);
+    AbandonReplacement(w.Place);
     return false;
   }
   InitSpeakerSynth(w.Synth, WavRecorder::SampleRate, volumePercent);
@@ -71,12 +83,17 @@ bool FinishWavRecorder(WavRecorder& w, PcSpeaker& speaker, PitTime now, std::str
   const std::array<uint8_t, HeaderBytes> header = WavHeader(dataBytes);
   std::vector<uint8_t> data(dataBytes);
   for (size_t i = 0; i < samples; ++i) PutLE(&data[2 * i], uint16_t(w.Samples[i]), 2);
+  errno = 0;
   bool ok = std::fwrite(header.data(), 1, header.size(), w.File) == header.size() &&
             std::fwrite(data.data(), 1, data.size(), w.File) == data.size();
-  ok = (std::fclose(w.File) == 0) && ok;
+  const int writeError = errno;
+  const bool closed = std::fclose(w.File) == 0;
   w.File = nullptr;
-  if (!ok) error = Failure(w, "write");
-  return ok;
+  std::string why = SystemReason(ok ? errno : writeError);
+  if (ok && closed && CommitReplacement(w.Place, why)) return true;
+  AbandonReplacement(w.Place);
+  error = Failure(w, why);
+  return false;
 }
 
 int FinishWav(WavRecorder* w, Pc& pc, PitTime now, int status) {

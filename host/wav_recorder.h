@@ -7,17 +7,26 @@
 #include "platform/pc.h"
 #include "platform/speaker.h"
 #include "platform/speaker_synth.h"
+#include "host/file_replace.h"
 #include "host/runner.h"
 
 // What the speaker would have played, on the virtual clock, kept as samples
-// until the program ends and then written as a 16-bit mono WAV file.
+// until the program ends and then written as a 16-bit mono WAV file. The file
+// is written beside the one named and takes its place once complete, so a run
+// that fails or never finishes leaves an older file as it was.
 struct WavRecorder {
   static constexpr int SampleRate = 44100;
   std::FILE* File = nullptr;
   std::string Path;
+  FileReplacement Place;
   SpeakerSynth Synth;
   ScheduleReader Reader;
   std::vector<int16_t> Samples;
+
+  WavRecorder() = default;
+  WavRecorder(const WavRecorder&) = delete;
+  WavRecorder& operator=(const WavRecorder&) = delete;
+  ~WavRecorder();
 };
 
 // Opens the file at once, so that a path that cannot be written fails before the run.

@@ -77,5 +77,41 @@ if [ "$got" != 1 ] || [ "$(wc -l <"$WORK/err")" != 1 ] || ! grep -q -- "--headle
   echo "FAIL: no display -> status $got"; cat "$WORK/err"; failures=$((failures + 1))
 fi
 
+# A recording that cannot start leaves an older file as it was.
+printf 'an older recording' >"$WORK/keep.dmr"
+SDL_VIDEODRIVER=x11 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --record "$WORK/keep.dmr" >"$WORK/out" 2>"$WORK/err" </dev/null
+[ "$(cat "$WORK/keep.dmr")" = "an older recording" ] || { echo "FAIL: a run that never started emptied keep.dmr"; failures=$((failures + 1)); }
+[ "$(ls "$WORK" | grep -c keep.dmr)" = 1 ] || { echo "FAIL: files left beside keep.dmr: $(ls "$WORK")"; failures=$((failures + 1)); }
+expect 4 "cannot write the recording /dev/full (No space left on device)" --headless --script "$WORK/short.txt" --record /dev/full
+[ "$(cat "$WORK/keep.dmr")" = "an older recording" ] || { echo "FAIL: keep.dmr changed"; failures=$((failures + 1)); }
+# A pipe or a device is written as it is, not replaced.
+"$BIN" --headless --script "$WORK/short.txt" --record /dev/stdout 2>"$WORK/err" </dev/null | cat >"$WORK/piped.dmr"
+expect 0 "ended with status 0" --replay-info "$WORK/piped.dmr"
+# One that stops writing (the file size limit) says so with the reason and the time, long before the end
+# at 1:30, and again at the end; what it holds replays.
+printf 'wait 90000 ms\n' >"$WORK/long.txt"
+(ulimit -f 1; exec "$BIN" --headless --script "$WORK/long.txt" --record "$WORK/cut.dmr" >"$WORK/out" 2>"$WORK/err" </dev/null)
+got=$?
+if [ "$got" != 4 ] || [ "$(grep -c "cannot write the recording $WORK/cut.dmr (File too large) at 0:" "$WORK/err")" != 2 ]; then
+  echo "FAIL: a recording past the size limit -> status $got"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+expect 0 "cut short" --replay-info "$WORK/cut.dmr"
+
+# Files a script cannot write name the system's reason; a world asked for before the start says there is none yet.
+printf 'world early\nwait 10 ms\n' >"$WORK/early.txt"
+expect 4 "cannot write world $WORK/early (there is no world yet" --headless --script "$WORK/early.txt" --out "$WORK"
+expect 4 "cannot write snapshot $WORK/no/such/title (No such file or directory)" --headless --script "$WORK/ok.txt" --out "$WORK/no/such"
+(ulimit -f 1; exec "$BIN" --headless --script "$WORK/ok.txt" --out "$WORK" >"$WORK/out" 2>"$WORK/err" </dev/null)
+got=$?
+if [ "$got" != 4 ] || ! grep -q "cannot write snapshot $WORK/title (File too large)" "$WORK/err"; then
+  echo "FAIL: a snapshot past the size limit -> status $got"; cat "$WORK/err"; failures=$((failures + 1))
+fi
+
+# A settings file that is no plain file is one warning, not a hang or a crash; the run goes on.
+for conf in /dev/zero "$WORK/fifo.dmr" "$WORK"; do
+  expect 0 "cannot read the settings file $conf: " --headless --config "$conf" --script "$WORK/short.txt"
+  [ "$(wc -l <"$WORK/err")" = 1 ] || { echo "FAIL: --config $conf: more than one line"; failures=$((failures + 1)); }
+done
+
 [ "$failures" = 0 ] && echo "all command-line checks passed"
 exit "$failures"

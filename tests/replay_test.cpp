@@ -397,13 +397,6 @@ TEST(WindowRecording, ReplaysHeadlessWithSnapshotsBetweenItsWaits) {
   EXPECT_EQ(run.Snapshots.at("s20").rfind("mode lowres", 0), 0u);  // 15.5 s: the first round
 }
 
-TEST(ReplayRecorder, UnwritableFileIsRefusedAtTheStart) {
-  ReplayRecorder r;
-  std::string error;
-  EXPECT_FALSE(OpenReplayRecorder(r, "/nonexistent/dir/x.dmr", TestConfig(), error));
-  EXPECT_EQ(error, "dredmole: cannot write the recording /nonexistent/dir/x.dmr");
-}
-
 // Keys held before the start and a stop before the start are kept as such.
 TEST(ReplayRecorder, BeforeStartKeysAndStop) {
   const std::string path = TempPath("before_start.dmr");

@@ -1,12 +1,20 @@
 // The settings file: every bad line gives one warning naming the value used,
 // the file's own output reads back to the same settings, the command line wins.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "host/settings/settings_file.h"
 #include "host/settings/settings_options.h"
@@ -214,6 +222,106 @@ TEST(SettingsOptions, OnlyTheUsualFolderIsMadeAndFailuresNameTheFileAndWhy) {
   EXPECT_EQ(WriteConfig(HostOptions{}, HostSettings{}), 0);
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_TRUE(std::filesystem::exists(dir.Path / "dredmole" / "dredmole.conf"));
+}
+
+std::string FileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+// What cannot be a settings file is refused at once in one line, and the defaults are used.
+TEST(SettingsOptions, WhatIsNoPlainFileOfSensibleSizeIsRefusedInOneLine) {
+  TempDir dir;
+  const std::string fifo = (dir.Path / "fifo.conf").string(), big = (dir.Path / "big.conf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(big) << "[sound]\nvolume = 70\n" << std::string(2 << 20, '#');
+  const std::string folder = dir.Path.string();
+  const std::pair<std::string, std::string> cases[] = {
+      {folder, folder + ": a folder, not a settings file"},
+      {fifo, fifo + ": not a regular file, not a settings file"},
+      {"/dev/zero", "/dev/zero: not a regular file, not a settings file"},
+      {big, big + ": larger than any settings file (1 MiB)"},
+  };
+  for (const auto& [path, why] : cases) {
+    Parsed p;
+    std::string error;
+    ASSERT_EQ(ParseArgs({"--config", path.c_str()}, p, error), ParseOutcome::Run) << path;
+    EXPECT_EQ(p.Warnings, "dredmole: cannot read the settings file " + why + "; using the defaults\n");
+    EXPECT_EQ(p.Options.Volume, 40);
+  }
+}
+
+TEST(SettingsFile, AFileOfBadLinesListsTheFirstOnesAndCountsTheRest) {
+  std::string text = "[keys]\nblue_up = Up\n";
+  for (int i = 0; i < 100000; ++i) text += "not a setting\n";
+  const Parsed p = Parse(text);
+  EXPECT_EQ(Lines(p.Warnings), 21u) << p.Warnings.substr(0, 2000);
+  // The first in line order, though the shared key is found only at the end.
+  EXPECT_EQ(p.Warnings.rfind("my.conf:2: Up is green_up already; blue_up stays W\nmy.conf:3: not a", 0), 0u);
+  EXPECT_NE(p.Warnings.find("my.conf:21: not a"), std::string::npos);
+  EXPECT_EQ(p.Warnings.find("my.conf:22:"), std::string::npos);
+  EXPECT_NE(p.Warnings.find("\nmy.conf: 99981 more warnings not listed\n"), std::string::npos);
+}
+
+// A settings file kept elsewhere behind a link is written there, and stays private if it was.
+TEST(SettingsOptions, WriteConfigWritesThroughALinkAndKeepsTheMode) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directories(dir.Path / "dotfiles");
+  const fs::path target = dir.Path / "dotfiles" / "dredmole.conf", link = dir.Path / "d.conf";
+  std::ofstream(target) << "[sound]\nvolume = 70\n";
+  ::chmod(target.c_str(), 0600);
+  fs::create_symlink("dotfiles/dredmole.conf", link);
+  Parsed p;
+  std::string error;
+  ASSERT_EQ(ParseArgs({"--config", link.c_str(), "--write-config", "--scale", "3"}, p, error), ParseOutcome::Run);
+  EXPECT_EQ(WriteConfig(p.Options, p.Settings), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(FileText(target).find("scale = 3\n"), std::string::npos);
+  EXPECT_NE(FileText(target).find("volume = 70\n"), std::string::npos);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path / "dotfiles"), fs::directory_iterator()), 1);
+}
+
+// A write that cannot be finished (the file size limit, a full disk) leaves the old file whole.
+TEST(SettingsOptions, AWriteCutShortLeavesTheOldFileAsItWas) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path file = dir.Path / "d.conf";
+  const std::string old = "[sound]\nvolume = 70\n";
+  std::ofstream(file) << old;
+  const std::string text = SettingsText(HostOptions{}, HostSettings{});
+  ASSERT_GT(text.size(), 1000u);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{512, 512};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool written = WriteSettings(file.string(), text, false, error);
+    ::_exit(written ? 0 : error == "cannot write " + file.string() + " (File too large)" ? 1 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(FileText(file), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 1);
+}
+
+// Without HOME the home is the passwd entry's, never a literal "~".
+TEST(SettingsOptions, WithoutHomeTheUsualFileIsInThePasswdEntrysHome) {
+  const char* was = std::getenv("HOME");
+  const std::string saved = was ? was : "";
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(UsualSettingsPath(), std::string(entry->pw_dir) + "/.config/dredmole/dredmole.conf");
+  if (was) setenv("HOME", saved.c_str(), 1);
 }
 
 }  // namespace

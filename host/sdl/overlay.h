@@ -8,7 +8,7 @@
 // (paused, the volume, a replay's speed): in the window's pixels, never in
 // the emulated screen. The box is made once per text, 0x00RRGGBB words.
 struct OverlayImage {
-  static constexpr int MaxChars = 40;
+  static constexpr int MaxChars = 48;
   static constexpr int Pad = 4;
   static constexpr int MaxWidth = MaxChars * 8 + 2 * Pad;
   static constexpr int MaxHeight = 16 + 2 * Pad;

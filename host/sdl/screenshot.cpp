@@ -1,10 +1,12 @@
 #include "host/sdl/screenshot.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 
-#include "host/settings/settings_file.h"
+#include "host/file_replace.h"
 #include "host/png.h"
+#include "host/settings/user_folders.h"
 
 namespace {
 
@@ -18,16 +20,31 @@ std::string DateTimeName() {
 
 }  // namespace
 
+std::string ScreenshotFolder(const std::string& setting) {
+  if (!setting.empty()) return ExpandHome(setting);
+  const std::string pictures = PicturesFolder();
+  return pictures.empty() ? "" : pictures + "/dredmole";
+}
+
 std::string SaveScreenshot(const Picture& shown, const std::string& folder, std::string& error) {
   namespace fs = std::filesystem;
-  const fs::path dir = ExpandHome(folder);
+  const fs::path dir = ScreenshotFolder(folder);
+  if (dir.empty()) {
+    error = "cannot write a screenshot: no home folder known (set screenshots in the settings file)";
+    return "";
+  }
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  if (!fs::create_directories(dir, ec) && ec) {
+    error = "cannot write a screenshot in " + dir.string() + " (" + ec.message() + ")";
+    return "";
+  }
   // Two in one second get a number of their own.
   const std::string base = (dir / DateTimeName()).string();
   std::string path = base + ".png";
   for (int n = 2; fs::exists(path, ec) && n < 100; ++n) path = base + "-" + std::to_string(n) + ".png";
+  errno = 0;
   if (shown.Width > 0 && WritePng(path, shown.Width, shown.Height, Picture::MaxWidth, shown.Pixels)) return path;
-  error = "cannot write a screenshot in " + dir.string();
+  error = "cannot write the screenshot " + path + " (" + SystemReason(errno) + ")";
+  fs::remove(path, ec);  // what a failed write left of it
   return "";
 }

@@ -138,3 +138,9 @@ void SdlHost::WriteError(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   if (Errors.size() < 4096) Errors += utf8;
 }
+
+void SdlHost::ShowNotice(std::string_view text) {
+  // Longer than a note about a key: it tells of something lost.
+  ShowNote(Title, text, PitSinceStart(Real), NoticeShownFor);
+  RefreshNotes(*this);
+}

@@ -45,6 +45,7 @@ struct SdlHost : HostRunner {
   void Pace(Pc& pc, PitTime until) override;
   void BeforeStart(Pc& pc) override;
   void WriteError(std::string_view utf8) override;
+  void ShowNotice(std::string_view text) override;
 };
 
 // The picture as it should look now, on screen if it changed.

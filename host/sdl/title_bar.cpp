@@ -2,9 +2,9 @@
 
 #include <SDL_video.h>
 
-void ShowNote(TitleBar& t, std::string_view note, PitTime realNow) {
+void ShowNote(TitleBar& t, std::string_view note, PitTime realNow, PitTime shownFor) {
   t.Note = std::string(note);
-  t.NoteUntil = realNow + NoteShownFor;
+  t.NoteUntil = realNow + shownFor;
 }
 
 namespace {

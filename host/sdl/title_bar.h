@@ -18,8 +18,9 @@ struct TitleBar {
 };
 
 constexpr PitTime NoteShownFor = PitFromMilliseconds(2000);
+constexpr PitTime NoticeShownFor = PitFromMilliseconds(6000);
 
-void ShowNote(TitleBar& t, std::string_view note, PitTime realNow);
+void ShowNote(TitleBar& t, std::string_view note, PitTime realNow, PitTime shownFor = NoteShownFor);
 // What the box over the picture says now: "paused" and the note, or nothing.
 std::string OverlayText(const TitleBar& t, PitTime realNow);
 // The title as it should read now.

@@ -24,6 +24,6 @@ struct HostSettings {
   bool SwapPads = false;     // the first pad drives GREEN, the second BLUE
   std::string PinnedPad[2];  // a pad name (or part of one) that always drives that side
   bool Rumble = true;
-  std::string ScreenshotDir = "~/Pictures/dredmole";
+  std::string ScreenshotDir;  // empty: dredmole in the user's pictures folder
   bool PauseOnFocusLoss = true;
 };

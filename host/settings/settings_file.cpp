@@ -1,6 +1,7 @@
 #include "host/settings/settings_file.h"
 
 #include <ini.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "host/file_bytes.h"
+#include "host/file_replace.h"
 #include "host/script.h"
 
 namespace {
@@ -171,7 +172,9 @@ const Field Fields[] = {
      &ParseOptionBool<&HostOptions::Aspect>, &ShowOptionBool<&HostOptions::Aspect>},
     {"window", "pause_on_focus_loss", "Pause while the window does not have the keyboard: true or false",
      &ParseSettingBool<&HostSettings::PauseOnFocusLoss>, &ShowSettingBool<&HostSettings::PauseOnFocusLoss>},
-    {"window", "screenshots", "Folder F12 writes screenshots to (created if missing; ~ is your home)",
+    {"window", "screenshots",
+     "Folder F12 writes screenshots to (created if missing; ~ is your home; empty: dredmole in your pictures "
+     "folder)",
      [](Target& t, std::string_view v, std::string&) {
        t.Settings.ScreenshotDir = v.empty() ? HostSettings{}.ScreenshotDir : std::string(v);
        return true;
@@ -237,6 +240,7 @@ struct Reading {
   std::string& Warnings;
   // By line, put in order at the end: shared keys are found only once every line is read.
   std::vector<std::pair<int, std::string>> Found;
+  size_t Warned = 0;  // every warning, also those beyond the ones listed
   size_t Pos = 0;
   int Line = 0;
   std::string_view Current;  // without leading blanks
@@ -245,13 +249,26 @@ struct Reading {
   int BindingLine[2][PlayerActions] = {};  // 0: the default
 };
 
+// A file of nothing but bad lines gets the first of them listed, not a line for each.
+constexpr size_t MostWarnings = 20;
+
+void KeepFirstWarnings(Reading& r) {
+  std::stable_sort(r.Found.begin(), r.Found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (r.Found.size() > MostWarnings) r.Found.resize(MostWarnings);
+}
+
 void Warn(Reading& r, int line, const std::string& message) {
+  ++r.Warned;
   r.Found.emplace_back(line, std::string(r.FileName) + ":" + std::to_string(line) + ": " + message + "\n");
+  if (r.Found.size() >= 4 * MostWarnings) KeepFirstWarnings(r);
 }
 
 void PutWarningsInLineOrder(Reading& r) {
-  std::stable_sort(r.Found.begin(), r.Found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  KeepFirstWarnings(r);
   for (const auto& w : r.Found) r.Warnings += w.second;
+  if (r.Warned > r.Found.size())
+    r.Warnings += std::string(r.FileName) + ": " + std::to_string(r.Warned - r.Found.size()) +
+                  " more warnings not listed\n";
 }
 
 // Appended piece by piece: GCC 12 warns falsely about "'" + std::string(s).
@@ -341,12 +358,6 @@ void RefuseSharedKeys(Reading& r) {
 
 }  // namespace
 
-std::string ExpandHome(const std::string& path) {
-  const char* home = std::getenv("HOME");
-  if (path.size() >= 2 && path[0] == '~' && path[1] == '/' && home) return home + path.substr(1);
-  return path;
-}
-
 std::string ActionKeyName(int side, int action) {
   static constexpr const char* Actions[PlayerActions] = {"up", "down", "left", "right", "fire"};
   return std::string(side == Blue ? "blue_" : "green_") + Actions[action];
@@ -362,21 +373,16 @@ void ParseSettings(std::string_view text, std::string_view fileName, HostOptions
 
 bool LoadSettings(const std::string& path, bool askedFor, HostOptions& options, HostSettings& settings,
                   std::string& warnings) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    if (askedFor || error != ENOENT)
-      warnings += "dredmole: cannot read the settings file " + path + " (" + std::strerror(error) +
-                  "); using the defaults\n";
+  // Far beyond any settings file written by hand or by --write-config.
+  constexpr FileKind SettingsFile{"settings file", "settings file", uint64_t(1) << 20};
+  struct stat info {};
+  if (!askedFor && ::stat(path.c_str(), &info) != 0 && errno == ENOENT) return false;
+  std::string text, error;
+  if (!ReadFileBytes(path, SettingsFile, text, error)) {
+    warnings += "dredmole: cannot read the settings file " + error + "; using the defaults\n";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    warnings += "dredmole: cannot read the settings file " + path + "; using the defaults\n";
-    return false;
-  }
-  ParseSettings(text.str(), path, options, settings, warnings);
+  ParseSettings(text, path, options, settings, warnings);
   return true;
 }
 
@@ -405,35 +411,20 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
   std::error_code ec;
   const fs::path file = ExpandHome(path);
   auto fail = [&](const std::string& why) {
-    error = "cannot write " + file.string() + " (" + why + ")";
+    error = "cannot write " + (file.empty() ? path : file.string()) + " (" + why + ")";
     return false;
   };
+  if (file.empty()) return fail("no home folder known");
   if (makeFolder && file.has_parent_path() && !fs::create_directories(file.parent_path(), ec) && ec)
     return fail(ec.message());
-  const fs::path temporary = file.string() + ".new";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) return fail(std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-  const int writeError = errno;
-  if (std::fclose(out) != 0 || !written) {
-    const int why = written ? errno : writeError;
-    fs::remove(temporary, ec);
-    return fail(std::strerror(why));
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    fs::remove(temporary, ec);
-    return fail(why);
-  }
-  return true;
+  std::string why;
+  return ReplaceFile(file.string(), text, why) || fail(why);
 }
 
 std::string UsualSettingsPath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // Relative locations are to be ignored.
   if (config && config[0] == '/') return std::string(config) + "/dredmole/dredmole.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.config/dredmole/dredmole.conf";
-  return "";
+  const std::string home = HomeFolder();
+  return home.empty() ? "" : home + "/.config/dredmole/dredmole.conf";
 }

@@ -4,6 +4,7 @@
 
 #include "host/options.h"
 #include "host/settings/settings.h"
+#include "host/settings/user_folders.h"
 
 // The settings file: sections of `key = value` lines, read with inih. It sets
 // the same things as the command-line options, plus the window host's own.
@@ -24,10 +25,8 @@ std::string SettingsText(const HostOptions& options, const HostSettings& setting
 // the file and the system's reason.
 bool WriteSettings(const std::string& path, const std::string& text, bool makeFolder, std::string& error);
 
-// $XDG_CONFIG_HOME/dredmole/dredmole.conf, else ~/.config/dredmole/dredmole.conf;
-// empty when neither variable says where that is.
+// $XDG_CONFIG_HOME/dredmole/dredmole.conf, else ~/.config/dredmole/dredmole.conf
+// (the home as HomeFolder finds it); empty when no home is known.
 std::string UsualSettingsPath();
 // The name a player's action has in the [keys] section: "blue_up", "green_fire".
 std::string ActionKeyName(int side, int action);
-// A leading "~/" as the user's home folder.
-std::string ExpandHome(const std::string& path);

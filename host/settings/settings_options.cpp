@@ -36,7 +36,7 @@ ParseOutcome ParseWithSettings(int argc, const char* const* argv, HostOptions& o
 
 int WriteConfig(const HostOptions& options, const HostSettings& settings) {
   const std::string path = SettingsPathFor(options);
-  std::string error = path.empty() ? "no settings folder known (HOME is not set); use --config FILE" : "";
+  std::string error = path.empty() ? "no settings folder known (no home folder); use --config FILE" : "";
   // Only the usual folder is made: a mistyped --config folder is an error.
   if (error.empty() && WriteSettings(path, SettingsText(options, settings), options.ConfigPath.empty(), error)) {
     std::printf("dredmole: settings written to %s\n", path.c_str());

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Where the user's own folders are, by the XDG rules, never a literal "~".
+
+// $HOME when it is an absolute path, else the home folder of the user's
+// passwd entry; empty when neither says.
+std::string HomeFolder();
+// The pictures folder: $XDG_PICTURES_DIR, else the one the user-dirs file
+// ($XDG_CONFIG_HOME/user-dirs.dirs, as xdg-user-dirs writes it) names, else
+// HOME/Pictures; empty when no home is known.
+std::string PicturesFolder();
+// A leading "~" or "~/" as the home folder; empty when it has one and no home is known.
+std::string ExpandHome(const std::string& path);
+// The pictures folder a user-dirs file names: XDG_PICTURES_DIR="$HOME/..." or
+// ="/...", the last such line; empty when it names none (or $HOME with no home).
+std::string PicturesInUserDirsText(std::string_view text, const std::string& home);
