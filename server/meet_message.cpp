@@ -75,7 +75,8 @@ bool TakeTicks(Reader& r, Message& m) {
 
 bool TakeBody(Reader& r, Message& m) {
   switch (m.Kind) {
-    case Type::Open: return true;
+    case Type::Open:
+    case Type::Alive: return true;
     case Type::Join:
     case Type::Watch: return TakeCode(r, m);
     case Type::Opened:
@@ -138,7 +139,8 @@ size_t BodyRoom(const Message& m) {
 
 bool PutBody(Writer& w, const Message& m) {
   switch (m.Kind) {
-    case Type::Open: return true;
+    case Type::Open:
+    case Type::Alive: return true;
     case Type::Join:
     case Type::Watch: w.PutBytes(m.Code, CodeLength); return true;
     case Type::Opened:
@@ -199,7 +201,7 @@ bool NormalizeCode(const char* text, size_t size, char (&out)[CodeLength + 1]) {
 bool ReadMessage(const uint8_t* data, size_t size, Message& out) {
   if (size < HeaderBytes || size > MaxMessageBytes || data[0] != 'D' || data[1] != 'R' || data[2] != Version)
     return false;
-  if (data[3] < uint8_t(Type::Open) || data[3] > uint8_t(Type::StreamEnd)) return false;
+  if (data[3] < uint8_t(Type::Open) || data[3] > uint8_t(Type::Alive)) return false;
   out = Message{};
   out.Kind = Type(data[3]);
   Reader r{data + HeaderBytes, size - HeaderBytes};
