@@ -20,6 +20,7 @@ struct Limits {
   uint32_t Connections = 4000;
   uint32_t Rooms = 2000;
   uint32_t PerAddress = 16;             // connections from one address at once
+  uint32_t Handshakes = 500;            // ENet places held by requests not yet answered (forged or slow)
   uint32_t RoomsPerAddress = 4;         // rooms hosted from one address at once
   uint32_t Spectators = 128;            // per room
   uint32_t StreamBytes = 1u << 20;      // per seat: hours of play

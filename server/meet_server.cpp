@@ -4,6 +4,8 @@
 // watches, and a timer brings ENet's resends and the core's expiry round.
 #include "server/meet_server.h"
 
+#include "server/enet_gate.h"
+
 #include <enet/enet.h>
 #include <libwebsockets.h>
 #include <netinet/in.h>
@@ -30,6 +32,7 @@ struct Transport {
   size_t Queued = 0;
   size_t InFlight = 0;  // ENet packets not yet acknowledged or sent
   bool CloseWhenSent = false;
+  bool GoingAway = false;  // the server stops: the page is told so as the WebSocket closes
 };
 
 // One WebSocket's own buffer for a message arriving in fragments.
@@ -55,6 +58,7 @@ struct Timer {
 struct Server : Outbox {
   Core Rooms;
   ENetHost* Host = nullptr;
+  EnetGate Gate;
   lws_context* Context = nullptr;
   Timer Round;
   std::vector<Transport> Links;
@@ -108,7 +112,7 @@ void RefuseEnet(ENetPeer* peer, Refusal why) {
   const size_t n = WriteMessage(m, bytes);
   ENetPacket* p = enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE);
   if (p && enet_peer_send(peer, ChannelMeet, p) != 0) enet_packet_destroy(p);
-  enet_peer_disconnect_later(peer, 0);
+  enet_peer_disconnect_later(peer, uint32_t(why));
 }
 
 ConnId IdOf(const ENetPeer* peer) {
@@ -145,8 +149,10 @@ void TakeEnet(Server& s, ENetEvent& e) {
 }
 
 void ServeEnet(Server& s) {
-  ENetEvent e;
-  while (enet_host_service(s.Host, &e, 0) > 0) TakeEnet(s, e);
+  GatedEvent e;
+  e.Gate = &s.Gate;
+  s.Gate.Now = NowMs();
+  while (enet_host_service(s.Host, &e.Event, 0) > 0) TakeEnet(s, e.Event);
 }
 
 void OnTimer(lws_sorted_usec_list_t* sul) {
@@ -189,7 +195,8 @@ int WriteQueued(Server& s, WebSession& w, lws* wsi) {
     t.Queue.pop_front();
   }
   if (!t.Queue.empty()) lws_callback_on_writable(wsi);
-  return t.Queue.empty() && t.CloseWhenSent ? -1 : 0;
+  if (t.GoingAway) lws_close_reason(wsi, LWS_CLOSE_STATUS_GOINGAWAY, nullptr, 0);
+  return t.GoingAway || (t.Queue.empty() && t.CloseWhenSent) ? -1 : 0;
 }
 
 int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
@@ -252,7 +259,9 @@ bool StartEnet(Server& s, const ServerSetup& setup, std::string& error) {
   }
   s.Host->maximumPacketSize = EnetMaxPacket;
   s.Host->maximumWaitingData = EnetMaxWaiting;
-  s.Host->duplicatePeers = setup.Limit.PerAddress + 4;
+  // The gate counts connections per address, and answers those it turns away.
+  s.Host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  StartGate(s.Gate, s.Rooms, s.Host, setup.Limit.Handshakes);
   return true;
 }
 
@@ -282,12 +291,43 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
   return true;
 }
 
-void Stop(Server& s) {
-  if (s.Context) lws_context_destroy(s.Context);
-  if (s.Host) {
-    for (size_t i = 0; i < s.Host->peerCount; ++i) enet_peer_disconnect_now(&s.Host->peers[i], 0);
-    enet_host_destroy(s.Host);
+bool AnyoneLeft(const Server& s) {
+  for (const Transport& t : s.Links)
+    if (t.Peer || t.Wsi) return true;
+  return false;
+}
+
+// Every connection hears that the server stops (ENet disconnect data Refusal::Stopping,
+// WebSocket close 1001) before the sockets close; the goodbyes have GoodbyeMs to go out.
+void SayGoodbye(Server& s) {
+  constexpr uint64_t GoodbyeMs = 1000;
+  for (Transport& t : s.Links) {
+    if (t.Peer) enet_peer_disconnect(t.Peer, uint32_t(Refusal::Stopping));
+    if (t.Wsi) {
+      t.GoingAway = true;
+      lws_callback_on_writable(t.Wsi);
+    }
   }
+  for (size_t i = 0; i < s.Host->peerCount; ++i)
+    if (s.Host->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+      enet_peer_disconnect_now(&s.Host->peers[i], uint32_t(Refusal::Stopping));
+  enet_host_flush(s.Host);
+  const uint64_t until = NowMs() + GoodbyeMs;
+  while (AnyoneLeft(s) && NowMs() < until && lws_service(s.Context, 0) >= 0) {
+  }
+}
+
+void Stop(Server& s) {
+  if (s.Host) {
+    for (size_t i = 0; i < s.Host->peerCount; ++i)
+      enet_peer_disconnect_now(&s.Host->peers[i], uint32_t(Refusal::Stopping));
+  }
+  // The ENet socket is one of libwebsockets' descriptors, and closes with it.
+  if (s.Context) {
+    lws_context_destroy(s.Context);
+    if (s.Host) s.Host->socket = ENET_SOCKET_NULL;
+  }
+  if (s.Host) enet_host_destroy(s.Host);
   enet_deinitialize();
 }
 
@@ -306,6 +346,7 @@ int RunServer(const ServerSetup& setup, bool (*stopped)(), std::string& error) {
                  unsigned(setup.Port));
   while (!stopped() && lws_service(s->Context, 0) >= 0) {
   }
+  SayGoodbye(*s);
   Stop(*s);
   return 0;
 }

@@ -12,14 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "server/meet_server.h"
+#include "tests/server/server_thread.h"
 
 namespace {
 
 using namespace meet;
-
-std::atomic<bool> StopServer{false};
-bool ServerStopped() { return StopServer.load(); }
 
 // One page: what it has to send and what it heard, as whole messages.
 struct Page {
@@ -79,7 +76,7 @@ std::vector<uint8_t> Bytes(const Message& m) {
 struct Loopback : ::testing::Test {
   explicit Loopback(uint16_t port) : Port(port) {}
   const uint16_t Port;
-  std::thread Server;
+  ServerThread Server;
   lws_context* Context = nullptr;
   Timer Tick;
   ENetHost* Native = nullptr;
@@ -88,14 +85,7 @@ struct Loopback : ::testing::Test {
   bool NativeUp = false;
 
   void SetUp() override {
-    StopServer = false;
-    Server = std::thread([port = Port] {
-      ServerSetup setup;
-      setup.Port = port;
-      setup.Quiet = true;
-      std::string error;
-      meet::RunServer(setup, ServerStopped, error);
-    });
+    Server.Start(Port);
     lws_set_log_level(LLL_ERR, nullptr);
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
@@ -111,8 +101,7 @@ struct Loopback : ::testing::Test {
     if (Native) enet_host_destroy(Native);
     enet_deinitialize();
     lws_context_destroy(Context);
-    StopServer = true;
-    Server.join();
+    Server.Stop();
   }
   // Serves both clients until `done` or five seconds have gone by.
   bool Until(const std::function<bool()>& done) {
