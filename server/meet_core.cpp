@@ -232,7 +232,8 @@ bool GrowStream(Core& core, std::vector<uint8_t>& bytes, size_t more) {
 // A stream that outruns play, its seat's share or the server's budget ends there.
 void TakeKeys(Core& core, Room& room, int seat, const Message& m, uint64_t now) {
   SeatStream& s = room.Streams[seat];
-  if (s.Ended || m.Tick > s.Ticks || m.Tick + m.TickCount <= s.Ticks) return;
+  // Play begins once both seats are there.
+  if (room.Way == Path::Waiting || s.Ended || m.Tick > s.Ticks || m.Tick + m.TickCount <= s.Ticks) return;
   size_t at = 0;
   for (uint32_t t = m.Tick; t < s.Ticks; ++t) at += TickSize(m.Bytes + at, m.Size - at);
   const size_t size = s.Bytes.size() + (m.Size - at);

@@ -419,7 +419,13 @@ TEST(MeetStreams, ASeatSendsTicksNoFasterThanPlayMakesThem) {
     if (c.BatchMs == 0) {
       EXPECT_LE(kept.Bytes.size(), Limits{}.StreamAhead) << c.Name;
     }
-  }
+  }  // A host with no joiner has no play to send.
+  Server s;
+  const ConnId host = s.Connect(1);
+  OpenRoom(s, host);
+  s.Now += Limits{}.WaitingSilentMs / 2;
+  Play(s, {host}, 40, 0, 800);
+  EXPECT_TRUE(s.Rooms.Rooms.begin()->second.Streams[0].Bytes.empty());
 }
 
 TEST(MeetStreams, EveryStreamTogetherStaysWithinTheServersBudget) {
