@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace meet {
@@ -24,6 +25,7 @@ namespace {
 
 constexpr lws_usec_t TimerUs = 10 * LWS_US_PER_MS;
 constexpr size_t EnetMaxPacket = 2048, EnetMaxWaiting = 64 * 1024;
+constexpr unsigned HandshakeSeconds = 5;
 
 struct Transport {
   ENetPeer* Peer = nullptr;
@@ -62,6 +64,7 @@ struct Server : Outbox {
   lws_context* Context = nullptr;
   Timer Round;
   std::vector<Transport> Links;
+  std::unordered_map<uint32_t, uint32_t> TcpFrom;  // open TCP connections per address, upgraded or not
 
   void Send(ConnId c, uint8_t channel, const uint8_t* data, size_t size, bool reliable) override;
   void Close(ConnId c) override;
@@ -168,19 +171,21 @@ int OnEnetSocket(lws* wsi, lws_callback_reasons reason, void*, void*, size_t) {
   return 0;
 }
 
+// An IPv6 page is counted by the last four bytes of its address.
+uint32_t Ipv4Of(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr;
+  uint32_t ip = 0;
+  if (a.ss_family == AF_INET6) std::memcpy(&ip, reinterpret_cast<const sockaddr_in6&>(a).sin6_addr.s6_addr + 12, 4);
+  return ip;
+}
+
 Endpoint WebEndpoint(lws* wsi) {
   sockaddr_storage a{};
   socklen_t n = sizeof a;
   Endpoint e;
-  if (getpeername(lws_get_socket_fd(wsi), reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.ss_family == AF_INET) {
-    const auto& in = reinterpret_cast<const sockaddr_in&>(a);
-    e.Ip = in.sin_addr.s_addr;
-    e.Port = ntohs(in.sin_port);
-  } else if (a.ss_family == AF_INET6) {
-    // An IPv6 page is counted by the last four bytes of its address.
-    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(a);
-    std::memcpy(&e.Ip, in6.sin6_addr.s6_addr + 12, 4);
-  }
+  if (getpeername(lws_get_socket_fd(wsi), reinterpret_cast<sockaddr*>(&a), &n) != 0) return e;
+  e.Ip = Ipv4Of(a);
+  if (a.ss_family == AF_INET) e.Port = ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
   return e;
 }
 
@@ -199,9 +204,32 @@ int WriteQueued(Server& s, WebSession& w, lws* wsi) {
   return t.GoingAway || (t.Queue.empty() && t.CloseWhenSent) ? -1 : 0;
 }
 
+// TCP connections are counted per address from the moment they are accepted,
+// before any upgrade, so that half-open ones from one address hold little.
+int CountTcp(Server& s, lws* wsi, lws_callback_reasons reason, void* user) {
+  if (reason == LWS_CALLBACK_FILTER_NETWORK_CONNECTION) {
+    const auto* a = static_cast<const lws_filter_network_conn_args*>(user);
+    auto it = s.TcpFrom.find(Ipv4Of(a->cli_addr));
+    return it != s.TcpFrom.end() && it->second >= s.Rooms.Limit.PerAddress ? -1 : 0;
+  }
+  if (reason == LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED) {
+    const uint32_t ip = WebEndpoint(wsi).Ip;
+    ++s.TcpFrom[ip];
+    lws_set_opaque_user_data(wsi, reinterpret_cast<void*>(uintptr_t(ip) | uintptr_t(1) << 32));
+  }
+  if (reason == LWS_CALLBACK_WSI_DESTROY && lws_get_opaque_user_data(wsi)) {
+    const uint32_t ip = uint32_t(reinterpret_cast<uintptr_t>(lws_get_opaque_user_data(wsi)));
+    if (--s.TcpFrom[ip] == 0) s.TcpFrom.erase(ip);
+  }
+  return 0;
+}
+
 int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
   auto* w = static_cast<WebSession*>(user);
   switch (reason) {
+    case LWS_CALLBACK_FILTER_NETWORK_CONNECTION:
+    case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
+    case LWS_CALLBACK_WSI_DESTROY: return CountTcp(ServerOf(wsi), wsi, reason, user);
     case LWS_CALLBACK_ESTABLISHED: {
       Server& s = ServerOf(wsi);
       Refusal why = Refusal::TooMany;
@@ -213,6 +241,11 @@ int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, siz
     }
     case LWS_CALLBACK_RECEIVE: {
       if (w->Id == NoConn) return -1;
+      // Every message is binary; a text frame is no message of ours.
+      if (!lws_frame_is_binary(wsi)) {
+        lws_close_reason(wsi, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE, nullptr, 0);
+        return -1;
+      }
       // Pieces of one message gather here; a message too long for any reader is dropped whole.
       if (w->Size + len > sizeof w->Bytes) w->Overflow = true;
       if (!w->Overflow) std::memcpy(w->Bytes + w->Size, in, len);
@@ -274,6 +307,10 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
   info.gid = -1;
   info.uid = -1;
   info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  // What a connection that never completes its upgrade may hold, and for how long.
+  info.timeout_secs = HandshakeSeconds;
+  info.timeout_secs_ah_idle = HandshakeSeconds;
+  info.max_http_header_data = 2048;
   s.Context = lws_create_context(&info);
   if (!s.Context) {
     error = "cannot listen on TCP port " + std::to_string(setup.Port) + " (in use?)";

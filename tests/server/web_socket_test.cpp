@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <libwebsockets.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -21,7 +26,8 @@ using namespace meet;
 // One page: what it has to send and what it heard, as whole messages.
 struct Page {
   lws* Wsi = nullptr;
-  bool Open = false, Failed = false;
+  bool Open = false, Failed = false, Closed = false, Text = false;
+  int CloseStatus = 0;  // as the server closed
   std::deque<std::vector<uint8_t>> Out;
   std::vector<std::vector<uint8_t>> In;
   std::vector<uint8_t> Partial;
@@ -35,6 +41,10 @@ int OnClient(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len)
       lws_callback_on_writable(wsi);
       break;
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: page->Failed = true; break;
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+      if (len >= 2) page->CloseStatus = static_cast<uint8_t*>(in)[0] << 8 | static_cast<uint8_t*>(in)[1];
+      break;
+    case LWS_CALLBACK_CLIENT_CLOSED: page->Closed = true; break;
     case LWS_CALLBACK_CLIENT_RECEIVE:
       page->Partial.insert(page->Partial.end(), static_cast<uint8_t*>(in), static_cast<uint8_t*>(in) + len);
       if (lws_is_final_fragment(wsi)) page->In.push_back(std::move(page->Partial)), page->Partial.clear();
@@ -43,7 +53,7 @@ int OnClient(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len)
       if (!page->Out.empty()) {
         std::vector<uint8_t> buffer(LWS_PRE + page->Out.front().size());
         std::memcpy(buffer.data() + LWS_PRE, page->Out.front().data(), page->Out.front().size());
-        lws_write(wsi, buffer.data() + LWS_PRE, page->Out.front().size(), LWS_WRITE_BINARY);
+        lws_write(wsi, buffer.data() + LWS_PRE, page->Out.front().size(), page->Text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
         page->Out.pop_front();
       }
       if (!page->Out.empty()) lws_callback_on_writable(wsi);
@@ -166,6 +176,9 @@ struct Pages : Loopback {
 struct Mixed : Loopback {
   Mixed() : Loopback(28261) {}
 };
+struct PageRules : Loopback {
+  PageRules() : Loopback(28262) {}
+};
 
 Message Of(Type t, const char* code = nullptr) {
   Message m;
@@ -241,6 +254,56 @@ TEST_F(Mixed, AProgramAndAPageShareARoom) {
       if (channel == ChannelReliable) return bytes == std::vector<uint8_t>(bye, bye + sizeof bye);
     return false;
   }));
+}
+
+TEST_F(PageRules, ATextFrameClosesTheWebSocket) {
+  Page page;
+  Connect(page);
+  page.Text = true;
+  Say(page, Of(Type::Open));
+  ASSERT_TRUE(Until([&] { return page.Closed; }));
+  EXPECT_EQ(page.CloseStatus, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE);
+  EXPECT_TRUE(page.In.empty()) << "a text frame was read as a message";
+}
+
+TEST_F(PageRules, OneAddressHoldsFewTcpConnectionsBeforeAnyUpgrade) {
+  Page page;
+  Connect(page);
+  // Connections that never send a byte, a couple of thousand from one address.
+  constexpr int Flood = 2000;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(Port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<pollfd> held;
+  for (int i = 0; i < Flood; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    held.push_back(pollfd{fd, POLLIN, 0});
+  }
+  // The server hangs up on all but a few; the rest would stay until their timeout.
+  size_t open = held.size();
+  Until([&] {
+    poll(held.data(), held.size(), 10);
+    open = 0;
+    for (pollfd& p : held) open += !(p.revents & (POLLIN | POLLHUP | POLLERR));
+    return open < Limits{}.PerAddress;
+  });
+  EXPECT_LT(open, Limits{}.PerAddress) << "connections held from one address";
+  for (pollfd& p : held) close(p.fd);
+  // The page's own room goes on.
+  Message m;
+  std::vector<uint8_t> keep;
+  Say(page, Of(Type::Open));
+  EXPECT_TRUE(Hear(page, Type::Opened, m, keep));
+}
+
+TEST_F(PageRules, AStoppingServerTellsAPageItGoesAway) {
+  Page page;
+  Connect(page);
+  StopServer = true;
+  ASSERT_TRUE(Until([&] { return page.Closed; }));
+  EXPECT_EQ(page.CloseStatus, LWS_CLOSE_STATUS_GOINGAWAY);
 }
 
 }  // namespace
