@@ -176,8 +176,14 @@ struct Pages : Loopback {
 struct Mixed : Loopback {
   Mixed() : Loopback(28261) {}
 };
-struct PageRules : Loopback {
-  PageRules() : Loopback(28262) {}
+struct PageFrames : Loopback {
+  PageFrames() : Loopback(28262) {}
+};
+struct PageFlood : Loopback {
+  PageFlood() : Loopback(28266) {}
+};
+struct PageGoodbye : Loopback {
+  PageGoodbye() : Loopback(28267) {}
 };
 
 Message Of(Type t, const char* code = nullptr) {
@@ -256,7 +262,7 @@ TEST_F(Mixed, AProgramAndAPageShareARoom) {
   }));
 }
 
-TEST_F(PageRules, ATextFrameClosesTheWebSocket) {
+TEST_F(PageFrames, ATextFrameClosesTheWebSocket) {
   Page page;
   Connect(page);
   page.Text = true;
@@ -266,7 +272,7 @@ TEST_F(PageRules, ATextFrameClosesTheWebSocket) {
   EXPECT_TRUE(page.In.empty()) << "a text frame was read as a message";
 }
 
-TEST_F(PageRules, OneAddressHoldsFewTcpConnectionsBeforeAnyUpgrade) {
+TEST_F(PageFlood, OneAddressHoldsFewTcpConnectionsBeforeAnyUpgrade) {
   Page page;
   Connect(page);
   // Connections that never send a byte, a couple of thousand from one address.
@@ -298,7 +304,7 @@ TEST_F(PageRules, OneAddressHoldsFewTcpConnectionsBeforeAnyUpgrade) {
   EXPECT_TRUE(Hear(page, Type::Opened, m, keep));
 }
 
-TEST_F(PageRules, AStoppingServerTellsAPageItGoesAway) {
+TEST_F(PageGoodbye, AStoppingServerTellsAPageItGoesAway) {
   Page page;
   Connect(page);
   StopServer = true;
