@@ -252,6 +252,26 @@ pid_t StartServer(uint16_t port, size_t rooms, bool freePace = false) {
   _exit(status);
 }
 
+// Every room opened, joined, relayed and watched from this process (at most 20 s).
+void OpenRooms(Load& load, size_t rooms, uint16_t port) {
+  enet_address_set_host(&load.Server, "127.0.0.1");
+  load.Server.port = port;
+  for (size_t i = 0; i < rooms * 3; i += PeersPerHost)
+    load.Hosts.push_back(enet_host_create(nullptr, PeersPerHost, meet::Channels, 0, 0));
+  load.Rooms.resize(rooms);
+  for (size_t i = 0; i < rooms; ++i) {
+    Room& r = load.Rooms[i];
+    ENetPeer** peers[3] = {&r.Seat[0].Peer, &r.Seat[1].Peer, &r.Watcher.Peer};
+    for (int k = 0; k < 3; ++k) {
+      *peers[k] = Connect(load, i * 3 + size_t(k));
+      (*peers[k])->data = reinterpret_cast<void*>(uintptr_t(i));
+    }
+  }
+  const uint64_t setupEnds = NowUs() + 20000000;
+  while (NowUs() < setupEnds && Play(load, NowUs() + 100000) < rooms) {
+  }
+}
+
 // Both seats of each room send key streams as fast as ENet takes them (32 KiB in flight a
 // seat), and as fast as the server reads a connection's messages (a message every 2 ms).
 int Flood(size_t rooms, int seconds, uint16_t port, bool freePace) {
@@ -260,20 +280,7 @@ int Flood(size_t rooms, int seconds, uint16_t port, bool freePace) {
   usleep(300000);
   const long idleKb = RssKb(server);
   Load load;
-  enet_address_set_host(&load.Server, "127.0.0.1");
-  load.Server.port = port;
-  for (size_t i = 0; i < rooms * 3; i += PeersPerHost)
-    load.Hosts.push_back(enet_host_create(nullptr, PeersPerHost, meet::Channels, 0, 0));
-  load.Rooms.resize(rooms);
-  for (size_t i = 0; i < rooms; ++i)
-    for (int k = 0; k < 3; ++k) {
-      ENetPeer** p = k == 2 ? &load.Rooms[i].Watcher.Peer : &load.Rooms[i].Seat[k].Peer;
-      *p = Connect(load, i * 3 + size_t(k));
-      (*p)->data = reinterpret_cast<void*>(uintptr_t(i));
-    }
-  const uint64_t setupEnds = NowUs() + 20000000;
-  while (NowUs() < setupEnds && Play(load, NowUs() + 100000) < rooms) {
-  }
+  OpenRooms(load, rooms, port);
   uint8_t ticks[meet::MaxMessageBytes];
   size_t size = 0;
   constexpr uint16_t PerMessage = 42;
@@ -332,23 +339,8 @@ int main(int argc, char** argv) {
   const long idleKb = RssKb(server);
 
   Load load;
-  enet_address_set_host(&load.Server, "127.0.0.1");
-  load.Server.port = port;
-  const size_t clients = rooms * 3;
-  for (size_t i = 0; i < clients; i += PeersPerHost) load.Hosts.push_back(enet_host_create(nullptr, PeersPerHost, meet::Channels, 0, 0));
-  load.Rooms.resize(rooms);
-  for (size_t i = 0; i < rooms; ++i) {
-    Room& r = load.Rooms[i];
-    ENetPeer** peers[3] = {&r.Seat[0].Peer, &r.Seat[1].Peer, &r.Watcher.Peer};
-    for (int k = 0; k < 3; ++k) {
-      *peers[k] = Connect(load, i * 3 + size_t(k));
-      (*peers[k])->data = reinterpret_cast<void*>(uintptr_t(i));
-    }
-  }
-  // Every room opened, joined, relayed and watched, then a second to settle.
-  const uint64_t setupEnds = NowUs() + 20000000;
-  while (NowUs() < setupEnds && Play(load, NowUs() + 100000) < rooms) {
-  }
+  OpenRooms(load, rooms, port);
+  // A second to settle.
   Play(load, NowUs() + 1000000);
   const long busyKb = RssKb(server);
   const double cpu0 = CpuSeconds(server);
