@@ -32,17 +32,20 @@ struct EnetFloods : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(enet_initialize(), 0);
     Server.Start(Port);
-    // The server may still be starting.
-    for (int tries = 0; tries < 5 && Connect(1).Connected == 0; ++tries) {
+    // The server may still be starting: asked from an address no test counts.
+    for (int tries = 0; tries < 5 && Connect(1, nullptr, "127.0.0.250").Connected == 0; ++tries) {
     }
   }
   void TearDown() override {
     Server.Stop();
     enet_deinitialize();
   }
-  // `count` programs connecting from 127.0.0.1 at once, served until each connected or ended, or five seconds.
-  Outcome Connect(int count, const std::function<void(ENetHost*)>& whenConnected = nullptr) {
-    ENetHost* host = enet_host_create(nullptr, size_t(count), Channels, 0, 0);
+  // `count` programs connecting from one address at once, served until each connected or ended, or five seconds.
+  Outcome Connect(int count, const std::function<void(ENetHost*)>& whenConnected = nullptr,
+                  const char* from = "127.0.0.1") {
+    ENetAddress self{};
+    enet_address_set_host(&self, from);
+    ENetHost* host = enet_host_create(&self, size_t(count), Channels, 0, 0);
     ENetAddress to{};
     enet_address_set_host(&to, "127.0.0.1");
     to.port = Port;

@@ -31,20 +31,25 @@ struct Page {
   std::deque<std::vector<uint8_t>> Out;
   std::vector<std::vector<uint8_t>> In;
   std::vector<uint8_t> Partial;
+  // The context may close the connection after the page is gone.
+  ~Page() {
+    if (Wsi) lws_set_opaque_user_data(Wsi, nullptr);
+  }
 };
 
 int OnClient(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len) {
   Page* page = static_cast<Page*>(lws_get_opaque_user_data(wsi));
+  if (!page) return 0;
   switch (reason) {
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
       page->Open = true;
       lws_callback_on_writable(wsi);
       break;
-    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: page->Failed = true; break;
+    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: page->Failed = true, page->Wsi = nullptr; break;
     case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
       if (len >= 2) page->CloseStatus = static_cast<uint8_t*>(in)[0] << 8 | static_cast<uint8_t*>(in)[1];
       break;
-    case LWS_CALLBACK_CLIENT_CLOSED: page->Closed = true; break;
+    case LWS_CALLBACK_CLIENT_CLOSED: page->Closed = true, page->Wsi = nullptr; break;
     case LWS_CALLBACK_CLIENT_RECEIVE:
       page->Partial.insert(page->Partial.end(), static_cast<uint8_t*>(in), static_cast<uint8_t*>(in) + len);
       if (lws_is_final_fragment(wsi)) page->In.push_back(std::move(page->Partial)), page->Partial.clear();
