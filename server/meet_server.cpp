@@ -155,7 +155,11 @@ void ServeEnet(Server& s) {
   GatedEvent e;
   e.Gate = &s.Gate;
   s.Gate.Now = NowMs();
-  while (enet_host_service(s.Host, &e.Event, 0) > 0) TakeEnet(s, e.Event);
+  while (enet_host_service(s.Host, &e.Event, 0) > 0) {
+    ReleaseHeld(s.Gate);
+    TakeEnet(s, e.Event);
+  }
+  ReleaseHeld(s.Gate);
 }
 
 void OnTimer(lws_sorted_usec_list_t* sul) {

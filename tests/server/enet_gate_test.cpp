@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/enet_gate.h"
 #include "tests/server/forged_requests.h"
 #include "tests/server/server_thread.h"
 
@@ -106,6 +107,69 @@ TEST_F(Stopping, TheServerSaysGoodbyeToEveryConnection) {
   EXPECT_EQ(out.Connected, 0) << "a connection not told the server stopped";
   ASSERT_EQ(out.Reasons.size(), 3u);
   for (uint32_t why : out.Reasons) EXPECT_EQ(why, uint32_t(Refusal::Stopping));
+}
+
+// The gate and an ENet host on one thread, a program beside it: each step in turn.
+struct NullOut : Outbox {
+  void Send(ConnId, uint8_t, const uint8_t*, size_t, bool) override {}
+  void Close(ConnId) override {}
+  size_t Pending(ConnId) const override { return 0; }
+  uint32_t RoundTripMs(ConnId) const override { return 1; }
+};
+
+TEST(EnetGate, ARequestAnsweredDuringAFloodNeedsNoPlaceUntilItsProgramAnswers) {
+  constexpr uint16_t Port = 28268;
+  ASSERT_EQ(enet_initialize(), 0);
+  ENetAddress at{};
+  enet_address_set_host(&at, "127.0.0.1");
+  at.port = Port;
+  ENetHost* server = enet_host_create(&at, 64, Channels, 0, 0);
+  ASSERT_NE(server, nullptr);
+  server->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  NullOut out;
+  Core rooms;
+  Limits limits;
+  limits.Connections = 64;
+  StartCore(rooms, limits, out);
+  EnetGate gate;
+  StartGate(gate, rooms, server, 8);
+  int connected = 0;
+  auto serve = [&] {
+    GatedEvent e;
+    e.Gate = &gate;
+    gate.Now += 10;
+    while (enet_host_service(server, &e.Event, 0) > 0) {
+      ReleaseHeld(gate);
+      if (e.Event.type == ENET_EVENT_TYPE_CONNECT && e.Event.peer->address.host == at.host) ++connected;
+      if (e.Event.packet) enet_packet_destroy(e.Event.packet);
+    }
+    ReleaseHeld(gate);
+  };
+  std::mt19937 random{3};
+  ASSERT_TRUE(Forge(Port, 8, 2, random));  // the places for unanswered requests are taken
+  serve();
+  // A program asks; the server answers it; many more forged requests come before its answer.
+  ENetHost* program = enet_host_create(nullptr, 1, Channels, 0, 0);
+  enet_host_connect(program, &at, Channels, 0);
+  enet_host_flush(program);
+  serve();
+  for (int burst = 0; burst < 6; ++burst) {
+    ASSERT_TRUE(Forge(Port, 50, 1, random));
+    serve();
+  }
+  for (int step = 0; step < 50 && connected == 0; ++step) {
+    ENetEvent e;
+    while (enet_host_service(program, &e, 1) > 0) {
+    }
+    serve();
+  }
+  EXPECT_EQ(connected, 1) << "the program lost its place to forged requests";
+  size_t places = 0;
+  for (size_t i = 0; i < server->peerCount; ++i) places += server->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+  EXPECT_LE(places, 9u) << "forged requests held more than their share";
+  enet_host_destroy(program);
+  enet_host_destroy(server);
+  enet_deinitialize();
 }
 
 }  // namespace
