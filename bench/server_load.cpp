@@ -5,6 +5,11 @@
 // datagram takes through it.
 //
 //   dredmole_server_load [ROOMS (1..1300, default 1000)] [SECONDS (1..60, default 10)] [PORT]
+//   dredmole_server_load flood [ROOMS (1..300, default 128)] [SECONDS] [PORT] [free]
+// The second floods the server with key streams from both seats of every
+// room, as fast as ENet takes them, and reports the server's memory: with the
+// shipped limits, or (`free`) with no limit on a seat's pace, so that only
+// the budget for all streams holds.
 #include <enet/enet.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -229,7 +234,7 @@ uint32_t Percentile(std::vector<uint32_t>& v, double q) {
   return v[i];
 }
 
-pid_t StartServer(uint16_t port, size_t rooms) {
+pid_t StartServer(uint16_t port, size_t rooms, bool freePace = false) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   std::signal(SIGTERM, OnTerm);
@@ -238,29 +243,21 @@ pid_t StartServer(uint16_t port, size_t rooms) {
   setup.Quiet = true;
   setup.Limit.Connections = uint32_t(rooms * 3 + 16);
   setup.Limit.Rooms = uint32_t(rooms + 8);
-  setup.Limit.PerAddress = setup.Limit.Connections;  // every player here comes from 127.0.0.1
+  // Every player here comes from 127.0.0.1, all at once.
+  setup.Limit.PerAddress = setup.Limit.RoomsPerAddress = setup.Limit.Handshakes = setup.Limit.Connections;
+  if (freePace) setup.Limit.StreamBytesPerSecond = 1u << 30;
   std::string error;
   const int status = meet::RunServer(setup, Stopped, error);
   if (status != 0) std::fprintf(stderr, "server: %s\n", error.c_str());
   _exit(status);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const size_t rooms = std::clamp<long>(argc > 1 ? std::atol(argv[1]) : 1000, 1, 1300);
-  const int seconds = std::clamp(argc > 2 ? std::atoi(argv[2]) : 10, 1, 60);
-  const uint16_t port = uint16_t(argc > 3 ? std::atoi(argv[3]) : 28390);
-  const pid_t server = StartServer(port, rooms);
-  if (enet_initialize() != 0) return 1;
-  usleep(300000);
-  const long idleKb = RssKb(server);
-
-  Load load;
+// Every room opened, joined, relayed and watched from this process (at most 20 s).
+void OpenRooms(Load& load, size_t rooms, uint16_t port) {
   enet_address_set_host(&load.Server, "127.0.0.1");
   load.Server.port = port;
-  const size_t clients = rooms * 3;
-  for (size_t i = 0; i < clients; i += PeersPerHost) load.Hosts.push_back(enet_host_create(nullptr, PeersPerHost, meet::Channels, 0, 0));
+  for (size_t i = 0; i < rooms * 3; i += PeersPerHost)
+    load.Hosts.push_back(enet_host_create(nullptr, PeersPerHost, meet::Channels, 0, 0));
   load.Rooms.resize(rooms);
   for (size_t i = 0; i < rooms; ++i) {
     Room& r = load.Rooms[i];
@@ -270,10 +267,80 @@ int main(int argc, char** argv) {
       (*peers[k])->data = reinterpret_cast<void*>(uintptr_t(i));
     }
   }
-  // Every room opened, joined, relayed and watched, then a second to settle.
   const uint64_t setupEnds = NowUs() + 20000000;
   while (NowUs() < setupEnds && Play(load, NowUs() + 100000) < rooms) {
   }
+}
+
+// Both seats of each room send key streams as fast as ENet takes them (32 KiB in flight a
+// seat), and as fast as the server reads a connection's messages (a message every 2 ms).
+int Flood(size_t rooms, int seconds, uint16_t port, bool freePace) {
+  const pid_t server = StartServer(port, rooms, freePace);
+  if (enet_initialize() != 0) return 1;
+  usleep(300000);
+  const long idleKb = RssKb(server);
+  Load load;
+  OpenRooms(load, rooms, port);
+  uint8_t ticks[meet::MaxMessageBytes];
+  size_t size = 0;
+  constexpr uint16_t PerMessage = 42;
+  for (int t = 0; t < PerMessage; ++t) {
+    ticks[size++] = 16;
+    for (uint8_t k = 1; k <= 16; ++k) ticks[size++] = k, ticks[size++] = 2;
+  }
+  std::vector<uint32_t> next(rooms * 2, 0);
+  std::vector<uint64_t> last(rooms * 2, 0);
+  uint64_t sent = 0;
+  const uint64_t ends = NowUs() + uint64_t(seconds) * 1000000;
+  while (NowUs() < ends) {
+    for (size_t i = 0; i < rooms * 2; ++i) {
+      ENetPeer* peer = load.Rooms[i / 2].Seat[i % 2].Peer;
+      if (peer->reliableDataInTransit > 32 * 1024 || NowUs() - last[i] < 2000) continue;
+      last[i] = NowUs();
+      meet::Message m;
+      m.Kind = meet::Type::Keys;
+      m.Tick = next[i];
+      m.TickCount = PerMessage;
+      m.Bytes = ticks;
+      m.Size = size;
+      Say(peer, m);
+      next[i] += PerMessage;
+      sent += size;
+    }
+    for (ENetHost* h : load.Hosts) enet_host_flush(h);
+    Serve(load, NowUs() + 1000);
+  }
+  const long floodKb = RssKb(server);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  for (ENetHost* h : load.Hosts) enet_host_destroy(h);
+  enet_deinitialize();
+  const meet::Limits shipped;
+  std::printf("stream flood (%s): %zu rooms, both seats, %.0f MiB of well-formed ticks sent in %d s\n",
+              freePace ? "no limit on a seat's pace" : "shipped limits", rooms, double(sent) / 1048576.0, seconds);
+  std::printf("server memory: %ld KiB idle, %ld KiB after the flood (+%.1f MiB; the streams' budget is %zu MiB)\n",
+              idleKb, floodKb, double(floodKb - idleKb) / 1024.0, shipped.StreamBudget >> 20);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "flood") == 0)
+    return Flood(std::clamp<long>(argc > 2 ? std::atol(argv[2]) : 128, 1, 300),
+                 std::clamp(argc > 3 ? std::atoi(argv[3]) : 10, 1, 60), uint16_t(argc > 4 ? std::atoi(argv[4]) : 28391),
+                 argc > 5 && std::strcmp(argv[5], "free") == 0);
+  const size_t rooms = std::clamp<long>(argc > 1 ? std::atol(argv[1]) : 1000, 1, 1300);
+  const int seconds = std::clamp(argc > 2 ? std::atoi(argv[2]) : 10, 1, 60);
+  const uint16_t port = uint16_t(argc > 3 ? std::atoi(argv[3]) : 28390);
+  const pid_t server = StartServer(port, rooms);
+  if (enet_initialize() != 0) return 1;
+  usleep(300000);
+  const long idleKb = RssKb(server);
+
+  Load load;
+  OpenRooms(load, rooms, port);
+  // A second to settle.
   Play(load, NowUs() + 1000000);
   const long busyKb = RssKb(server);
   const double cpu0 = CpuSeconds(server);

@@ -19,7 +19,9 @@ struct Counters {
 
 // A refusal's name in the log and the metrics.
 inline const char* RefusalName(uint8_t why) {
-  constexpr const char* Names[] = {"other", "wrong_code", "full", "too_many", "cut_off", "ended", "version"};
+  constexpr const char* Names[] = {"other",   "wrong_code",   "full",         "too_many",          "cut_off",
+                                   "ended",   "version",      "from_address", "rooms_from_address", "stopping"};
+  static_assert(sizeof Names / sizeof Names[0] == LastRefusal + 1, "a name for every refusal");
   return why <= LastRefusal ? Names[why] : Names[0];
 }
 

@@ -17,9 +17,17 @@ void SendMessage(Core& core, ConnId c, const Message& m) {
   if (n != 0) core.Out->Send(c, ChannelMeet, bytes, n, true);
 }
 
-void Refuse(Core& core, ConnId c, Refusal why, uint64_t now) {
+}  // namespace
+
+void NoteRefusal(Core& core, uint32_t ip, Refusal why, uint64_t now) {
   ++core.Count.Refusals[uint8_t(why)];
-  LogLine(core.Log, now, "refused %s: %s", AddressText(core.Conns[c].From.Ip).c_str(), RefusalName(uint8_t(why)));
+  LogLine(core.Log, now, "refused %s: %s", AddressText(ip).c_str(), RefusalName(uint8_t(why)));
+}
+
+namespace {
+
+void Refuse(Core& core, ConnId c, Refusal why, uint64_t now) {
+  NoteRefusal(core, core.Conns[c].From.Ip, why, now);
   Message m;
   m.Kind = Type::Refused;
   m.Flag = uint8_t(why);
@@ -105,6 +113,7 @@ void EndStream(Core& core, Room& room, int seat) {
 void WrongGuess(Core& core, ConnId c, Refusal answer, uint64_t now) {
   Conn& conn = core.Conns[c];
   AddressRecord& a = core.Addresses[conn.From.Ip];
+  a.LastSeen = now;
   if (a.Wrong == 0 || now - a.FirstWrong > core.Limit.GuessWindowMs) {
     a.Wrong = 0;
     a.FirstWrong = now;
@@ -129,10 +138,10 @@ void WrongGuess(Core& core, ConnId c, Refusal answer, uint64_t now) {
 
 void OpenRoom(Core& core, ConnId c, uint64_t now) {
   Conn& conn = core.Conns[c];
-  if (core.Rooms.size() >= core.Limit.Rooms) {
-    Refuse(core, c, Refusal::TooMany, now);
-    return;
-  }
+  if (core.Rooms.size() >= core.Limit.Rooms) return Refuse(core, c, Refusal::TooMany, now);
+  AddressRecord& from = core.Addresses[conn.From.Ip];
+  if (from.Hosts >= core.Limit.RoomsPerAddress) return Refuse(core, c, Refusal::RoomsFromAddress, now);
+  ++from.Hosts;
   Room room;
   do NewCode(room.Code, core.Group.Own);
   while (core.Rooms.count(RoomKey(room.Code)));
@@ -193,6 +202,7 @@ void JoinRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
   conn.Room = it->first;
   room.Seats[1] = c;
   room.Way = Path::Choosing;
+  room.PairedAt = now;
   SendPaired(core, room, 0);
   SendPaired(core, room, 1);
 }
@@ -240,13 +250,30 @@ void TakeStart(Core& core, Room& room, const Message& m) {
   PushAll(core, room);
 }
 
+// Room for `more` bytes of a stream, counted against every stream's budget.
+bool GrowStream(Core& core, std::vector<uint8_t>& bytes, size_t more) {
+  const size_t need = bytes.size() + more, had = bytes.capacity();
+  if (need <= had) return true;
+  size_t want = std::min<size_t>(std::max<size_t>({need, 2 * had, 1024}), core.Limit.StreamBytes);
+  if (core.StreamBytes + (want - had) > core.Limit.StreamBudget) want = need;
+  if (core.StreamBytes + (want - had) > core.Limit.StreamBudget) return false;
+  bytes.reserve(want);
+  core.StreamBytes += bytes.capacity() - had;
+  return true;
+}
+
 // A seat's final ticks, trusted for that seat alone: a gap is dropped, a repeat skipped.
-void TakeKeys(Core& core, Room& room, int seat, const Message& m) {
+// A stream that outruns play, its seat's share or the server's budget ends there.
+void TakeKeys(Core& core, Room& room, int seat, const Message& m, uint64_t now) {
   SeatStream& s = room.Streams[seat];
-  if (s.Ended || m.Tick > s.Ticks || m.Tick + m.TickCount <= s.Ticks) return;
+  // Play begins once both seats are there.
+  if (room.Way == Path::Waiting || s.Ended || m.Tick > s.Ticks || m.Tick + m.TickCount <= s.Ticks) return;
   size_t at = 0;
   for (uint32_t t = m.Tick; t < s.Ticks; ++t) at += TickSize(m.Bytes + at, m.Size - at);
-  if (s.Bytes.size() + (m.Size - at) > core.Limit.StreamBytes) return EndStream(core, room, seat);
+  const size_t size = s.Bytes.size() + (m.Size - at);
+  const uint64_t played = core.Limit.StreamAhead + (now - room.PairedAt) * core.Limit.StreamBytesPerSecond / 1000;
+  if (size > core.Limit.StreamBytes || size > played || !GrowStream(core, s.Bytes, m.Size - at))
+    return EndStream(core, room, seat);
   s.Bytes.insert(s.Bytes.end(), m.Bytes + at, m.Bytes + m.Size);
   s.Ticks = m.Tick + m.TickCount;
   PushAll(core, room);
@@ -289,7 +316,7 @@ void TakeMessage(Core& core, ConnId c, const Message& m, uint64_t now) {
   const int seat = conn.Is == Role::Host ? 0 : 1;
   if (m.Kind == Type::Start && seat == 0) TakeStart(core, *room, m);
   if (m.Kind == Type::Path && seat == 1) ChoosePath(core, *room, m.Flag);
-  if (m.Kind == Type::Keys) TakeKeys(core, *room, seat, m);
+  if (m.Kind == Type::Keys) TakeKeys(core, *room, seat, m, now);
   if (m.Kind == Type::Game && conn.Web) Relay(core, *room, seat, m.Flag == 1, m.Bytes, m.Size);
 }
 
@@ -302,6 +329,7 @@ void LeaveRoom(Core& core, ConnId c, uint64_t now) {
   for (int seat = 0; seat < 2; ++seat) {
     if (room.Seats[seat] != c) continue;
     room.Seats[seat] = NoConn;
+    if (seat == 0) --core.Addresses[conn.From.Ip].Hosts;
     // A relayed session cannot go on without one of its ends.
     const ConnId other = room.Seats[1 - seat];
     if (other != NoConn && room.Way != Path::Direct) CloseConn(core, other);
@@ -317,7 +345,10 @@ void LeaveRoom(Core& core, ConnId c, uint64_t now) {
     room.Streams[0].Ended = room.Streams[1].Ended = true;
     PushAll(core, room);
   }
-  if (room.Over && room.Watchers.empty()) core.Rooms.erase(it);
+  if (room.Over && room.Watchers.empty()) {
+    core.StreamBytes -= room.Streams[0].Bytes.capacity() + room.Streams[1].Bytes.capacity();
+    core.Rooms.erase(it);
+  }
 }
 
 bool Expired(const Core& core, const Conn& conn, uint64_t now) {
@@ -325,10 +356,10 @@ bool Expired(const Core& core, const Conn& conn, uint64_t now) {
   switch (conn.Is) {
     case Role::Lobby: return now - conn.Since > l.LobbyMs;
     case Role::Host: {
-      // A host waiting for its joiner has nothing to say: the room's own expiry covers it.
+      // A host waiting for its joiner says Alive now and then; a playing one may pause for long.
       auto room = core.Rooms.find(conn.Room);
-      if (room != core.Rooms.end() && room->second.Way == Path::Waiting) return false;
-      return now - conn.LastHeard > l.SilentMs;
+      const bool waiting = room != core.Rooms.end() && room->second.Way == Path::Waiting;
+      return now - conn.LastHeard > (waiting ? l.WaitingSilentMs : l.SilentMs);
     }
     case Role::Joiner: return now - conn.LastHeard > l.SilentMs;
     default: return false;
@@ -354,6 +385,19 @@ void Sweep(Core& core, uint64_t now) {
   }
 }
 
+// A full table of addresses makes way: the least recently seen eighth of those
+// holding no connection go (a table of them all at once keeps this rare).
+bool ForgetOldest(Core& core) {
+  std::vector<std::pair<uint64_t, uint32_t>> idle;
+  for (const auto& [ip, a] : core.Addresses)
+    if (a.Conns == 0) idle.emplace_back(a.LastSeen, ip);
+  if (idle.empty()) return false;
+  const size_t n = std::max<size_t>(1, idle.size() / 8);
+  std::nth_element(idle.begin(), idle.begin() + std::ptrdiff_t(n - 1), idle.end());
+  for (size_t i = 0; i < n; ++i) core.Addresses.erase(idle[i].second);
+  return true;
+}
+
 }  // namespace
 
 uint64_t RoomKey(const char* code) {
@@ -371,25 +415,30 @@ void StartCore(Core& core, const Limits& limits, Outbox& out) {
   for (ConnId c = limits.Connections; c-- > 0;) core.FreeIds.push_back(c);
 }
 
-ConnId Accept(Core& core, Endpoint from, bool web, uint64_t now, Refusal& why) {
-  auto known = core.Addresses.find(from.Ip);
+bool WouldAccept(Core& core, uint32_t ip, uint64_t now, Refusal& why) {
+  auto known = core.Addresses.find(ip);
   if (known != core.Addresses.end() && known->second.CutUntil > now) {
     why = Refusal::CutOff;
-    ++core.Count.Refusals[uint8_t(why)];
-    return NoConn;
+    return false;
   }
-  const bool full = core.FreeIds.empty() ||
-                    (known == core.Addresses.end() ? core.Addresses.size() >= core.Limit.Addresses
-                                                   : known->second.Conns >= core.Limit.PerAddress);
-  if (full) {
-    why = Refusal::TooMany;
-    ++core.Count.Refusals[uint8_t(why)];
-    LogLine(core.Log, now, "refused %s: %s", AddressText(from.Ip).c_str(), RefusalName(uint8_t(why)));
+  why = core.FreeIds.empty() ? Refusal::TooMany
+        : known != core.Addresses.end() && known->second.Conns >= core.Limit.PerAddress ? Refusal::FromAddress
+                                                                                        : Refusal{};
+  return why == Refusal{};
+}
+
+ConnId Accept(Core& core, Endpoint from, bool web, uint64_t now, Refusal& why) {
+  if (!WouldAccept(core, from.Ip, now, why) ||
+      (!core.Addresses.count(from.Ip) && core.Addresses.size() >= core.Limit.Addresses && !ForgetOldest(core))) {
+    if (why == Refusal{}) why = Refusal::TooMany;
+    NoteRefusal(core, from.Ip, why, now);
     return NoConn;
   }
   const ConnId c = core.FreeIds.back();
   core.FreeIds.pop_back();
-  ++core.Addresses[from.Ip].Conns;
+  AddressRecord& a = core.Addresses[from.Ip];
+  ++a.Conns;
+  a.LastSeen = now;
   Conn& conn = core.Conns[c];
   conn = Conn{};
   conn.Is = Role::Lobby;

@@ -23,9 +23,16 @@ struct Limits {
   uint32_t Connections = 4000;
   uint32_t Rooms = 2000;
   uint32_t PerAddress = 16;             // connections from one address at once
+  uint32_t Handshakes = 500;            // ENet places held by requests not yet answered (forged or slow)
+  uint32_t RoomsPerAddress = 4;         // rooms hosted from one address at once
   uint32_t Spectators = 128;            // per room
   uint32_t StreamBytes = 1u << 20;      // per seat: hours of play
-  uint32_t Addresses = 65536;           // addresses remembered
+  // A seat's stream grows no faster than play at full rate could make it
+  // (19 ticks a second of sixteen keys each), after a first allowance.
+  uint32_t StreamBytesPerSecond = 640;
+  uint32_t StreamAhead = 4096;
+  size_t StreamBudget = size_t(192) << 20;  // every stream together, never exceeded
+  uint32_t Addresses = 65536;           // addresses remembered; the least recently seen make way
   uint32_t FreeGuesses = 3;             // wrong codes answered at once
   uint32_t CutOffGuesses = 10;          // wrong codes that cut an address off
   uint64_t GuessWindowMs = 600000;      // wrong codes count this long
@@ -33,6 +40,7 @@ struct Limits {
   uint64_t SlowStepMs = 1000;           // each wrong code past the free ones waits this much longer
   uint64_t LobbyMs = 15000;             // a connection in no room
   uint64_t WaitingRoomMs = 1800000;     // a room without its second player
+  uint64_t WaitingSilentMs = 60000;     // a host waiting for its joiner that sends no Alive
   uint64_t SilentMs = 1800000;          // a seat that says nothing (a paused session says nothing)
   uint64_t EndedRoomMs = 600000;        // spectators of a session that ended
   // Play at full rate sends about a hundred messages a second; more are dropped.
@@ -89,12 +97,14 @@ struct Room {
   size_t StartSize = 0;
   SeatStream Streams[2];
   std::vector<ConnId> Watchers;
-  uint64_t Created = 0, EndedAt = 0;
+  uint64_t Created = 0, PairedAt = 0, EndedAt = 0;
   uint64_t Number = 0;  // the log names a room by this, never by its code
 };
 
 struct AddressRecord {
   uint32_t Conns = 0;
+  uint32_t Hosts = 0;  // rooms hosted from here
+  uint64_t LastSeen = 0;
   uint32_t Wrong = 0;
   uint64_t FirstWrong = 0;
   uint64_t CutUntil = 0;
@@ -107,6 +117,7 @@ struct Core {
   std::vector<ConnId> FreeIds;
   std::unordered_map<uint64_t, Room> Rooms;
   std::unordered_map<uint32_t, AddressRecord> Addresses;
+  size_t StreamBytes = 0;  // held by every room's streams, within Limit.StreamBudget
   uint64_t LastSweep = 0;
   Community Group;  // set before the first connection
   Counters Count;
@@ -116,6 +127,10 @@ struct Core {
 void StartCore(Core& core, const Limits& limits, Outbox& out);
 // A new connection, or NoConn with `why` when it is turned away.
 ConnId Accept(Core& core, Endpoint from, bool web, uint64_t now, Refusal& why);
+// Whether a new connection from `ip` would be accepted now, without taking it.
+bool WouldAccept(Core& core, uint32_t ip, uint64_t now, Refusal& why);
+// Counts and logs a connection turned away, wherever it was turned away.
+void NoteRefusal(Core& core, uint32_t ip, Refusal why, uint64_t now);
 // One datagram or message. Channels 0 and 1 carry session datagrams of a
 // native seat; channel 2 (and everything from a page) meeting messages.
 void Receive(Core& core, ConnId c, uint8_t channel, const uint8_t* data, size_t size, uint64_t now);

@@ -75,7 +75,8 @@ bool TakeTicks(Reader& r, Message& m) {
 
 bool TakeBody(Reader& r, Message& m) {
   switch (m.Kind) {
-    case Type::Open: return true;
+    case Type::Open:
+    case Type::Alive: return true;
     case Type::Join:
     case Type::Watch: return TakeCode(r, m);
     case Type::Opened:
@@ -144,7 +145,8 @@ size_t BodyRoom(const Message& m) {
 
 bool PutBody(Writer& w, const Message& m) {
   switch (m.Kind) {
-    case Type::Open: return true;
+    case Type::Open:
+    case Type::Alive: return true;
     case Type::Join:
     case Type::Watch: w.PutBytes(m.Code, CodeLength); return true;
     case Type::Opened:

@@ -37,12 +37,26 @@ enum class Type : uint8_t {
   Refused,   // server: Flag is the Refusal
   Watching,  // server: Bytes are the session's start; the Stream follows
   Stream,    // server: Seat's ticks from Tick on
-  StreamEnd,  // server: Seat's stream ends before Tick
-  Moved       // server: room Code is kept by the server at Bytes (a name), Theirs.Port; ask there
+  StreamEnd, // server: Seat's stream ends before Tick
+  Moved,     // server: room Code is kept by the server at Bytes (a name), Theirs.Port; ask there
+  Alive      // a host waiting for its joiner: still here (it says so at least every WaitingSilentMs)
 };
-constexpr uint8_t LastType = uint8_t(Type::Moved);
-enum class Refusal : uint8_t { WrongCode = 1, Full, TooMany, CutOff, Ended, Version };
-constexpr uint8_t LastRefusal = uint8_t(Refusal::Version);
+constexpr uint8_t LastType = uint8_t(Type::Alive);
+// Why the server turns a request or a connection away. Over ENet a refused
+// connection, and every connection when the server stops, ends with the
+// Refusal as its disconnect data; a Refused message carries it in Flag.
+enum class Refusal : uint8_t {
+  WrongCode = 1,
+  Full,         // that room is full
+  TooMany,      // the server is full
+  CutOff,
+  Ended,
+  Version,
+  FromAddress,  // too many connections from this address
+  RoomsFromAddress,
+  Stopping      // the server is stopping: its goodbye to every connection
+};
+constexpr uint8_t LastRefusal = uint8_t(Refusal::Stopping);
 
 struct Endpoint {
   uint32_t Ip = 0;  // IPv4 in network order, as ENet keeps it; 0 for none (a page)

@@ -4,6 +4,8 @@
 // watches, and a timer brings ENet's resends and the core's expiry round.
 #include "server/meet_server.h"
 
+#include "server/enet_gate.h"
+
 #include <enet/enet.h>
 #include <libwebsockets.h>
 #include <netinet/in.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "server/ipv6_key.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr lws_usec_t TimerUs = 10 * LWS_US_PER_MS;
 constexpr size_t EnetMaxPacket = 2048, EnetMaxWaiting = 64 * 1024;
+constexpr unsigned HandshakeSeconds = 5;
 
 struct Transport {
   ENetPeer* Peer = nullptr;
@@ -33,6 +37,7 @@ struct Transport {
   size_t Queued = 0;
   size_t InFlight = 0;  // ENet packets not yet acknowledged or sent
   bool CloseWhenSent = false;
+  bool GoingAway = false;  // the server stops: the page is told so as the WebSocket closes
 };
 
 // One WebSocket's own buffer for a message arriving in fragments.
@@ -58,9 +63,11 @@ struct Timer {
 struct Server : Outbox {
   Core Rooms;
   ENetHost* Host = nullptr;
+  EnetGate Gate;
   lws_context* Context = nullptr;
   Timer Round;
   std::vector<Transport> Links;
+  std::unordered_map<uint32_t, uint32_t> TcpFrom;  // open TCP connections per address, upgraded or not
 
   void Send(ConnId c, uint8_t channel, const uint8_t* data, size_t size, bool reliable) override;
   void Close(ConnId c) override;
@@ -111,7 +118,7 @@ void RefuseEnet(ENetPeer* peer, Refusal why) {
   const size_t n = WriteMessage(m, bytes);
   ENetPacket* p = enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE);
   if (p && enet_peer_send(peer, ChannelMeet, p) != 0) enet_packet_destroy(p);
-  enet_peer_disconnect_later(peer, 0);
+  enet_peer_disconnect_later(peer, uint32_t(why));
 }
 
 ConnId IdOf(const ENetPeer* peer) {
@@ -148,8 +155,14 @@ void TakeEnet(Server& s, ENetEvent& e) {
 }
 
 void ServeEnet(Server& s) {
-  ENetEvent e;
-  while (enet_host_service(s.Host, &e, 0) > 0) TakeEnet(s, e);
+  GatedEvent e;
+  e.Gate = &s.Gate;
+  s.Gate.Now = NowMs();
+  while (enet_host_service(s.Host, &e.Event, 0) > 0) {
+    ReleaseHeld(s.Gate);
+    TakeEnet(s, e.Event);
+  }
+  ReleaseHeld(s.Gate);
 }
 
 void OnTimer(lws_sorted_usec_list_t* sul) {
@@ -165,21 +178,24 @@ int OnEnetSocket(lws* wsi, lws_callback_reasons reason, void*, void*, size_t) {
   return 0;
 }
 
+// An IPv6 page is counted by the last four bytes of its address.
+// What a page's address counts as: IPv4 as it is, IPv6 by its network's key.
+uint32_t AddressKeyOf(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr;
+  if (a.ss_family != AF_INET6) return 0;
+  uint8_t bytes[16];
+  std::memcpy(bytes, reinterpret_cast<const sockaddr_in6&>(a).sin6_addr.s6_addr, sizeof bytes);
+  return Ipv6Key(bytes);
+}
+
 Endpoint WebEndpoint(lws* wsi) {
   sockaddr_storage a{};
   socklen_t n = sizeof a;
   Endpoint e;
-  if (getpeername(lws_get_socket_fd(wsi), reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.ss_family == AF_INET) {
-    const auto& in = reinterpret_cast<const sockaddr_in&>(a);
-    e.Ip = in.sin_addr.s_addr;
-    e.Port = ntohs(in.sin_port);
-  } else if (a.ss_family == AF_INET6) {
-    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(a);
-    uint8_t bytes[16];
-    std::memcpy(bytes, in6.sin6_addr.s6_addr, sizeof bytes);
-    e.Ip = Ipv6Key(bytes);
-    e.Port = ntohs(in6.sin6_port);
-  }
+  if (getpeername(lws_get_socket_fd(wsi), reinterpret_cast<sockaddr*>(&a), &n) != 0) return e;
+  e.Ip = AddressKeyOf(a);
+  if (a.ss_family == AF_INET) e.Port = ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+  if (a.ss_family == AF_INET6) e.Port = ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
   return e;
 }
 
@@ -194,12 +210,36 @@ int WriteQueued(Server& s, WebSession& w, lws* wsi) {
     t.Queue.pop_front();
   }
   if (!t.Queue.empty()) lws_callback_on_writable(wsi);
-  return t.Queue.empty() && t.CloseWhenSent ? -1 : 0;
+  if (t.GoingAway) lws_close_reason(wsi, LWS_CLOSE_STATUS_GOINGAWAY, nullptr, 0);
+  return t.GoingAway || (t.Queue.empty() && t.CloseWhenSent) ? -1 : 0;
+}
+
+// TCP connections are counted per address from the moment they are accepted,
+// before any upgrade, so that half-open ones from one address hold little.
+int CountTcp(Server& s, lws* wsi, lws_callback_reasons reason, void* user) {
+  if (reason == LWS_CALLBACK_FILTER_NETWORK_CONNECTION) {
+    const auto* a = static_cast<const lws_filter_network_conn_args*>(user);
+    auto it = s.TcpFrom.find(AddressKeyOf(a->cli_addr));
+    return it != s.TcpFrom.end() && it->second >= s.Rooms.Limit.PerAddress ? -1 : 0;
+  }
+  if (reason == LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED) {
+    const uint32_t ip = WebEndpoint(wsi).Ip;
+    ++s.TcpFrom[ip];
+    lws_set_opaque_user_data(wsi, reinterpret_cast<void*>(uintptr_t(ip) | uintptr_t(1) << 32));
+  }
+  if (reason == LWS_CALLBACK_WSI_DESTROY && lws_get_opaque_user_data(wsi)) {
+    const uint32_t ip = uint32_t(reinterpret_cast<uintptr_t>(lws_get_opaque_user_data(wsi)));
+    if (--s.TcpFrom[ip] == 0) s.TcpFrom.erase(ip);
+  }
+  return 0;
 }
 
 int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
   auto* w = static_cast<WebSession*>(user);
   switch (reason) {
+    case LWS_CALLBACK_FILTER_NETWORK_CONNECTION:
+    case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
+    case LWS_CALLBACK_WSI_DESTROY: return CountTcp(ServerOf(wsi), wsi, reason, user);
     case LWS_CALLBACK_ESTABLISHED: {
       Server& s = ServerOf(wsi);
       Refusal why = Refusal::TooMany;
@@ -211,6 +251,11 @@ int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, siz
     }
     case LWS_CALLBACK_RECEIVE: {
       if (w->Id == NoConn) return -1;
+      // Every message is binary; a text frame is no message of ours.
+      if (!lws_frame_is_binary(wsi)) {
+        lws_close_reason(wsi, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE, nullptr, 0);
+        return -1;
+      }
       // Pieces of one message gather here; a message too long for any reader is dropped whole.
       if (w->Size + len > sizeof w->Bytes) w->Overflow = true;
       if (!w->Overflow) std::memcpy(w->Bytes + w->Size, in, len);
@@ -293,7 +338,9 @@ bool StartEnet(Server& s, const ServerSetup& setup, std::string& error) {
   }
   s.Host->maximumPacketSize = EnetMaxPacket;
   s.Host->maximumWaitingData = EnetMaxWaiting;
-  s.Host->duplicatePeers = setup.Limit.PerAddress + 4;
+  // The gate counts connections per address, and answers those it turns away.
+  s.Host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  StartGate(s.Gate, s.Rooms, s.Host, setup.Limit.Handshakes);
   return true;
 }
 
@@ -304,6 +351,8 @@ bool ListenForPages(Server& s, const ServerSetup& setup) {
   info.port = setup.Port;
   info.protocols = Protocols;
   info.vhost_name = "default";
+  info.timeout_secs = HandshakeSeconds;
+  info.timeout_secs_ah_idle = HandshakeSeconds;
   info.options = LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY;
   if (lws_create_vhost(s.Context, &info)) return true;
   info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
@@ -328,6 +377,10 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
   info.gid = -1;
   info.uid = -1;
   info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+  // What a connection that never completes its upgrade may hold, and for how long.
+  info.timeout_secs = HandshakeSeconds;
+  info.timeout_secs_ah_idle = HandshakeSeconds;
+  info.max_http_header_data = 2048;
   s.Context = lws_create_context(&info);
   if (!s.Context || !ListenForPages(s, setup)) {
     error = "cannot listen on TCP port " + std::to_string(setup.Port) + " (in use?)";
@@ -349,12 +402,43 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
   return true;
 }
 
-void Stop(Server& s) {
-  if (s.Context) lws_context_destroy(s.Context);
-  if (s.Host) {
-    for (size_t i = 0; i < s.Host->peerCount; ++i) enet_peer_disconnect_now(&s.Host->peers[i], 0);
-    enet_host_destroy(s.Host);
+bool AnyoneLeft(const Server& s) {
+  for (const Transport& t : s.Links)
+    if (t.Peer || t.Wsi) return true;
+  return false;
+}
+
+// Every connection hears that the server stops (ENet disconnect data Refusal::Stopping,
+// WebSocket close 1001) before the sockets close; the goodbyes have GoodbyeMs to go out.
+void SayGoodbye(Server& s) {
+  constexpr uint64_t GoodbyeMs = 1000;
+  for (Transport& t : s.Links) {
+    if (t.Peer) enet_peer_disconnect(t.Peer, uint32_t(Refusal::Stopping));
+    if (t.Wsi) {
+      t.GoingAway = true;
+      lws_callback_on_writable(t.Wsi);
+    }
   }
+  for (size_t i = 0; i < s.Host->peerCount; ++i)
+    if (s.Host->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+      enet_peer_disconnect_now(&s.Host->peers[i], uint32_t(Refusal::Stopping));
+  enet_host_flush(s.Host);
+  const uint64_t until = NowMs() + GoodbyeMs;
+  while (AnyoneLeft(s) && NowMs() < until && lws_service(s.Context, 0) >= 0) {
+  }
+}
+
+void Stop(Server& s) {
+  if (s.Host) {
+    for (size_t i = 0; i < s.Host->peerCount; ++i)
+      enet_peer_disconnect_now(&s.Host->peers[i], uint32_t(Refusal::Stopping));
+  }
+  // The ENet socket is one of libwebsockets' descriptors, and closes with it.
+  if (s.Context) {
+    lws_context_destroy(s.Context);
+    if (s.Host) s.Host->socket = ENET_SOCKET_NULL;
+  }
+  if (s.Host) enet_host_destroy(s.Host);
   enet_deinitialize();
 }
 
@@ -384,6 +468,7 @@ int RunServer(const ServerSetup& setup, bool (*stopped)(), std::string& error) {
   }
   while (!stopped() && lws_service(s->Context, 0) >= 0) {
   }
+  SayGoodbye(*s);
   Stop(*s);
   return 0;
 }

@@ -181,6 +181,11 @@ bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_
       SetPeerTimeout(meet.Server);
       return true;
     }
+    // A server that turns the connection away says why.
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server && e.data >= 1 && e.data <= meet::LastRefusal) {
+      error = std::string("refused: ") + RefusalText(uint8_t(e.data));
+      return false;
+    }
     if (e.packet) enet_packet_destroy(e.packet);
   }
   error = "no meeting server answers at " + name + ":" + std::to_string(port);

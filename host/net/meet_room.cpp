@@ -15,10 +15,13 @@ const char* RefusalText(uint8_t why) {
   switch (meet::Refusal(why)) {
     case meet::Refusal::WrongCode: return "there is no room with that code";
     case meet::Refusal::Full: return "that room is full";
-    case meet::Refusal::TooMany: return "the meeting server is full, or this address has too many connections";
+    case meet::Refusal::TooMany: return "the meeting server is full";
     case meet::Refusal::CutOff: return "too many wrong codes from this address; try again later";
     case meet::Refusal::Ended: return "that room's session has ended";
     case meet::Refusal::Version: return "the meeting server speaks another version";
+    case meet::Refusal::FromAddress: return "too many connections from this address";
+    case meet::Refusal::RoomsFromAddress: return "too many rooms open from this address";
+    case meet::Refusal::Stopping: return "the meeting server is stopping";
   }
   return "refused";
 }

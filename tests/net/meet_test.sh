@@ -1,12 +1,14 @@
 #!/bin/sh
 # Two headless machines meeting through a meeting server on loopback, and a
-# spectator. Usage: meet_test.sh PATH/TO/dredmole CASE PORT
+# spectator. Usage: meet_test.sh PATH/TO/dredmole CASE PORT [PATH/TO/meet_flood]
 #   direct   the two reach each other straight: the same snapshots on both sides
 #   relay    the joiner takes the relay: the same, through the server
 #   watch    a spectator comes after two minutes of play and reaches the players' snapshots
 #   refused  a wrong code and a full room are refused, saying so
+#   forged   during a flood of forged connection requests from 210 loopback addresses a host still gets in
+#   crowded  an address holding all its connections is told so
 set -u
-BIN="$1"; CASE="$2"; PORT="$3"
+BIN="$1"; CASE="$2"; PORT="$3"; FLOOD="${4:-}"
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
@@ -71,6 +73,21 @@ case "$CASE" in
     s=$?; [ "$s" = 6 ] || fail "third player status $s"
     grep -q "that room is full" "$WORK/third.err" || fail "no message for a full room"
     kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
+  forged)
+    n=0
+    until grep -q "meeting server on port" "$WORK/server.err"; do n=$((n + 1)); [ "$n" -gt 50 ] && fail "no server"; sleep 0.1; done
+    "$FLOOD" forge "$PORT" 210 20 >/dev/null || fail "the forged requests did not go out"
+    # More keep coming while the host connects: 210 every tenth of a second, for six seconds.
+    (for i in $(seq 60); do "$FLOOD" forge "$PORT" 210 1 >/dev/null; sleep 0.1; done) & PIDS="$PIDS $!"
+    host; code >/dev/null
+    grep -q "room code" "$WORK/host.err" || fail "the host got no room code" ;;
+  crowded)
+    "$FLOOD" hold "$PORT" 16 30 >"$WORK/hold.out" & PIDS="$PIDS $!"
+    n=0
+    until grep -q "held 16" "$WORK/hold.out"; do n=$((n + 1)); [ "$n" -gt 100 ] && fail "could not hold 16 connections"; sleep 0.1; done
+    timeout 20 "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/crowded.err"
+    s=$?; [ "$s" = 6 ] || fail "crowded host status $s"
+    grep -q "refused: too many connections from this address" "$WORK/crowded.err" || fail "no message for a crowded address" ;;
   *) fail "unknown case" ;;
 esac
 echo "meeting $CASE: passed"

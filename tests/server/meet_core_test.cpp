@@ -98,7 +98,7 @@ TEST(MeetRooms, CapsConnectionsPerAddressAndExpiresIdleOnes) {
   for (int i = 0; i < 3; ++i) from5.push_back(s.Connect(5, uint16_t(100 + i)));
   Refusal why{};
   EXPECT_EQ(Accept(s.Rooms, Endpoint{5, 200}, false, s.Now, why), NoConn);
-  EXPECT_EQ(why, Refusal::TooMany);
+  EXPECT_EQ(why, Refusal::FromAddress);
   const ConnId host = s.Connect(6);
   OpenRoom(s, host);
   s.Pass(l.LobbyMs + 1000);
@@ -108,27 +108,71 @@ TEST(MeetRooms, CapsConnectionsPerAddressAndExpiresIdleOnes) {
   EXPECT_NE(s.Connect(5), NoConn);
 }
 
-TEST(MeetRooms, AHostWaitsForItsJoinerUntilTheRoomExpires) {
+TEST(MeetRooms, AWaitingHostStaysWhileItSaysAliveAndGoesWhenSilent) {
   Limits l;
   l.Connections = 16;
-  l.SilentMs = 60000;
-  l.WaitingRoomMs = 3 * l.SilentMs;
+  l.WaitingRoomMs = 10 * l.WaitingSilentMs;
   Server s(l);
-  const ConnId host = s.Connect(6);
-  OpenRoom(s, host);
-  s.Pass(2 * l.SilentMs);
-  EXPECT_FALSE(s.Out.Closed.count(host)) << "waiting says nothing, and is no silence";
-  s.Pass(l.WaitingRoomMs);
-  EXPECT_TRUE(s.Out.Closed.count(host));
+  const ConnId alive = s.Connect(6), silent = s.Connect(7);
+  OpenRoom(s, alive);
+  OpenRoom(s, silent);
+  for (uint64_t spent = 0; spent < 3 * l.WaitingSilentMs; spent += l.WaitingSilentMs / 2) {
+    s.Say(alive, Of(Type::Alive));
+    s.Pass(l.WaitingSilentMs / 2);
+  }
+  EXPECT_TRUE(s.Out.Closed.count(silent)) << "a silent waiting host holds a room for nobody";
+  EXPECT_FALSE(s.Out.Closed.count(alive));
+  for (uint64_t spent = 0; spent < l.WaitingRoomMs; spent += l.WaitingSilentMs / 2) {
+    s.Say(alive, Of(Type::Alive));
+    s.Pass(l.WaitingSilentMs / 2);
+  }
+  EXPECT_TRUE(s.Out.Closed.count(alive)) << "the room itself expires";
+}
+
+TEST(MeetSafety, OneAddressHostsFarFewerRoomsThanItHasConnections) {
+  Limits l;
+  Server s(l);
+  ASSERT_LE(l.RoomsPerAddress * 4, l.PerAddress);
+  std::vector<ConnId> hosts;
+  for (uint32_t i = 0; i < l.RoomsPerAddress; ++i) {
+    hosts.push_back(s.Connect(5, uint16_t(100 + i)));
+    OpenRoom(s, hosts.back());
+  }
+  const ConnId more = s.Connect(5, 99);
+  s.Say(more, Of(Type::Open));
+  EXPECT_EQ(RefusalIn(s.Heard(more)), Refusal::RoomsFromAddress);
+  OpenRoom(s, s.Connect(6));  // another address is not touched
+  Disconnected(s.Rooms, hosts[0], s.Now);
+  OpenRoom(s, more);
+}
+
+TEST(MeetSafety, AFullAddressTableMakesWayForNewcomers) {
+  Limits l;
+  l.Addresses = 64;
+  Server s(l);
+  OpenRoom(s, s.Connect(1));
+  // Every address sends one wrong code and goes, far more of them than the table holds.
+  for (uint32_t ip = 100; ip < 100 + 4 * l.Addresses; ++ip) {
+    const ConnId c = s.Connect(ip);
+    ASSERT_NE(c, NoConn) << "address " << ip << " refused";
+    s.Say(c, Of(Type::Join, "2222222"));
+    Disconnected(s.Rooms, c, s.Now);
+    s.Now += 10;
+  }
+  EXPECT_LE(s.Rooms.Addresses.size(), l.Addresses);
+  EXPECT_NE(s.Connect(0x0100007F), NoConn) << "a newcomer who did nothing wrong";
+  // The most recently seen are still remembered.
+  ASSERT_TRUE(s.Rooms.Addresses.count(100 + 4 * l.Addresses - 1));
+  EXPECT_EQ(s.Rooms.Addresses[100 + 4 * l.Addresses - 1].Wrong, 1u);
 }
 
 struct PairedRoom {
   Server S;
   ConnId Host, Joiner;
   std::string Code;
-  explicit PairedRoom(bool direct) {
-    Host = S.Connect(1);
-    Joiner = S.Connect(2);
+  explicit PairedRoom(bool direct, Limits l = Limits{}, uint32_t ip = 1) : S(l) {
+    Host = S.Connect(ip);
+    Joiner = S.Connect(ip + 1);
     Code = OpenRoom(S, Host);
     S.Say(Joiner, Of(Type::Join, Code.c_str()));
     Message path = Of(Type::Path);
@@ -250,6 +294,82 @@ TEST(MeetStreams, SpectatorsSendNothingAndTheRoomCapsThem) {
   s.Say(a, st);
   EXPECT_EQ(s.Rooms.Rooms.begin()->second.Streams[0].Ticks, 0u);
   EXPECT_EQ(s.Rooms.Rooms.begin()->second.StartSize, 0u);
+}
+
+// Ticks of sixteen keys each, the most a tick holds.
+std::vector<uint8_t> FullTicks(uint16_t count) {
+  std::vector<uint8_t> bytes;
+  for (uint16_t t = 0; t < count; ++t) {
+    bytes.push_back(16);
+    for (uint8_t k = 1; k <= 16; ++k) bytes.insert(bytes.end(), {k, 2});
+  }
+  return bytes;
+}
+
+constexpr double PlayTickMs = 1000.0 * 65536 / 1193182;
+
+// Seats that each send `batches` of `perBatch` ticks, one every `batchMs`.
+void Play(Server& s, const std::vector<ConnId>& seats, uint16_t perBatch, double batchMs, uint32_t batches) {
+  const std::vector<uint8_t> batch = FullTicks(perBatch);
+  const uint64_t began = s.Now;
+  for (uint32_t b = 0, tick = 0; b < batches; ++b, tick += perBatch) {
+    s.Now = began + uint64_t(b * batchMs);
+    for (ConnId seat : seats) s.Say(seat, KeysMessage(tick, batch, perBatch));
+    Tick(s.Rooms, s.Now);
+  }
+}
+
+TEST(MeetStreams, ASeatSendsTicksNoFasterThanPlayMakesThem) {
+  struct Case {
+    const char* Name;
+    uint16_t PerBatch;
+    double BatchMs;  // 0: all at once
+    bool Kept;
+  };
+  // Ten minutes of play, or a megabyte at once.
+  for (const Case& c : {Case{"play at full rate", 2, 2 * PlayTickMs, true},
+                        Case{"ticks as fast as they go", 40, 0, false},
+                        Case{"a fifth faster than play", 2, 2 * PlayTickMs / 1.2, false}}) {
+    PairedRoom r(true);
+    Play(r.S, {r.Host}, c.PerBatch, c.BatchMs, c.BatchMs == 0 ? 800 : uint32_t(600000 / c.BatchMs));
+    const SeatStream& kept = r.S.Rooms.Rooms.begin()->second.Streams[0];
+    EXPECT_EQ(!kept.Ended, c.Kept) << c.Name;
+    if (c.BatchMs == 0) {
+      EXPECT_LE(kept.Bytes.size(), Limits{}.StreamAhead) << c.Name;
+    }
+  }  // A host with no joiner has no play to send.
+  Server s;
+  const ConnId host = s.Connect(1);
+  OpenRoom(s, host);
+  s.Now += Limits{}.WaitingSilentMs / 2;
+  Play(s, {host}, 40, 0, 800);
+  EXPECT_TRUE(s.Rooms.Rooms.begin()->second.Streams[0].Bytes.empty());
+}
+
+TEST(MeetStreams, EveryStreamTogetherStaysWithinTheServersBudget) {
+  Limits l;
+  l.StreamBudget = 64 * 1024;
+  l.StreamBytes = 16 * 1024;
+  Server s(l);
+  std::vector<ConnId> seats;
+  for (uint32_t room = 0; room < 16; ++room) {
+    const ConnId host = s.Connect(10 + room), joiner = s.Connect(100 + room);
+    const std::string code = OpenRoom(s, host);
+    s.Say(joiner, Of(Type::Join, code.c_str()));
+    seats.insert(seats.end(), {host, joiner});
+  }
+  Play(s, seats, 2, 2 * PlayTickMs, 91);  // ten seconds
+  size_t held = 0, ended = 0, empty = 0;
+  for (const auto& [key, room] : s.Rooms.Rooms)
+    for (const SeatStream& stream : room.Streams) {
+      held += stream.Bytes.capacity();
+      ended += stream.Ended;
+      empty += stream.Bytes.empty();
+    }
+  EXPECT_LE(held, l.StreamBudget);
+  EXPECT_EQ(held, s.Rooms.StreamBytes);
+  EXPECT_GT(ended, 0u) << "the budget was reached";
+  EXPECT_EQ(empty, 0u) << "every seat kept its share until then";
 }
 
 TEST(MeetSafety, GarbageAndFloodsEndOnlyTheirSenders) {

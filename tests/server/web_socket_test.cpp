@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <libwebsockets.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -12,32 +17,39 @@
 #include <thread>
 #include <vector>
 
-#include "server/meet_server.h"
+#include "tests/server/server_thread.h"
 
 namespace {
 
 using namespace meet;
 
-std::atomic<bool> StopServer{false};
-bool ServerStopped() { return StopServer.load(); }
-
 // One page: what it has to send and what it heard, as whole messages.
 struct Page {
   lws* Wsi = nullptr;
-  bool Open = false, Failed = false;
+  bool Open = false, Failed = false, Closed = false, Text = false;
+  int CloseStatus = 0;  // as the server closed
   std::deque<std::vector<uint8_t>> Out;
   std::vector<std::vector<uint8_t>> In;
   std::vector<uint8_t> Partial;
+  // The context may close the connection after the page is gone.
+  ~Page() {
+    if (Wsi) lws_set_opaque_user_data(Wsi, nullptr);
+  }
 };
 
 int OnClient(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len) {
   Page* page = static_cast<Page*>(lws_get_opaque_user_data(wsi));
+  if (!page) return 0;
   switch (reason) {
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
       page->Open = true;
       lws_callback_on_writable(wsi);
       break;
-    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: page->Failed = true; break;
+    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: page->Failed = true, page->Wsi = nullptr; break;
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+      if (len >= 2) page->CloseStatus = static_cast<uint8_t*>(in)[0] << 8 | static_cast<uint8_t*>(in)[1];
+      break;
+    case LWS_CALLBACK_CLIENT_CLOSED: page->Closed = true, page->Wsi = nullptr; break;
     case LWS_CALLBACK_CLIENT_RECEIVE:
       page->Partial.insert(page->Partial.end(), static_cast<uint8_t*>(in), static_cast<uint8_t*>(in) + len);
       if (lws_is_final_fragment(wsi)) page->In.push_back(std::move(page->Partial)), page->Partial.clear();
@@ -46,7 +58,7 @@ int OnClient(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len)
       if (!page->Out.empty()) {
         std::vector<uint8_t> buffer(LWS_PRE + page->Out.front().size());
         std::memcpy(buffer.data() + LWS_PRE, page->Out.front().data(), page->Out.front().size());
-        lws_write(wsi, buffer.data() + LWS_PRE, page->Out.front().size(), LWS_WRITE_BINARY);
+        lws_write(wsi, buffer.data() + LWS_PRE, page->Out.front().size(), page->Text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
         page->Out.pop_front();
       }
       if (!page->Out.empty()) lws_callback_on_writable(wsi);
@@ -79,7 +91,7 @@ std::vector<uint8_t> Bytes(const Message& m) {
 struct Loopback : ::testing::Test {
   explicit Loopback(uint16_t port) : Port(port) {}
   const uint16_t Port;
-  std::thread Server;
+  ServerThread Server;
   lws_context* Context = nullptr;
   Timer Tick;
   ENetHost* Native = nullptr;
@@ -88,14 +100,7 @@ struct Loopback : ::testing::Test {
   bool NativeUp = false;
 
   void SetUp() override {
-    StopServer = false;
-    Server = std::thread([port = Port] {
-      ServerSetup setup;
-      setup.Port = port;
-      setup.Quiet = true;
-      std::string error;
-      meet::RunServer(setup, ServerStopped, error);
-    });
+    Server.Start(Port);
     lws_set_log_level(LLL_ERR, nullptr);
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
@@ -111,8 +116,7 @@ struct Loopback : ::testing::Test {
     if (Native) enet_host_destroy(Native);
     enet_deinitialize();
     lws_context_destroy(Context);
-    StopServer = true;
-    Server.join();
+    Server.Stop();
   }
   // Serves both clients until `done` or five seconds have gone by.
   bool Until(const std::function<bool()>& done) {
@@ -176,6 +180,15 @@ struct Pages : Loopback {
 };
 struct Mixed : Loopback {
   Mixed() : Loopback(28261) {}
+};
+struct PageFrames : Loopback {
+  PageFrames() : Loopback(28262) {}
+};
+struct PageFlood : Loopback {
+  PageFlood() : Loopback(28266) {}
+};
+struct PageGoodbye : Loopback {
+  PageGoodbye() : Loopback(28267) {}
 };
 
 Message Of(Type t, const char* code = nullptr) {
@@ -252,6 +265,56 @@ TEST_F(Mixed, AProgramAndAPageShareARoom) {
       if (channel == ChannelReliable) return bytes == std::vector<uint8_t>(bye, bye + sizeof bye);
     return false;
   }));
+}
+
+TEST_F(PageFrames, ATextFrameClosesTheWebSocket) {
+  Page page;
+  Connect(page);
+  page.Text = true;
+  Say(page, Of(Type::Open));
+  ASSERT_TRUE(Until([&] { return page.Closed; }));
+  EXPECT_EQ(page.CloseStatus, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE);
+  EXPECT_TRUE(page.In.empty()) << "a text frame was read as a message";
+}
+
+TEST_F(PageFlood, OneAddressHoldsFewTcpConnectionsBeforeAnyUpgrade) {
+  Page page;
+  Connect(page);
+  // Connections that never send a byte, a couple of thousand from one address.
+  constexpr int Flood = 2000;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(Port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<pollfd> held;
+  for (int i = 0; i < Flood; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    held.push_back(pollfd{fd, POLLIN, 0});
+  }
+  // The server hangs up on all but a few; the rest would stay until their timeout.
+  size_t open = held.size();
+  Until([&] {
+    poll(held.data(), held.size(), 10);
+    open = 0;
+    for (pollfd& p : held) open += !(p.revents & (POLLIN | POLLHUP | POLLERR));
+    return open < Limits{}.PerAddress;
+  });
+  EXPECT_LT(open, Limits{}.PerAddress) << "connections held from one address";
+  for (pollfd& p : held) close(p.fd);
+  // The page's own room goes on.
+  Message m;
+  std::vector<uint8_t> keep;
+  Say(page, Of(Type::Open));
+  EXPECT_TRUE(Hear(page, Type::Opened, m, keep));
+}
+
+TEST_F(PageGoodbye, AStoppingServerTellsAPageItGoesAway) {
+  Page page;
+  Connect(page);
+  StopServer = true;
+  ASSERT_TRUE(Until([&] { return page.Closed; }));
+  EXPECT_EQ(page.CloseStatus, LWS_CLOSE_STATUS_GOINGAWAY);
 }
 
 }  // namespace
