@@ -85,11 +85,18 @@ var DredmolePage = (function () {
   page.setState = function (state) {
     page.test.state = state;
     document.body.dataset.state = state;
+    if (state === 'ended' || state === 'error') {
+      // The browser has its keys back: nothing here takes them any more.
+      page.ended = true;
+      if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    }
+    page.showKeysNote();
   };
 
   page.setInMatch = function (inMatch) {
     page.inMatch = inMatch;
     page.test.inMatch = inMatch;
+    page.showKeysNote();
   };
 
   page.showMessage = function (text) {
@@ -119,16 +126,33 @@ var DredmolePage = (function () {
     saveButton.hidden = kind !== 1;
   };
 
-  // Keys. Every key the PC has is kept from the browser (Ctrl+W, Ctrl+D and
-  // the like), F11 and Alt+Enter outside a match switch fullscreen. In a
-  // replay the keys drive the replay: Space, + and -, Left and Right, Home,
-  // Esc (the program's ReplayKey numbers; it decides which repeat).
+  // Keys. In a session played here every key the PC has goes to it, kept from
+  // the browser, except outside a match the browser's own (F5, F12, and Ctrl,
+  // Alt or Meta with a key no player uses: Ctrl+R, Ctrl+L, Ctrl+F...), which
+  // the game does not need there. Ctrl+W with a player's keys stays the
+  // game's. F11 and Alt+Enter outside a match switch fullscreen. In a replay
+  // the keys drive the replay: Space, + and -, Left and Right, Home, Esc (the
+  // program's ReplayKey numbers; it decides which repeat). Once the program
+  // has ended the browser has every key back.
   var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4,
                      ArrowLeft: 5, ArrowRight: 6, Home: 7 };
-  function onKey(e, down) {
+  var playerKeys = new Set(['KeyW', 'KeyA', 'KeyX', 'KeyD', 'KeyS', 'ControlLeft', 'ControlRight', 'ShiftLeft',
+                            'ShiftRight', 'AltLeft', 'AltRight', 'Enter', 'NumpadEnter', 'ArrowUp', 'ArrowDown',
+                            'ArrowLeft', 'ArrowRight', 'Numpad8', 'Numpad2', 'Numpad4', 'Numpad6', 'Space']);
+  var down = new Set();  // the codes whose presses went to the PC, so that their releases follow
+  page.ended = false;
+
+  function browsersKey(e) {
+    if (page.inMatch) return false;
+    if (e.code === 'F5' || e.code === 'F12') return true;
+    return (e.ctrlKey || e.altKey || e.metaKey) && !playerKeys.has(e.code);
+  }
+
+  function onKey(e, isDown) {
+    if (page.ended) return;
     if (e.target && e.target.tagName === 'INPUT') return;  // typing a room code or a server
     startAudio();
-    if (!page.inMatch && down && (e.code === 'F11' || (e.code === 'Enter' && e.altKey))) {
+    if (!page.inMatch && isDown && (e.code === 'F11' || (e.code === 'Enter' && e.altKey))) {
       e.preventDefault();
       if (e.code === 'Enter') enterSwallowed = true;
       if (!e.repeat) toggleFullscreen();
@@ -136,29 +160,135 @@ var DredmolePage = (function () {
     }
     if (e.code === 'Enter' && enterSwallowed) {
       e.preventDefault();
-      if (!down) enterSwallowed = false;
+      if (!isDown) enterSwallowed = false;
       return;
     }
     if (page.session === 2) {
       var control = replayKeys[e.code];
       if (control === undefined) return;
       e.preventDefault();
-      if (down) queue([4, control, e.repeat ? 1 : 0]);
+      if (isDown) queue([4, control, e.repeat ? 1 : 0]);
       return;
     }
-    var slot = page.keys.get(e.code);
+    var slot = gameSlot(e.code);
     if (slot === undefined) return;
+    if (isDown && !down.has(e.code) && browsersKey(e)) return;
     e.preventDefault();
-    queue([1, slot, down ? 1 : 0]);
+    if (isDown) {
+      down.add(e.code);
+      keepKeyboard();
+    } else if (!down.delete(e.code)) {
+      return;
+    }
+    queue([1, slot, isDown ? 1 : 0]);
   }
   window.addEventListener('keydown', function (e) { onKey(e, true); }, true);
   window.addEventListener('keyup', function (e) { onKey(e, false); }, true);
+
+  // Ctrl+W, Ctrl+N and Ctrl+T close or leave the page whatever it does with
+  // them, unless it holds the keyboard (Keyboard Lock, in fullscreen). So the
+  // first key of a session played here goes fullscreen with the keyboard
+  // locked, and a key in a match takes it again. Where that cannot be had
+  // (no Keyboard Lock: another browser, a page on plain http; or fullscreen
+  // refused or left) the page says so outside a match and offers BLUE
+  // another fire key: it reaches the PC as Ctrl, so play is the same.
+  var keyboardLockable = !!(navigator.keyboard && navigator.keyboard.lock && document.documentElement.requestFullscreen);
+  var locked = false;     // fullscreen with the keyboard locked
+  var left = false;       // the player left the fullscreen the page went to
+  var asking = false;
+  var fireKeys = { ControlLeft: 'Ctrl', ShiftLeft: 'Left Shift', Space: 'Space' };
+  var blueFire = 'ControlLeft';
+  try {
+    var kept = localStorage.getItem('dredmole.blueFire');
+    if (kept && fireKeys[kept]) blueFire = kept;
+  } catch (e) { /* no storage: Ctrl */ }
+  var keysNote = document.getElementById('keys');
+  page.test.blueFire = blueFire;
+  page.test.locked = false;
+
+  // BLUE's fire key, whichever the player chose, is the PC's Ctrl; Ctrl
+  // itself is then no key of the game's.
+  function gameSlot(code) {
+    if (code === blueFire) return page.keys.get('ControlLeft');
+    if (code === 'ControlLeft') return undefined;
+    return page.keys.get(code);
+  }
+
+  function keepKeyboard() {
+    if (locked || asking || !keyboardLockable || page.session === 2 || (left && !page.inMatch)) return;
+    goFullscreen();
+  }
+
+  function goFullscreen() {
+    var root = document.documentElement;
+    if (!root.requestFullscreen) return;
+    if (!keyboardLockable) {
+      root.requestFullscreen().catch(function () {});
+      return;
+    }
+    asking = true;
+    left = false;
+    navigator.keyboard.lock().then(function () {
+      return document.fullscreenElement ? null : root.requestFullscreen();
+    }).then(function () {
+      asking = false;
+      setLocked(!!document.fullscreenElement);
+    }, function (e) {
+      // Refused (a key that is no user gesture, such as Esc; or the browser's
+      // choice): as if the player had left it.
+      asking = false;
+      navigator.keyboard.unlock();
+      left = true;
+      console.warn('fullscreen with the keyboard kept: ' + e.message);
+      setLocked(false);
+    });
+  }
+
+  function setLocked(now) {
+    locked = now;
+    page.test.locked = now;
+    showKeysNote();
+  }
+
+  function chooseFire(code) {
+    var slot = page.keys.get('ControlLeft');
+    // A fire key held while it changes is let go first.
+    [blueFire, 'ControlLeft'].forEach(function (c) {
+      if (down.delete(c)) queue([1, slot, 0]);
+    });
+    blueFire = code;
+    page.test.blueFire = code;
+    try { localStorage.setItem('dredmole.blueFire', code); } catch (e) { /* kept for this page only */ }
+    showKeysNote();
+  }
+
+  function showKeysNote() {
+    var show = !locked && !asking && !page.ended && page.session !== 2 && page.test.state === 'running' && !page.inMatch &&
+               (!keyboardLockable || left);
+    keysNote.hidden = !show;
+    if (!show) return;
+    keysNote.textContent = (keyboardLockable ? 'Outside fullscreen' : 'This browser does not let the page keep the keyboard:') +
+        ' Ctrl+W closes the page even in a match' + (keyboardLockable ? ' (a key in the match goes fullscreen again).' : '.') +
+        ' BLUE fires with ';
+    Object.keys(fireKeys).forEach(function (code) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.tabIndex = -1;
+      button.dataset.code = code;
+      button.textContent = fireKeys[code];
+      button.setAttribute('aria-pressed', code === blueFire ? 'true' : 'false');
+      button.addEventListener('click', function () { button.blur(); chooseFire(code); });
+      keysNote.appendChild(button);
+    });
+  }
+  page.showKeysNote = showKeysNote;
 
   // Hidden or without the focus, the page lets go of every key (they would
   // otherwise stay down here) and, unless pauseonblur=0, stands still.
   var away = false;
   function setAway(now) {
     enterSwallowed = false;
+    if (now) down.clear();
     if (now === away) return;
     away = now;
     queue([5, now ? 1 : 0, 0]);
@@ -254,14 +384,13 @@ var DredmolePage = (function () {
       document.exitFullscreen();
       return;
     }
-    var root = document.documentElement;
-    var asked = root.requestFullscreen ? root.requestFullscreen() : null;
-    if (asked && navigator.keyboard && navigator.keyboard.lock) {
-      asked.then(function () { return navigator.keyboard.lock(); }).catch(function () {});
-    }
+    goFullscreen();
   }
   document.addEventListener('fullscreenchange', function () {
-    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (document.fullscreenElement) return;
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (locked) left = true;
+    setLocked(false);
   });
   fullscreenButton.addEventListener('click', function () {
     fullscreenButton.blur();

@@ -165,6 +165,75 @@ async function realKeys(browser, base) {
   await page.close();
 }
 
+// Which keys the page keeps from the browser: outside a match its own
+// shortcuts (F5, F12, Ctrl+R, Ctrl+L, Ctrl+F) are the browser's, while the
+// players' (Ctrl+W) stay the game's; in a match every key is the game's;
+// once the program has ended every key is the browser's again.
+async function browserKeys(browser, base) {
+  const kept = async (page, key) => page.evaluate(async key => {
+    let prevented = null;
+    const look = e => { prevented = e.defaultPrevented; };
+    window.addEventListener('keydown', look);
+    window.dispatchEvent(new KeyboardEvent('keydown', { code: key.code, key: key.key, ctrlKey: !!key.ctrl,
+                                                        bubbles: true, cancelable: true }));
+    window.removeEventListener('keydown', look);
+    return prevented;
+  }, key);
+  const keys = [{ code: 'F5', key: 'F5' }, { code: 'F12', key: 'F12' }, { code: 'KeyR', key: 'r', ctrl: 1 },
+                { code: 'KeyL', key: 'l', ctrl: 1 }, { code: 'KeyF', key: 'f', ctrl: 1 }];
+  const name = k => `${k.ctrl ? 'Ctrl+' : ''}${k.key.toUpperCase()}`;
+  const errors = [];
+  let page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1 }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'running' && window.dredmole.firstPictureMs !== null);
+  for (const k of keys) check(await kept(page, k) === false, `in the menu ${name(k)} is the browser's`);
+  check(await kept(page, { code: 'KeyW', key: 'w', ctrl: 1 }) === true, 'in the menu Ctrl+W stays the game\'s');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  for (const k of keys) check(await kept(page, k) === true, `in a match ${name(k)} is the game's`);
+  await page.close();
+  page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1, script: 'wait 300 ms\nquit' }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 15000 });
+  for (const k of [...keys, { code: 'KeyW', key: 'w', ctrl: 1 }, { code: 'KeyW', key: 'w' }])
+    check(await kept(page, k) === false, `once the program has ended ${name(k)} is the browser's`);
+  check(errors.length === 0, 'browser keys: no console error', errors.join('; '));
+  await page.close();
+}
+
+// Where the page cannot keep the keyboard (no Keyboard Lock), it says so
+// outside a match and offers BLUE another fire key, which the PC still
+// takes as Ctrl (1D, 9D), while Ctrl itself is then no game key.
+async function otherFireKey(browser, base) {
+  const errors = [];
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'keyboard', { get: () => undefined }));
+  await page.goto(pageUrl(base, { clock: CLOCK, mute: 1, keylog: 1 }));
+  await page.waitForFunction(() => window.dredmole.state === 'running' && window.dredmole.firstPictureMs !== null);
+  const note = await page.evaluate(() => { const n = document.getElementById('keys'); return n.hidden ? '' : n.textContent; });
+  check(/Ctrl\+W closes the page/.test(note) && /BLUE fires with/.test(note),
+        'without Keyboard Lock the page says Ctrl+W closes it and offers BLUE another fire key', note || 'no note');
+  await page.click('#keys button[data-code="ShiftLeft"]');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  check(await page.evaluate(() => document.getElementById('keys').hidden), 'the note goes in a match');
+  await page.waitForTimeout(500);
+  const from = await page.evaluate(() => window.dredmole.keyBytes.length);
+  await page.keyboard.down('ShiftLeft');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('ShiftLeft');
+  await page.keyboard.down('ControlLeft');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('ControlLeft');
+  await page.waitForTimeout(300);
+  const bytes = (await page.evaluate(() => window.dredmole.keyBytes.slice())).slice(from);
+  check(JSON.stringify(bytes) === JSON.stringify([0x1D, 0x9D]), 'Left Shift reaches the PC as Ctrl, Ctrl not at all',
+        bytes.map(b => b.toString(16)).join(' '));
+  check(errors.length === 0, 'another fire key: no console error', errors.join('; '));
+  await page.close();
+}
+
 async function badParameters(browser, base) {
   const cases = [
     [{ adapter: 'tandy' }, "unknown adapter 'tandy'"],
@@ -636,6 +705,8 @@ async function joinForm(browser, base) {
           'tap LCtrl\ntap Enter\nwait 30 ticks', 'vga');
       },
       realKeys: () => realKeys(browser, base),
+      browserKeys: () => browserKeys(browser, base),
+      otherFireKey: () => otherFireKey(browser, base),
       badParameters: () => badParameters(browser, base),
       refusals: () => refusals(browser, base),
       pageProblems: () => pageProblems(browser, base),
