@@ -520,7 +520,10 @@ var DredmolePage = (function () {
   window.addEventListener('pointerdown', function () { startAudio(); });
 
   // A replay file dropped on the page: the page starts again with it (kept
-  // for this tab only, in sessionStorage), with the URL's other parameters.
+  // for this tab only, in sessionStorage), a session of its own: of the URL's
+  // parameters only those on how it is shown and heard (and the tests') stay,
+  // as the replay brings its own adapter, memory and clock.
+  var viewing = ['fit', 'audio', 'mute', 'volume', 'rumble', 'pauseonblur', 'script', 'keylog'];
   var dropHint = document.getElementById('drop');
   function carriesFiles(e) { return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0; }
   window.addEventListener('dragover', function (e) {
@@ -546,8 +549,8 @@ var DredmolePage = (function () {
         page.fail('The replay file ' + file.name + ' is too large to keep (' + bytes.length + ' bytes).');
         return;
       }
-      var next = new URLSearchParams(window.location.search);
-      next.delete('replay');
+      var next = new URLSearchParams();
+      params.forEach(function (value, name) { if (viewing.indexOf(name) >= 0) next.append(name, value); });
       next.set('dropped', file.name);
       page.inMatch = false;
       window.location.search = next.toString();
@@ -673,8 +676,8 @@ var DredmolePage = (function () {
 
   function dropped() {
     var kept = sessionStorage.getItem('dredmole.dropped');
-    if (kept === null) return Promise.reject(new Error('the dropped replay ' + params.get('dropped') +
-                                                       ' is no longer here: drop it again'));
+    if (kept === null) return Promise.reject(new Error('The dropped replay ' + params.get('dropped') +
+                                                       ' is no longer here: drop it again.'));
     var text = atob(kept), bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
     return Promise.resolve({ name: params.get('dropped'), bytes: bytes });
@@ -684,11 +687,33 @@ var DredmolePage = (function () {
     var url;
     try { url = new URL(address, window.location.href); } catch (e) { url = null; }
     if (!url || url.origin !== window.location.origin)
-      return Promise.reject(new Error('replay takes an address on this page\'s own site: ' + address));
-    return fetch(url.href).then(function (r) {
-      if (!r.ok) throw new Error('cannot load the replay ' + address + ': ' + r.status + ' ' + r.statusText);
+      return Promise.reject(new Error('Bad URL parameter: replay takes an address on this page\'s own site: ' + address));
+    var cannot = 'The replay ' + address + ' could not be loaded: ';
+    return fetch(url.href).catch(function () {
+      throw new Error(cannot + 'the server does not answer' + (navigator.onLine ? '.' : ' (this device is offline).') +
+                      '\nA replay shows offline only once it has been watched here with the server answering.');
+    }).then(function (r) {
+      if (!r.ok) throw new Error(cannot + 'the server says ' + r.status + ' ' + r.statusText + '.');
       return r.arrayBuffer();
     }).then(function (buffer) { return { name: address, bytes: new Uint8Array(buffer) }; });
+  }
+
+  // The program's WebAssembly, fetched here so that a missing or broken file is said in the page's words.
+  function instantiate(imports, done) {
+    var cannot = 'The game\'s program (dredmole.wasm) could not be loaded from the server: ';
+    fetch('dredmole.wasm').catch(function () {
+      throw new Error(cannot + 'the server does not answer.');
+    }).then(function (r) {
+      if (!r.ok) throw new Error(cannot + 'the server says ' + r.status + ' ' + r.statusText + '.');
+      // Compiled as it arrives where the server names it as WebAssembly.
+      if (WebAssembly.instantiateStreaming && r.headers.get('Content-Type') === 'application/wasm')
+        return WebAssembly.instantiateStreaming(r, imports);
+      return r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) { done(result.instance, result.module); }, function (e) {
+      page.fail(e instanceof WebAssembly.CompileError ? 'The game\'s program (dredmole.wasm) from the server is ' +
+                'broken or incomplete (' + e.message + ').' : e.message);
+    });
+    return {};
   }
 
   var soundPath = params.get('audio');  // the page's own: page.js plays the sound
@@ -699,17 +724,22 @@ var DredmolePage = (function () {
   var replay = params.has('dropped') ? dropped() : params.has('replay') ? fetched(params.get('replay')) :
                                                                           Promise.resolve(null);
   replay.then(function (file) {
-    // The replay goes into the program's own files under the name it was given.
-    var path = file ? '/' + (file.name.split('/').pop().replace(/[^\w.-]/g, '_') || 'replay.dmr') : null;
+    // The replay goes into the program's own files under the name it was given
+    // (in the working folder, so that the program's words name it as the player did).
+    var path = file ? (file.name.split('/').pop().replace(/[^\w.-]/g, '_') || 'replay.dmr') : null;
     if (file) args.push('replay', path);
     window.Module = {
       arguments: args,
       preRun: [function () { if (file) Module.FS.writeFile(path, file.bytes); }],
+      instantiateWasm: instantiate,
       print: function (text) { console.log(text); },
       // The program's notes (what it would print on a terminal); its errors come through web_write_error.
       printErr: function (text) { console.log(text); },
       onAbort: function (what) {
-        page.fail('The game could not start: ' + (what || 'its program stopped') + '.\n' +
+        if (page.test.state === 'error') return;  // said already
+        // Without emscripten's advice to its own developers (a build with assertions).
+        var reason = String(what || 'its program stopped').replace(/\s*\(?Build with -s ASSERTIONS=1[^)]*\)?\.?/g, '');
+        page.fail('The game could not start: ' + reason.replace(/\.$/, '') + '.\n' +
                   'Its files (dredmole.js, dredmole.wasm) may be missing from the server or incomplete.');
       },
     };
@@ -720,6 +750,6 @@ var DredmolePage = (function () {
     };
     document.body.appendChild(script);
   }, function (e) {
-    page.fail('Bad URL parameter: ' + e.message);
+    page.fail(e.message);
   });
 })();

@@ -239,6 +239,7 @@ async function badParameters(browser, base) {
     [{ adapter: 'tandy' }, "unknown adapter 'tandy'"],
     [{ clock: 'noon' }, 'clock takes "YYYY-MM-DD HH:MM:SS.hh"'],
     [{ volume: '200' }, 'volume takes a percentage from 0 to 100'],
+    [{ memory: 'lots' }, 'memory takes a number of bytes'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
     [{ audio: 'loud' }, "audio takes worklet or node, not 'loud'"],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
@@ -254,7 +255,8 @@ async function badParameters(browser, base) {
       const m = document.getElementById('message');
       return m.hidden ? '' : m.textContent;
     });
-    check(shown.includes(text), `?${new URLSearchParams(params)} shows "${text}"`, shown || 'no message');
+    check(shown.startsWith(`Bad URL parameter: ${text}`), `?${new URLSearchParams(params)} shows "${text}"`,
+          shown || 'no message');
     await page.close();
   }
 }
@@ -289,7 +291,8 @@ async function pageProblems(browser, base) {
   let page = await open(browser, `${base}/nowasm/index.html`, errors);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
   let shown = await shownMessage(page);
-  check(shown.includes('dredmole.wasm'), 'a missing .wasm is explained on the page', shown || 'no message');
+  check(shown.includes('dredmole.wasm') && shown.includes('404') && !/ASSERTIONS|abort/i.test(shown),
+        'a missing .wasm is explained on the page in its words', shown || 'no message');
   await page.close();
   page = await open(browser, `file://${path.resolve(site)}/index.html`, errors = []);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
@@ -300,7 +303,8 @@ async function pageProblems(browser, base) {
   page = await open(browser, pageUrl(base, { replay: 'http://127.0.0.2:9/x.dmr' }), errors = []);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
   shown = await shownMessage(page);
-  check(shown.includes("own site"), 'a replay from another site is refused', shown || 'no message');
+  check(shown.startsWith("Bad URL parameter: replay takes an address on this page's own site"),
+        'a replay from another site is refused', shown || 'no message');
   await page.close();
 }
 
@@ -358,25 +362,39 @@ function headlessReplayPicture(name, file, script) {
 }
 
 // A replay file dropped on the page (a natively recorded one of the corpus)
-// reaches the picture the headless host's replay has at the same moment.
+// reaches the picture the headless host's replay has at the same moment, as
+// a session of its own: the page's adapter, clock and computer players
+// (which a replay cannot take) are left behind. A file that is no replay is
+// refused in the program's words, named as it was dropped.
+async function dropOn(page, name, bytes) {
+  await page.evaluate(([name, bytes]) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], name));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, [name, bytes]);
+  await page.waitForURL(/dropped=/);
+}
+
 async function droppedReplay(browser, base) {
   const file = path.join(__dirname, '..', 'replays', 'ega.dmr');
   const script = 'wait 6500 ms';
   headlessReplayPicture('dropped', file, script);
   const errors = [];
-  const page = await open(browser, pageUrl(base, { script, mute: 1 }), errors);
+  const page = await open(browser, pageUrl(base, { script, mute: 1, adapter: 'vga', clock: CLOCK, computer: 'blue' }),
+                          errors);
   await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 30000 });
-  const bytes = [...fs.readFileSync(file)];
-  await page.evaluate(bytes => {
-    const data = new DataTransfer();
-    data.items.add(new File([new Uint8Array(bytes)], 'ega.dmr'));
-    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
-  }, bytes);
-  await page.waitForURL(/dropped=/);
-  await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 30000 });
+  await dropOn(page, 'ega.dmr', [...fs.readFileSync(file)]);
+  await page.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'error', null,
+                             { timeout: 30000 });
   const difference = await compareWithReference(page, 'dropped');
-  check(difference === '', 'a dropped replay shows the headless replay\'s picture of the same moment', difference);
+  check(difference === '', 'a dropped replay shows the headless replay\'s picture of the same moment, whatever the ' +
+        'page was opened with', difference || await shownMessage(page));
   check(errors.length === 0, 'the dropped replay plays with no console error', errors.join('; '));
+  await dropOn(page, 'not a replay.dmr', [...Buffer.from('garbage\n')]);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 30000 }).catch(() => {});
+  const shown = await shownMessage(page);
+  check(/^not_a_replay\.dmr: not a DREDMOLE replay file/.test(shown), 'a dropped file that is no replay is refused ' +
+        'under its own name', shown);
   await page.close();
 }
 
@@ -524,6 +542,11 @@ async function offline(browser) {
   await page.waitForFunction(() => window.dredmole.firstPictureMs !== null, null, { timeout: 15000 }).catch(() => {});
   const state = await page.evaluate(() => window.dredmole.state);
   check(state === 'running', 'with its server gone the page starts from its offline copy', state);
+  await page.goto(pageUrl(base, { replay: '/ref/never-watched.dmr', mute: 1 }));
+  await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
+  const said = await shownMessage(page);
+  check(/^The replay \/ref\/never-watched\.dmr could not be loaded: the server does not answer/.test(said),
+        'offline, a replay never watched here is said so in the page\'s words', said);
   await context.close();
 }
 
