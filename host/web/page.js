@@ -44,6 +44,8 @@ var DredmolePage = (function () {
 
   // The picture: the largest whole multiple of its 4:3 size that fits the
   // page in device pixels, black around it; or the largest 4:3 at all (fill).
+  // Shrunk below its own size it is scaled smoothly: whole pixels dropped
+  // would leave the text unreadable.
   function layout() {
     var ratio = window.devicePixelRatio || 1;
     var spaceWidth = Math.floor(window.innerWidth * ratio), spaceHeight = Math.floor(window.innerHeight * ratio);
@@ -51,6 +53,7 @@ var DredmolePage = (function () {
     var scale = Math.min(spaceWidth / baseWidth, spaceHeight / baseHeight);
     if (!page.fill && scale >= 1) scale = Math.floor(scale);
     page.test.scale = scale;
+    canvas.style.imageRendering = scale < 1 ? 'auto' : 'pixelated';
     canvas.style.width = (baseWidth * scale / ratio) + 'px';
     canvas.style.height = (baseHeight * scale / ratio) + 'px';
     fitButton.textContent = page.fill ? 'Whole pixels' : 'Fill';

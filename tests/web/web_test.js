@@ -347,6 +347,20 @@ async function wholeScale(browser, base) {
           JSON.stringify(box));
     await page.close();
   }
+  // Below its own size the picture is scaled smoothly, and the online form still fits, wrapped.
+  const small = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1 }), [], { width: 320, height: 240 });
+  await small.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  const fit = await small.evaluate(() => {
+    const inside = id => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+    };
+    return { scale: window.dredmole.scale, rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+             fits: ['room-server', 'host', 'room-code', 'join'].filter(inside).length };
+  });
+  check(fit.scale < 1 && fit.rendering === 'auto', '320 x 240: the picture shrunk smoothly', JSON.stringify(fit));
+  check(fit.fits === 4, '320 x 240: the online form\'s fields and buttons are all on the page', JSON.stringify(fit));
+  await small.close();
   const page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1, fit: 'fill' }), [], { width: 1000, height: 900 });
   await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
   const width = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
