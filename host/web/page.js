@@ -94,12 +94,14 @@ var DredmolePage = (function () {
       if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
     }
     page.showKeysNote();
+    page.listenForPads();
   };
 
   page.setInMatch = function (inMatch) {
     page.inMatch = inMatch;
     page.test.inMatch = inMatch;
     page.showKeysNote();
+    page.listenForPads();
   };
 
   page.showMessage = function (text) {
@@ -126,6 +128,7 @@ var DredmolePage = (function () {
 
   page.setSession = function (kind) {
     page.session = kind;
+    page.listenForPads();
     saveButton.hidden = kind !== 1;
   };
 
@@ -295,7 +298,7 @@ var DredmolePage = (function () {
     if (now === away) return;
     away = now;
     queue([5, now ? 1 : 0, 0]);
-    if (!now) pollPads();
+    if (!now && anyPad()) pollPads();
   }
   window.addEventListener('blur', function () { setAway(true); });
   window.addEventListener('focus', function () { setAway(false); });
@@ -310,6 +313,11 @@ var DredmolePage = (function () {
   // Game controllers (the Gamepad API, standard mapping): the first pad
   // drives BLUE, the second GREEN, as in the window. The pads are read once
   // a frame while any is connected; each change goes to the program as bits.
+  // A listener for pads has the browser look for them all the time (about
+  // half a point of a core in its own process), so the page listens only
+  // outside a match or while a pad is connected: a match begun without a pad
+  // costs nothing for pads, and a pad that comes during it is found in the
+  // menu.
   var padPlaces = [null, null, null, null];  // Gamepad.index in each place
   var padBits = [0, 0, 0, 0];
   var polling = false;
@@ -368,13 +376,27 @@ var DredmolePage = (function () {
     }
     polling = any && !away;
     if (polling) requestAnimationFrame(pollPads);
+    listenForPads();
   }
-  window.addEventListener('gamepadconnected', function () { if (!polling) pollPads(); });
-  window.addEventListener('gamepaddisconnected', function () { if (!polling) pollPads(); });
+
+  function anyPad() { return padPlaces.some(function (p) { return p !== null; }); }
+  var listening = false;
+  function onPadChange() { if (!polling) pollPads(); }
+  function listenForPads() {
+    var wanted = !page.ended && page.session !== 2 && (!page.inMatch || anyPad());
+    if (wanted === listening) return;
+    listening = wanted;
+    var how = wanted ? 'addEventListener' : 'removeEventListener';
+    window[how]('gamepadconnected', onPadChange);
+    window[how]('gamepaddisconnected', onPadChange);
+  }
+  page.listenForPads = listenForPads;
+  listenForPads();
 
   page.rumble = function (side, strength, milliseconds) {
+    if (padPlaces[side] === null) return;
     var pads = connectedPads();
-    var pad = padPlaces[side] === null ? null : pads[padPlaces[side]];
+    var pad = pads[padPlaces[side]];
     if (!pad || !pad.vibrationActuator || !pad.vibrationActuator.playEffect) return;
     pad.vibrationActuator.playEffect('dual-rumble', { duration: milliseconds, strongMagnitude: strength / 65535,
                                                       weakMagnitude: strength / 65535 }).catch(function () {});

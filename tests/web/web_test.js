@@ -542,6 +542,54 @@ async function gamepad(browser, base) {
   await page.close();
 }
 
+// A listener for pads has the browser look for them all the time, so the page
+// has none in a match begun without a pad (nor reads the pads), and listens
+// again outside the match.
+async function padListening(browser, base) {
+  const errors = [];
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.addInitScript(() => {
+    window.padListeners = 0;
+    window.padReads = 0;
+    const add = window.addEventListener, remove = window.removeEventListener;
+    window.addEventListener = function (type, ...rest) {
+      if (/^gamepad/.test(type)) window.padListeners++;
+      return add.call(this, type, ...rest);
+    };
+    window.removeEventListener = function (type, ...rest) {
+      if (/^gamepad/.test(type)) window.padListeners--;
+      return remove.call(this, type, ...rest);
+    };
+    navigator.getGamepads = () => { window.padReads++; return [null, null, null, null]; };
+  });
+  await page.goto(pageUrl(base, { clock: CLOCK, mute: 1 }));
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  check(await page.evaluate(() => window.padListeners) > 0, 'in the menu the page listens for pads');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  const reads = await page.evaluate(() => window.padReads);
+  await page.evaluate(() => { window.dispatchEvent(new Event('blur')); window.dispatchEvent(new Event('focus')); });
+  await page.waitForTimeout(1000);
+  const inMatch = await page.evaluate(() => [window.padListeners, window.padReads]);
+  check(inMatch[0] === 0 && inMatch[1] === reads, 'in a match begun without a pad the page neither listens for ' +
+        'pads nor reads them', `listeners ${inMatch[0]}, reads ${inMatch[1] - reads}`);
+  await page.waitForTimeout(3000);  // the round's introduction, which takes no Esc
+  for (const key of ['Escape', 'Space']) {
+    if (!await page.evaluate(() => window.dredmole.inMatch)) break;
+    await page.keyboard.down(key);
+    await page.waitForTimeout(200);
+    await page.keyboard.up(key);
+    await page.waitForTimeout(1500);
+  }
+  await page.waitForFunction(() => !window.dredmole.inMatch, null, { timeout: 10000 }).catch(() => {});
+  check(await page.evaluate(() => window.padListeners) > 0, 'back in the menu the page listens for pads again',
+        JSON.stringify(await page.evaluate(() => [window.dredmole.inMatch, window.padListeners])));
+  check(errors.length === 0, 'listening for pads: no console error', errors.join('; '));
+  await page.close();
+}
+
 // Once loaded, the page starts again with its server gone.
 async function offline(browser) {
   const server = await serve();
@@ -754,6 +802,7 @@ async function joinForm(browser, base) {
       replaySeeking: () => replaySeeking(browser, base),
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
+      padListening: () => padListening(browser, base),
       offline: () => offline(browser),
       installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
