@@ -119,4 +119,16 @@ async function inBrowser(work) {
   const rendererRatio = floor.renderer > 0 ? match.renderer / floor.renderer : 0;
   console.log(`  ${'page / floor'.padEnd(28)} ${ratio.toFixed(2)} (renderer + GPU)  target <= 1.3  ` +
               `${ratio <= 1.3 ? 'ok' : 'OVER'}   renderer alone ${rendererRatio.toFixed(2)}`);
+  // With sound, beside it (not the floor): the floor's pictures with Web Audio running as the page runs it, silent.
+  if (!/[?&]mute=1/.test(url)) {
+    const audio = await inBrowser(async (pid, page) => {
+      await page.goto(new URL(`web_floor.html?width=${size.width}&height=${size.height}&rate=${match.rate.toFixed(1)}` +
+                              `&rows=${Math.max(1, Math.round(match.rows))}&sound=1`, url).href);
+      await page.keyboard.press('F1');
+      await page.waitForTimeout(1500);
+      return measure(pid, 'floor + silent Web Audio');
+    });
+    console.log(`  ${'page / floor + Web Audio'.padEnd(28)} ${(match.screen / audio.screen).toFixed(2)} (renderer + GPU), ` +
+                `for comparison only: Web Audio alone costs ${(audio.screen - floor.screen).toFixed(2)} points`);
+  }
 })();
