@@ -234,17 +234,17 @@ var DredmolePage = (function () {
     }
     asking = true;
     left = false;
+    // Refused despite a key or click, it is the browser's or the player's choice; without one, the next key asks again.
+    var gesture = !navigator.userActivation || navigator.userActivation.isActive;
     navigator.keyboard.lock().then(function () {
       return document.fullscreenElement ? null : root.requestFullscreen();
     }).then(function () {
       asking = false;
       setLocked(!!document.fullscreenElement);
     }, function (e) {
-      // Refused (a key that is no user gesture, such as Esc; or the browser's
-      // choice): as if the player had left it.
       asking = false;
       navigator.keyboard.unlock();
-      left = true;
+      left = gesture;
       console.warn('fullscreen with the keyboard kept: ' + e.message);
       setLocked(false);
     });
@@ -273,9 +273,10 @@ var DredmolePage = (function () {
                (!keyboardLockable || left);
     keysNote.hidden = !show;
     if (!show) return;
-    keysNote.textContent = (keyboardLockable ? 'Outside fullscreen' : 'This browser does not let the page keep the keyboard:') +
-        ' Ctrl+W closes the page even in a match' + (keyboardLockable ? ' (a key in the match goes fullscreen again).' : '.') +
-        ' BLUE fires with ';
+    keysNote.textContent = (keyboardLockable
+        ? 'Outside fullscreen Ctrl+W closes the page (a key in a match takes it fullscreen again).'
+        : 'This browser does not let the page keep the keyboard: Ctrl+W closes the page, even in a match.') +
+        ' BLUE fires with';
     Object.keys(fireKeys).forEach(function (code) {
       var button = document.createElement('button');
       button.type = 'button';
