@@ -205,7 +205,7 @@ async function browserKeys(browser, base) {
 // takes as Ctrl (1D, 9D), while Ctrl itself is then no game key.
 async function otherFireKey(browser, base) {
   const errors = [];
-  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  const page = await browser.newPage({ viewport: { width: 1024, height: 700 } });
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
   await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'keyboard', { get: () => undefined }));
   await page.goto(pageUrl(base, { clock: CLOCK, mute: 1, keylog: 1 }));
