@@ -305,8 +305,10 @@ var DredmolePage = (function () {
   window.addEventListener('focus', function () { setAway(false); });
   document.addEventListener('visibilitychange', function () { setAway(document.hidden); });
 
+  // Leaving asks first in a match, and while the keyboard is being locked (a
+  // first key Ctrl, then W, may come before fullscreen does).
   window.addEventListener('beforeunload', function (e) {
-    if (!page.inMatch) return;
+    if (!page.inMatch && !asking) return;
     e.preventDefault();
     e.returnValue = 'A match is running.';
   });
