@@ -5,7 +5,8 @@
 // out, travelling the tunnels, firing, the views scrolling), from
 // /proc/PID/stat; beside the match, the browser's floor: a minimal page
 // (bench/web_floor.html) that puts a picture of the same size on a canvas at
-// the rate and with the rows the page showed.
+// the rate and with the rows the page showed, in a browser of its own with no
+// sound; the ratio counts the renderer and the GPU process together.
 // Usage: node bench/web_measure.js URL CHROMIUM [SECONDS]
 'use strict';
 const path = require('path');
@@ -63,38 +64,71 @@ async function measure(browserPid, what, page) {
   for (const k in groups) figures[k] = (100 * (cpuTicks(groups[k]) - before[k]) / ticksPerSecond / wall);
   const target = 5;
   const renderer = figures.renderer || 0;
+  // The page's work on the screen is the renderer's and the GPU process's (the compositor's) together.
+  const screen = renderer + (figures['gpu-process'] || 0);
   const shown = page ? (await page.evaluate(() => window.dredmole.shown)) - shownBefore : 0;
   const rows = page ? (await page.evaluate(() => window.dredmole.rows)) - rowsBefore : 0;
   const others = Object.keys(figures).filter(k => k !== 'renderer').map(k => `${k} ${figures[k].toFixed(1)} %`);
-  console.log(`  ${what.padEnd(28)} renderers ${renderer.toFixed(2)} % of a core  target <= ${target} %  ` +
-              `${renderer <= target ? 'ok' : 'OVER'}   (${others.join(', ')})`);
-  return { renderer, rate: shown / wall, rows: shown ? rows / shown : 0 };
+  console.log(`  ${what.padEnd(28)} renderer ${renderer.toFixed(2)} % of a core  target <= ${target} %  ` +
+              `${renderer <= target ? 'ok' : 'OVER'}   renderer + GPU ${screen.toFixed(2)} %   (${others.join(', ')})`);
+  return { renderer, screen, rate: shown / wall, rows: shown ? rows / shown : 0 };
+}
+
+// Each in a browser of its own, so that nothing of one (an audio service
+// still running) is counted in the other.
+async function inBrowser(work) {
+  const server = await chromium.launchServer({ executablePath, args: ['--no-sandbox'] });
+  const browser = await chromium.connect(server.wsEndpoint());
+  try {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    return await work(server.process().pid, page);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
 }
 
 (async () => {
-  const server = await chromium.launchServer({ executablePath, args: ['--no-sandbox'] });
-  const pid = server.process().pid;
-  const browser = await chromium.connect(server.wsEndpoint());
-  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
-  await page.goto(url);
-  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
-  const first = await page.evaluate(() => window.dredmole.firstPictureMs);
-  console.log(`  ${'first picture'.padEnd(28)} ${first.toFixed(0)} ms after navigation  target <= 1000 ms  ${first <= 1000 ? 'ok' : 'OVER'}`);
-  await page.waitForTimeout(2500);
-  await measure(pid, 'idle menu', page);
-  await page.keyboard.press('F1');
-  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
-  await page.waitForTimeout(4000);
-  const match = await measure(pid, 'real match (computer drives)', page);
-  console.log(`  ${''.padEnd(28)} the page showed ${match.rate.toFixed(1)} pictures a second, ${match.rows.toFixed(0)} rows each`);
-  await page.goto('about:blank');
+  const match = await inBrowser(async (pid, page) => {
+    await page.goto(url);
+    await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+    const first = await page.evaluate(() => window.dredmole.firstPictureMs);
+    console.log(`  ${'first picture'.padEnd(28)} ${first.toFixed(0)} ms after navigation  target <= 1000 ms  ` +
+                `${first <= 1000 ? 'ok' : 'OVER'}`);
+    await page.waitForTimeout(2500);
+    await measure(pid, 'idle menu', page);
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+    await page.waitForTimeout(4000);
+    const figures = await measure(pid, 'real match (computer drives)', page);
+    console.log(`  ${''.padEnd(28)} the page showed ${figures.rate.toFixed(1)} pictures a second, ` +
+                `${figures.rows.toFixed(0)} rows each`);
+    // Leaving the match: the page would ask first.
+    await page.evaluate(() => { window.onbeforeunload = null; });
+    return figures;
+  });
+  // The floor: the same pictures put on the same canvas, without the program, the sound off.
   const size = { width: 720, height: 400 };
-  await page.goto(new URL(`web_floor.html?width=${size.width}&height=${size.height}&rate=${match.rate.toFixed(1)}` +
-                          `&rows=${Math.max(1, Math.round(match.rows))}`, url).href);
-  await page.waitForTimeout(1000);
-  const floor = await measure(pid, 'floor page, same rate');
-  const ratio = floor.renderer > 0 ? match.renderer / floor.renderer : 0;
-  console.log(`  ${'page / floor'.padEnd(28)} ${ratio.toFixed(2)}  target <= 1.3  ${ratio <= 1.3 ? 'ok' : 'OVER'}`);
-  await browser.close();
-  await server.close();
+  const floor = await inBrowser(async (pid, page) => {
+    await page.goto(new URL(`web_floor.html?width=${size.width}&height=${size.height}&rate=${match.rate.toFixed(1)}` +
+                            `&rows=${Math.max(1, Math.round(match.rows))}`, url).href);
+    await page.waitForTimeout(1500);
+    return measure(pid, 'floor page, same pictures');
+  });
+  const ratio = floor.screen > 0 ? match.screen / floor.screen : 0;
+  const rendererRatio = floor.renderer > 0 ? match.renderer / floor.renderer : 0;
+  console.log(`  ${'page / floor'.padEnd(28)} ${ratio.toFixed(2)} (renderer + GPU)  target <= 1.3  ` +
+              `${ratio <= 1.3 ? 'ok' : 'OVER'}   renderer alone ${rendererRatio.toFixed(2)}`);
+  // With sound, beside it (not the floor): the floor's pictures with Web Audio running as the page runs it, silent.
+  if (!/[?&]mute=1/.test(url)) {
+    const audio = await inBrowser(async (pid, page) => {
+      await page.goto(new URL(`web_floor.html?width=${size.width}&height=${size.height}&rate=${match.rate.toFixed(1)}` +
+                              `&rows=${Math.max(1, Math.round(match.rows))}&sound=1`, url).href);
+      await page.keyboard.press('F1');
+      await page.waitForTimeout(1500);
+      return measure(pid, 'floor + silent Web Audio');
+    });
+    console.log(`  ${'page / floor + Web Audio'.padEnd(28)} ${(match.screen / audio.screen).toFixed(2)} (renderer + GPU), ` +
+                `for comparison only: Web Audio alone costs ${(audio.screen - floor.screen).toFixed(2)} points`);
+  }
 })();

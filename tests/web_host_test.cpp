@@ -107,13 +107,24 @@ TEST(WebOptions, ReplayPauseAndQuittingScripts) {
   EXPECT_TRUE(holds.HoldAtScriptEnd);
 }
 
-TEST(WebOptions, MessagesAreTheCommandLinesOwn) {
-  WebOptions adapter, replay;
-  std::string error;
-  EXPECT_FALSE(Parse({"adapter", "--vga"}, adapter, error));
-  EXPECT_NE(error.find("'--vga'"), std::string::npos) << error;
-  EXPECT_FALSE(Parse({"replay", "/x.dmr", "computer", "blue"}, replay, error));
-  EXPECT_NE(error.find("--replay cannot be used with --computer"), std::string::npos) << error;
+TEST(WebOptions, MessagesNameTheUrlParameters) {
+  const struct {
+    std::vector<const char*> Given;
+    const char* Said;
+  } cases[] = {
+      {{"adapter", "--vga"}, "unknown adapter '--vga'"},
+      {{"adapter", "--memory"}, "unknown adapter '--memory'"},
+      {{"replay", "x.dmr", "computer", "blue"}, "replay cannot be used with computer, host or join"},
+      {{"replay", "x.dmr", "clock", "1992-03-14 12:00:00.00"}, "replay takes the adapter, memory and clock from its file"},
+      {{"memory", "lots"}, "memory takes a number of bytes from 0 to "},
+      {{"volume", "200"}, "volume takes a percentage from 0 to 100"},
+  };
+  for (const auto& c : cases) {
+    WebOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(c.Given, options, error));
+    EXPECT_EQ(error.rfind(c.Said, 0), 0u) << error;
+  }
 }
 
 TEST(WebOptions, RoomsOnAMeetingServerAsOnTheCommandLine) {

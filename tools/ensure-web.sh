@@ -15,7 +15,7 @@ sh tools/ensure-packages.sh emscripten gzip brotli $node
 # Node.js from elsewhere may bring its own npm, which Debian's npm package would conflict with.
 npm=""
 command -v npm >/dev/null 2>&1 || npm="npm"
-sh tools/ensure-packages.sh chromium $npm
+sh tools/ensure-packages.sh chromium xvfb xdotool $npm
 if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
   (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -2,7 +2,9 @@
 # Builds the game for web browsers into build/web (index.html, page.js,
 # page.css, sound_worklet.js, dredmole.js, dredmole.wasm, the offline copy's
 # sw.js and the app manifest, each with .gz and .br copies: static files for
-# any web server) and serves it on 127.0.0.1. Installs what is missing first; needs no npm.
+# any web server) and serves it on 127.0.0.1 (tools/web_serve.py, which sends
+# a file's .br or .gz copy to a browser that takes it). Installs what is
+# missing first; needs no npm.
 #
 #   sh tools/web.sh [PORT]       build, then serve (default port 8000, or a free one if it is taken)
 #   sh tools/web.sh --build      build only

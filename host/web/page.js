@@ -44,6 +44,8 @@ var DredmolePage = (function () {
 
   // The picture: the largest whole multiple of its 4:3 size that fits the
   // page in device pixels, black around it; or the largest 4:3 at all (fill).
+  // Shrunk below its own size it is scaled smoothly: whole pixels dropped
+  // would leave the text unreadable.
   function layout() {
     var ratio = window.devicePixelRatio || 1;
     var spaceWidth = Math.floor(window.innerWidth * ratio), spaceHeight = Math.floor(window.innerHeight * ratio);
@@ -51,6 +53,7 @@ var DredmolePage = (function () {
     var scale = Math.min(spaceWidth / baseWidth, spaceHeight / baseHeight);
     if (!page.fill && scale >= 1) scale = Math.floor(scale);
     page.test.scale = scale;
+    canvas.style.imageRendering = scale < 1 ? 'auto' : 'pixelated';
     canvas.style.width = (baseWidth * scale / ratio) + 'px';
     canvas.style.height = (baseHeight * scale / ratio) + 'px';
     fitButton.textContent = page.fill ? 'Whole pixels' : 'Fill';
@@ -85,11 +88,20 @@ var DredmolePage = (function () {
   page.setState = function (state) {
     page.test.state = state;
     document.body.dataset.state = state;
+    if (state === 'ended' || state === 'error') {
+      // The browser has its keys back: nothing here takes them any more.
+      page.ended = true;
+      if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    }
+    page.showKeysNote();
+    page.listenForPads();
   };
 
   page.setInMatch = function (inMatch) {
     page.inMatch = inMatch;
     page.test.inMatch = inMatch;
+    page.showKeysNote();
+    page.listenForPads();
   };
 
   page.showMessage = function (text) {
@@ -116,19 +128,37 @@ var DredmolePage = (function () {
 
   page.setSession = function (kind) {
     page.session = kind;
+    page.listenForPads();
     saveButton.hidden = kind !== 1;
   };
 
-  // Keys. Every key the PC has is kept from the browser (Ctrl+W, Ctrl+D and
-  // the like), F11 and Alt+Enter outside a match switch fullscreen. In a
-  // replay the keys drive the replay: Space, + and -, Left and Right, Home,
-  // Esc (the program's ReplayKey numbers; it decides which repeat).
+  // Keys. In a session played here every key the PC has goes to it, kept from
+  // the browser, except outside a match the browser's own (F5, F12, and Ctrl,
+  // Alt or Meta with a key no player uses: Ctrl+R, Ctrl+L, Ctrl+F...), which
+  // the game does not need there. Ctrl+W with a player's keys stays the
+  // game's. F11 and Alt+Enter outside a match switch fullscreen. In a replay
+  // the keys drive the replay: Space, + and -, Left and Right, Home, Esc (the
+  // program's ReplayKey numbers; it decides which repeat). Once the program
+  // has ended the browser has every key back.
   var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4,
                      ArrowLeft: 5, ArrowRight: 6, Home: 7 };
-  function onKey(e, down) {
+  var playerKeys = new Set(['KeyW', 'KeyA', 'KeyX', 'KeyD', 'KeyS', 'ControlLeft', 'ControlRight', 'ShiftLeft',
+                            'ShiftRight', 'AltLeft', 'AltRight', 'Enter', 'NumpadEnter', 'ArrowUp', 'ArrowDown',
+                            'ArrowLeft', 'ArrowRight', 'Numpad8', 'Numpad2', 'Numpad4', 'Numpad6', 'Space']);
+  var down = new Set();  // the codes whose presses went to the PC, so that their releases follow
+  page.ended = false;
+
+  function browsersKey(e) {
+    if (page.inMatch) return false;
+    if (e.code === 'F5' || e.code === 'F12') return true;
+    return (e.ctrlKey || e.altKey || e.metaKey) && !playerKeys.has(e.code);
+  }
+
+  function onKey(e, isDown) {
+    if (page.ended) return;
     if (e.target && e.target.tagName === 'INPUT') return;  // typing a room code or a server
     startAudio();
-    if (!page.inMatch && down && (e.code === 'F11' || (e.code === 'Enter' && e.altKey))) {
+    if (!page.inMatch && isDown && (e.code === 'F11' || (e.code === 'Enter' && e.altKey))) {
       e.preventDefault();
       if (e.code === 'Enter') enterSwallowed = true;
       if (!e.repeat) toggleFullscreen();
@@ -136,40 +166,149 @@ var DredmolePage = (function () {
     }
     if (e.code === 'Enter' && enterSwallowed) {
       e.preventDefault();
-      if (!down) enterSwallowed = false;
+      if (!isDown) enterSwallowed = false;
       return;
     }
     if (page.session === 2) {
       var control = replayKeys[e.code];
       if (control === undefined) return;
       e.preventDefault();
-      if (down) queue([4, control, e.repeat ? 1 : 0]);
+      if (isDown) queue([4, control, e.repeat ? 1 : 0]);
       return;
     }
-    var slot = page.keys.get(e.code);
+    var slot = gameSlot(e.code);
     if (slot === undefined) return;
+    if (isDown && !down.has(e.code) && browsersKey(e)) return;
     e.preventDefault();
-    queue([1, slot, down ? 1 : 0]);
+    if (isDown) {
+      down.add(e.code);
+      keepKeyboard();
+    } else if (!down.delete(e.code)) {
+      return;
+    }
+    queue([1, slot, isDown ? 1 : 0]);
   }
   window.addEventListener('keydown', function (e) { onKey(e, true); }, true);
   window.addEventListener('keyup', function (e) { onKey(e, false); }, true);
+
+  // Ctrl+W, Ctrl+N and Ctrl+T close or leave the page whatever it does with
+  // them, unless it holds the keyboard (Keyboard Lock, in fullscreen). So the
+  // first key of a session played here goes fullscreen with the keyboard
+  // locked, and a key in a match takes it again. Where that cannot be had
+  // (no Keyboard Lock: another browser, a page on plain http; or fullscreen
+  // refused or left) the page says so outside a match and offers BLUE
+  // another fire key: it reaches the PC as Ctrl, so play is the same.
+  var keyboardLockable = !!(navigator.keyboard && navigator.keyboard.lock && document.documentElement.requestFullscreen);
+  var locked = false;     // fullscreen with the keyboard locked
+  var left = false;       // the player left the fullscreen the page went to
+  var asking = false;
+  var fireKeys = { ControlLeft: 'Ctrl', ShiftLeft: 'Left Shift', Space: 'Space' };
+  var blueFire = 'ControlLeft';
+  try {
+    var kept = localStorage.getItem('dredmole.blueFire');
+    if (kept && fireKeys[kept]) blueFire = kept;
+  } catch (e) { /* no storage: Ctrl */ }
+  var keysNote = document.getElementById('keys');
+  page.test.blueFire = blueFire;
+  page.test.locked = false;
+
+  // BLUE's fire key, whichever the player chose, is the PC's Ctrl; Ctrl
+  // itself is then no key of the game's.
+  function gameSlot(code) {
+    if (code === blueFire) return page.keys.get('ControlLeft');
+    if (code === 'ControlLeft') return undefined;
+    return page.keys.get(code);
+  }
+
+  function keepKeyboard() {
+    if (locked || asking || !keyboardLockable || page.session === 2 || (left && !page.inMatch)) return;
+    goFullscreen();
+  }
+
+  function goFullscreen() {
+    var root = document.documentElement;
+    if (!root.requestFullscreen) return;
+    if (!keyboardLockable) {
+      root.requestFullscreen().catch(function () {});
+      return;
+    }
+    asking = true;
+    left = false;
+    // Refused despite a key or click, it is the browser's or the player's choice; without one, the next key asks again.
+    var gesture = !navigator.userActivation || navigator.userActivation.isActive;
+    navigator.keyboard.lock().then(function () {
+      return document.fullscreenElement ? null : root.requestFullscreen();
+    }).then(function () {
+      asking = false;
+      setLocked(!!document.fullscreenElement);
+    }, function (e) {
+      asking = false;
+      navigator.keyboard.unlock();
+      left = gesture;
+      console.warn('fullscreen with the keyboard kept: ' + e.message);
+      setLocked(false);
+    });
+  }
+
+  function setLocked(now) {
+    locked = now;
+    page.test.locked = now;
+    showKeysNote();
+  }
+
+  function chooseFire(code) {
+    var slot = page.keys.get('ControlLeft');
+    // A fire key held while it changes is let go first.
+    [blueFire, 'ControlLeft'].forEach(function (c) {
+      if (down.delete(c)) queue([1, slot, 0]);
+    });
+    blueFire = code;
+    page.test.blueFire = code;
+    try { localStorage.setItem('dredmole.blueFire', code); } catch (e) { /* kept for this page only */ }
+    showKeysNote();
+  }
+
+  function showKeysNote() {
+    var show = !locked && !asking && !page.ended && page.session !== 2 && page.test.state === 'running' && !page.inMatch &&
+               (!keyboardLockable || left);
+    keysNote.hidden = !show;
+    if (!show) return;
+    keysNote.textContent = (keyboardLockable
+        ? 'Outside fullscreen Ctrl+W closes the page (a key in a match takes it fullscreen again).'
+        : 'This browser does not let the page keep the keyboard: Ctrl+W closes the page, even in a match.') +
+        ' BLUE fires with';
+    Object.keys(fireKeys).forEach(function (code) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.tabIndex = -1;
+      button.dataset.code = code;
+      button.textContent = fireKeys[code];
+      button.setAttribute('aria-pressed', code === blueFire ? 'true' : 'false');
+      button.addEventListener('click', function () { button.blur(); chooseFire(code); });
+      keysNote.appendChild(button);
+    });
+  }
+  page.showKeysNote = showKeysNote;
 
   // Hidden or without the focus, the page lets go of every key (they would
   // otherwise stay down here) and, unless pauseonblur=0, stands still.
   var away = false;
   function setAway(now) {
     enterSwallowed = false;
+    if (now) down.clear();
     if (now === away) return;
     away = now;
     queue([5, now ? 1 : 0, 0]);
-    if (!now) pollPads();
+    if (!now && anyPad()) pollPads();
   }
   window.addEventListener('blur', function () { setAway(true); });
   window.addEventListener('focus', function () { setAway(false); });
   document.addEventListener('visibilitychange', function () { setAway(document.hidden); });
 
+  // Leaving asks first in a match, and while the keyboard is being locked (a
+  // first key Ctrl, then W, may come before fullscreen does).
   window.addEventListener('beforeunload', function (e) {
-    if (!page.inMatch) return;
+    if (!page.inMatch && !asking) return;
     e.preventDefault();
     e.returnValue = 'A match is running.';
   });
@@ -177,6 +316,11 @@ var DredmolePage = (function () {
   // Game controllers (the Gamepad API, standard mapping): the first pad
   // drives BLUE, the second GREEN, as in the window. The pads are read once
   // a frame while any is connected; each change goes to the program as bits.
+  // A listener for pads has the browser look for them all the time (about
+  // half a point of a core in its own process), so the page listens only
+  // outside a match or while a pad is connected: a match begun without a pad
+  // costs nothing for pads, and a pad that comes during it is found in the
+  // menu.
   var padPlaces = [null, null, null, null];  // Gamepad.index in each place
   var padBits = [0, 0, 0, 0];
   var polling = false;
@@ -235,13 +379,27 @@ var DredmolePage = (function () {
     }
     polling = any && !away;
     if (polling) requestAnimationFrame(pollPads);
+    listenForPads();
   }
-  window.addEventListener('gamepadconnected', function () { if (!polling) pollPads(); });
-  window.addEventListener('gamepaddisconnected', function () { if (!polling) pollPads(); });
+
+  function anyPad() { return padPlaces.some(function (p) { return p !== null; }); }
+  var listening = false;
+  function onPadChange() { if (!polling) pollPads(); }
+  function listenForPads() {
+    var wanted = !page.ended && page.session !== 2 && (!page.inMatch || anyPad());
+    if (wanted === listening) return;
+    listening = wanted;
+    var how = wanted ? 'addEventListener' : 'removeEventListener';
+    window[how]('gamepadconnected', onPadChange);
+    window[how]('gamepaddisconnected', onPadChange);
+  }
+  page.listenForPads = listenForPads;
+  listenForPads();
 
   page.rumble = function (side, strength, milliseconds) {
+    if (padPlaces[side] === null) return;
     var pads = connectedPads();
-    var pad = padPlaces[side] === null ? null : pads[padPlaces[side]];
+    var pad = pads[padPlaces[side]];
     if (!pad || !pad.vibrationActuator || !pad.vibrationActuator.playEffect) return;
     pad.vibrationActuator.playEffect('dual-rumble', { duration: milliseconds, strongMagnitude: strength / 65535,
                                                       weakMagnitude: strength / 65535 }).catch(function () {});
@@ -254,14 +412,13 @@ var DredmolePage = (function () {
       document.exitFullscreen();
       return;
     }
-    var root = document.documentElement;
-    var asked = root.requestFullscreen ? root.requestFullscreen() : null;
-    if (asked && navigator.keyboard && navigator.keyboard.lock) {
-      asked.then(function () { return navigator.keyboard.lock(); }).catch(function () {});
-    }
+    goFullscreen();
   }
   document.addEventListener('fullscreenchange', function () {
-    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (document.fullscreenElement) return;
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (locked) left = true;
+    setLocked(false);
   });
   fullscreenButton.addEventListener('click', function () {
     fullscreenButton.blur();
@@ -391,7 +548,10 @@ var DredmolePage = (function () {
   window.addEventListener('pointerdown', function () { startAudio(); });
 
   // A replay file dropped on the page: the page starts again with it (kept
-  // for this tab only, in sessionStorage), with the URL's other parameters.
+  // for this tab only, in sessionStorage), a session of its own: of the URL's
+  // parameters only those on how it is shown and heard (and the tests') stay,
+  // as the replay brings its own adapter, memory and clock.
+  var viewing = ['fit', 'audio', 'mute', 'volume', 'rumble', 'pauseonblur', 'script', 'keylog'];
   var dropHint = document.getElementById('drop');
   function carriesFiles(e) { return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0; }
   window.addEventListener('dragover', function (e) {
@@ -417,8 +577,8 @@ var DredmolePage = (function () {
         page.fail('The replay file ' + file.name + ' is too large to keep (' + bytes.length + ' bytes).');
         return;
       }
-      var next = new URLSearchParams(window.location.search);
-      next.delete('replay');
+      var next = new URLSearchParams();
+      params.forEach(function (value, name) { if (viewing.indexOf(name) >= 0) next.append(name, value); });
       next.set('dropped', file.name);
       page.inMatch = false;
       window.location.search = next.toString();
@@ -544,8 +704,8 @@ var DredmolePage = (function () {
 
   function dropped() {
     var kept = sessionStorage.getItem('dredmole.dropped');
-    if (kept === null) return Promise.reject(new Error('the dropped replay ' + params.get('dropped') +
-                                                       ' is no longer here: drop it again'));
+    if (kept === null) return Promise.reject(new Error('The dropped replay ' + params.get('dropped') +
+                                                       ' is no longer here: drop it again.'));
     var text = atob(kept), bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
     return Promise.resolve({ name: params.get('dropped'), bytes: bytes });
@@ -555,11 +715,33 @@ var DredmolePage = (function () {
     var url;
     try { url = new URL(address, window.location.href); } catch (e) { url = null; }
     if (!url || url.origin !== window.location.origin)
-      return Promise.reject(new Error('replay takes an address on this page\'s own site: ' + address));
-    return fetch(url.href).then(function (r) {
-      if (!r.ok) throw new Error('cannot load the replay ' + address + ': ' + r.status + ' ' + r.statusText);
+      return Promise.reject(new Error('Bad URL parameter: replay takes an address on this page\'s own site: ' + address));
+    var cannot = 'The replay ' + address + ' could not be loaded: ';
+    return fetch(url.href).catch(function () {
+      throw new Error(cannot + 'the server does not answer' + (navigator.onLine ? '.' : ' (this device is offline).') +
+                      '\nA replay shows offline only once it has been watched here with the server answering.');
+    }).then(function (r) {
+      if (!r.ok) throw new Error(cannot + 'the server says ' + r.status + ' ' + r.statusText + '.');
       return r.arrayBuffer();
     }).then(function (buffer) { return { name: address, bytes: new Uint8Array(buffer) }; });
+  }
+
+  // The program's WebAssembly, fetched here so that a missing or broken file is said in the page's words.
+  function instantiate(imports, done) {
+    var cannot = 'The game\'s program (dredmole.wasm) could not be loaded from the server: ';
+    fetch('dredmole.wasm').catch(function () {
+      throw new Error(cannot + 'the server does not answer.');
+    }).then(function (r) {
+      if (!r.ok) throw new Error(cannot + 'the server says ' + r.status + ' ' + r.statusText + '.');
+      // Compiled as it arrives where the server names it as WebAssembly.
+      if (WebAssembly.instantiateStreaming && r.headers.get('Content-Type') === 'application/wasm')
+        return WebAssembly.instantiateStreaming(r, imports);
+      return r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) { done(result.instance, result.module); }, function (e) {
+      page.fail(e instanceof WebAssembly.CompileError ? 'The game\'s program (dredmole.wasm) from the server is ' +
+                'broken or incomplete (' + e.message + ').' : e.message);
+    });
+    return {};
   }
 
   var soundPath = params.get('audio');  // the page's own: page.js plays the sound
@@ -570,17 +752,22 @@ var DredmolePage = (function () {
   var replay = params.has('dropped') ? dropped() : params.has('replay') ? fetched(params.get('replay')) :
                                                                           Promise.resolve(null);
   replay.then(function (file) {
-    // The replay goes into the program's own files under the name it was given.
-    var path = file ? '/' + (file.name.split('/').pop().replace(/[^\w.-]/g, '_') || 'replay.dmr') : null;
+    // The replay goes into the program's own files under the name it was given
+    // (in the working folder, so that the program's words name it as the player did).
+    var path = file ? (file.name.split('/').pop().replace(/[^\w.-]/g, '_') || 'replay.dmr') : null;
     if (file) args.push('replay', path);
     window.Module = {
       arguments: args,
       preRun: [function () { if (file) Module.FS.writeFile(path, file.bytes); }],
+      instantiateWasm: instantiate,
       print: function (text) { console.log(text); },
       // The program's notes (what it would print on a terminal); its errors come through web_write_error.
       printErr: function (text) { console.log(text); },
       onAbort: function (what) {
-        page.fail('The game could not start: ' + (what || 'its program stopped') + '.\n' +
+        if (page.test.state === 'error') return;  // said already
+        // Without emscripten's advice to its own developers (a build with assertions).
+        var reason = String(what || 'its program stopped').replace(/\s*\(?Build with -s ASSERTIONS=1[^)]*\)?\.?/g, '');
+        page.fail('The game could not start: ' + reason.replace(/\.$/, '') + '.\n' +
                   'Its files (dredmole.js, dredmole.wasm) may be missing from the server or incomplete.');
       },
     };
@@ -591,6 +778,6 @@ var DredmolePage = (function () {
     };
     document.body.appendChild(script);
   }, function (e) {
-    page.fail('Bad URL parameter: ' + e.message);
+    page.fail(e.message);
   });
 })();

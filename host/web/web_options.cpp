@@ -9,6 +9,23 @@ namespace {
 constexpr const char* ValueOptions[] = {"adapter", "memory", "clock", "volume", "computer", "replay",
                                         "host",    "join",   "watch"};
 
+// The command line's words for an option ("--memory takes...") as the page's:
+// the URL parameter's name. A quoted value ('--vga') stays as it was given.
+std::string InUrlWords(std::string message) {
+  for (std::string::size_type at = message.find("--"); at != std::string::npos; at = message.find("--", at)) {
+    const auto end = message.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+    const std::string_view name = std::string_view(message).substr(at + 2, end == std::string::npos ? end : end - at - 2);
+    const bool quoted = at > 0 && message[at - 1] == '\'';
+    const bool parameter = name == "mute" || std::find_if(std::begin(ValueOptions), std::end(ValueOptions),
+                                                          [&](const char* o) { return name == o; }) != std::end(ValueOptions);
+    if (parameter && !quoted)
+      message.erase(at, 2);
+    else
+      at += 2;
+  }
+  return message;
+}
+
 bool ParseSwitch(std::string_view name, std::string_view value, bool& out, std::string& error) {
   if (value == "1" || value.empty()) return out = true, true;
   if (value == "0") return out = false, true;
@@ -54,7 +71,7 @@ bool ParseWebParameters(int count, const char* const* nameValues, WebOptions& ou
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::string message;
   if (ParseOptions(int(argv.size()), argv.data(), out.Host, message) == ParseOutcome::Run) return true;
-  // The option's own message, as the command line shows it.
-  error = message.empty() ? "these URL parameters do not make a session" : message;
+  // The option's own message, in the page's words.
+  error = message.empty() ? "these URL parameters do not make a session" : InUrlWords(message);
   return false;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The web host in a real browser: builds the page (tools/web.sh --build) and
 # runs web_test.js, which drives Debian's chromium with playwright-core and
-# compares the canvas with the headless host's pictures of the same moments.
+# compares the canvas with the headless host's pictures of the same moments;
+# a second build with nothing changed must make no compressed copy again.
 # Usage: run.sh PATH/TO/dredmole PATH/TO/dredmole_faulty (the test build with faults planted)
 # Exits 77 (skipped) where emcc or chromium cannot start.
 set -u
@@ -17,4 +18,10 @@ timeout 30 "$CHROMIUM" --headless --no-sandbox --disable-gpu --dump-dom about:bl
 if ! sh tools/web.sh --build >build/web-build.log 2>&1; then
   echo "FAIL: the web build"; cat build/web-build.log; exit 1
 fi
+# A build with nothing changed leaves the compressed copies as they are.
+before=$(stat -c %Y.%y build/web/dredmole.wasm.br build/web/page.js.gz)
+sh tools/web.sh --build >build/web-build.log 2>&1
+[ "$(stat -c %Y.%y build/web/dredmole.wasm.br build/web/page.js.gz)" = "$before" ] ||
+  { echo "FAIL: a build with nothing changed makes the compressed copies again"; exit 1; }
+echo "ok: a build with nothing changed keeps the compressed copies"
 exec node tests/web/web_test.js "$BIN" build/web "$CHROMIUM" "$FAULTY"

@@ -165,11 +165,81 @@ async function realKeys(browser, base) {
   await page.close();
 }
 
+// Which keys the page keeps from the browser: outside a match its own
+// shortcuts (F5, F12, Ctrl+R, Ctrl+L, Ctrl+F) are the browser's, while the
+// players' (Ctrl+W) stay the game's; in a match every key is the game's;
+// once the program has ended every key is the browser's again.
+async function browserKeys(browser, base) {
+  const kept = async (page, key) => page.evaluate(async key => {
+    let prevented = null;
+    const look = e => { prevented = e.defaultPrevented; };
+    window.addEventListener('keydown', look);
+    window.dispatchEvent(new KeyboardEvent('keydown', { code: key.code, key: key.key, ctrlKey: !!key.ctrl,
+                                                        bubbles: true, cancelable: true }));
+    window.removeEventListener('keydown', look);
+    return prevented;
+  }, key);
+  const keys = [{ code: 'F5', key: 'F5' }, { code: 'F12', key: 'F12' }, { code: 'KeyR', key: 'r', ctrl: 1 },
+                { code: 'KeyL', key: 'l', ctrl: 1 }, { code: 'KeyF', key: 'f', ctrl: 1 }];
+  const name = k => `${k.ctrl ? 'Ctrl+' : ''}${k.key.toUpperCase()}`;
+  const errors = [];
+  let page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1 }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'running' && window.dredmole.firstPictureMs !== null);
+  for (const k of keys) check(await kept(page, k) === false, `in the menu ${name(k)} is the browser's`);
+  check(await kept(page, { code: 'KeyW', key: 'w', ctrl: 1 }) === true, 'in the menu Ctrl+W stays the game\'s');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  for (const k of keys) check(await kept(page, k) === true, `in a match ${name(k)} is the game's`);
+  await page.close();
+  page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1, script: 'wait 300 ms\nquit' }), errors);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 15000 });
+  for (const k of [...keys, { code: 'KeyW', key: 'w', ctrl: 1 }, { code: 'KeyW', key: 'w' }])
+    check(await kept(page, k) === false, `once the program has ended ${name(k)} is the browser's`);
+  check(errors.length === 0, 'browser keys: no console error', errors.join('; '));
+  await page.close();
+}
+
+// Where the page cannot keep the keyboard (no Keyboard Lock), it says so
+// outside a match and offers BLUE another fire key, which the PC still
+// takes as Ctrl (1D, 9D), while Ctrl itself is then no game key.
+async function otherFireKey(browser, base) {
+  const errors = [];
+  const page = await browser.newPage({ viewport: { width: 1024, height: 700 } });
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'keyboard', { get: () => undefined }));
+  await page.goto(pageUrl(base, { clock: CLOCK, mute: 1, keylog: 1 }));
+  await page.waitForFunction(() => window.dredmole.state === 'running' && window.dredmole.firstPictureMs !== null);
+  const note = await page.evaluate(() => { const n = document.getElementById('keys'); return n.hidden ? '' : n.textContent; });
+  check(/Ctrl\+W closes the page/.test(note) && /BLUE fires with/.test(note),
+        'without Keyboard Lock the page says Ctrl+W closes it and offers BLUE another fire key', note || 'no note');
+  await page.click('#keys button[data-code="ShiftLeft"]');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  check(await page.evaluate(() => document.getElementById('keys').hidden), 'the note goes in a match');
+  await page.waitForTimeout(500);
+  const from = await page.evaluate(() => window.dredmole.keyBytes.length);
+  await page.keyboard.down('ShiftLeft');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('ShiftLeft');
+  await page.keyboard.down('ControlLeft');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('ControlLeft');
+  await page.waitForTimeout(300);
+  const bytes = (await page.evaluate(() => window.dredmole.keyBytes.slice())).slice(from);
+  check(JSON.stringify(bytes) === JSON.stringify([0x1D, 0x9D]), 'Left Shift reaches the PC as Ctrl, Ctrl not at all',
+        bytes.map(b => b.toString(16)).join(' '));
+  check(errors.length === 0, 'another fire key: no console error', errors.join('; '));
+  await page.close();
+}
+
 async function badParameters(browser, base) {
   const cases = [
     [{ adapter: 'tandy' }, "unknown adapter 'tandy'"],
     [{ clock: 'noon' }, 'clock takes "YYYY-MM-DD HH:MM:SS.hh"'],
     [{ volume: '200' }, 'volume takes a percentage from 0 to 100'],
+    [{ memory: 'lots' }, 'memory takes a number of bytes'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
     [{ audio: 'loud' }, "audio takes worklet or node, not 'loud'"],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
@@ -185,7 +255,8 @@ async function badParameters(browser, base) {
       const m = document.getElementById('message');
       return m.hidden ? '' : m.textContent;
     });
-    check(shown.includes(text), `?${new URLSearchParams(params)} shows "${text}"`, shown || 'no message');
+    check(shown.startsWith(`Bad URL parameter: ${text}`), `?${new URLSearchParams(params)} shows "${text}"`,
+          shown || 'no message');
     await page.close();
   }
 }
@@ -220,7 +291,8 @@ async function pageProblems(browser, base) {
   let page = await open(browser, `${base}/nowasm/index.html`, errors);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
   let shown = await shownMessage(page);
-  check(shown.includes('dredmole.wasm'), 'a missing .wasm is explained on the page', shown || 'no message');
+  check(shown.includes('dredmole.wasm') && shown.includes('404') && !/ASSERTIONS|abort/i.test(shown),
+        'a missing .wasm is explained on the page in its words', shown || 'no message');
   await page.close();
   page = await open(browser, `file://${path.resolve(site)}/index.html`, errors = []);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
@@ -231,7 +303,8 @@ async function pageProblems(browser, base) {
   page = await open(browser, pageUrl(base, { replay: 'http://127.0.0.2:9/x.dmr' }), errors = []);
   await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
   shown = await shownMessage(page);
-  check(shown.includes("own site"), 'a replay from another site is refused', shown || 'no message');
+  check(shown.startsWith("Bad URL parameter: replay takes an address on this page's own site"),
+        'a replay from another site is refused', shown || 'no message');
   await page.close();
 }
 
@@ -274,6 +347,20 @@ async function wholeScale(browser, base) {
           JSON.stringify(box));
     await page.close();
   }
+  // Below its own size the picture is scaled smoothly, and the online form still fits, wrapped.
+  const small = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1 }), [], { width: 320, height: 240 });
+  await small.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  const fit = await small.evaluate(() => {
+    const inside = id => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+    };
+    return { scale: window.dredmole.scale, rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+             fits: ['room-server', 'host', 'room-code', 'join'].filter(inside).length };
+  });
+  check(fit.scale < 1 && fit.rendering === 'auto', '320 x 240: the picture shrunk smoothly', JSON.stringify(fit));
+  check(fit.fits === 4, '320 x 240: the online form\'s fields and buttons are all on the page', JSON.stringify(fit));
+  await small.close();
   const page = await open(browser, pageUrl(base, { clock: CLOCK, mute: 1, fit: 'fill' }), [], { width: 1000, height: 900 });
   await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
   const width = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
@@ -289,25 +376,39 @@ function headlessReplayPicture(name, file, script) {
 }
 
 // A replay file dropped on the page (a natively recorded one of the corpus)
-// reaches the picture the headless host's replay has at the same moment.
+// reaches the picture the headless host's replay has at the same moment, as
+// a session of its own: the page's adapter, clock and computer players
+// (which a replay cannot take) are left behind. A file that is no replay is
+// refused in the program's words, named as it was dropped.
+async function dropOn(page, name, bytes) {
+  await page.evaluate(([name, bytes]) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], name));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, [name, bytes]);
+  await page.waitForURL(/dropped=/);
+}
+
 async function droppedReplay(browser, base) {
   const file = path.join(__dirname, '..', 'replays', 'ega.dmr');
   const script = 'wait 6500 ms';
   headlessReplayPicture('dropped', file, script);
   const errors = [];
-  const page = await open(browser, pageUrl(base, { script, mute: 1 }), errors);
+  const page = await open(browser, pageUrl(base, { script, mute: 1, adapter: 'vga', clock: CLOCK, computer: 'blue' }),
+                          errors);
   await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 30000 });
-  const bytes = [...fs.readFileSync(file)];
-  await page.evaluate(bytes => {
-    const data = new DataTransfer();
-    data.items.add(new File([new Uint8Array(bytes)], 'ega.dmr'));
-    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
-  }, bytes);
-  await page.waitForURL(/dropped=/);
-  await page.waitForFunction(() => window.dredmole.state === 'held', null, { timeout: 30000 });
+  await dropOn(page, 'ega.dmr', [...fs.readFileSync(file)]);
+  await page.waitForFunction(() => window.dredmole.state === 'held' || window.dredmole.state === 'error', null,
+                             { timeout: 30000 });
   const difference = await compareWithReference(page, 'dropped');
-  check(difference === '', 'a dropped replay shows the headless replay\'s picture of the same moment', difference);
+  check(difference === '', 'a dropped replay shows the headless replay\'s picture of the same moment, whatever the ' +
+        'page was opened with', difference || await shownMessage(page));
   check(errors.length === 0, 'the dropped replay plays with no console error', errors.join('; '));
+  await dropOn(page, 'not a replay.dmr', [...Buffer.from('garbage\n')]);
+  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 30000 }).catch(() => {});
+  const shown = await shownMessage(page);
+  check(/^not_a_replay\.dmr: not a DREDMOLE replay file/.test(shown), 'a dropped file that is no replay is refused ' +
+        'under its own name', shown);
   await page.close();
 }
 
@@ -441,6 +542,54 @@ async function gamepad(browser, base) {
   await page.close();
 }
 
+// A listener for pads has the browser look for them all the time, so the page
+// has none in a match begun without a pad (nor reads the pads), and listens
+// again outside the match.
+async function padListening(browser, base) {
+  const errors = [];
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.addInitScript(() => {
+    window.padListeners = 0;
+    window.padReads = 0;
+    const add = window.addEventListener, remove = window.removeEventListener;
+    window.addEventListener = function (type, ...rest) {
+      if (/^gamepad/.test(type)) window.padListeners++;
+      return add.call(this, type, ...rest);
+    };
+    window.removeEventListener = function (type, ...rest) {
+      if (/^gamepad/.test(type)) window.padListeners--;
+      return remove.call(this, type, ...rest);
+    };
+    navigator.getGamepads = () => { window.padReads++; return [null, null, null, null]; };
+  });
+  await page.goto(pageUrl(base, { clock: CLOCK, mute: 1 }));
+  await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);
+  check(await page.evaluate(() => window.padListeners) > 0, 'in the menu the page listens for pads');
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.dredmole.inMatch, null, { timeout: 15000 });
+  const reads = await page.evaluate(() => window.padReads);
+  await page.evaluate(() => { window.dispatchEvent(new Event('blur')); window.dispatchEvent(new Event('focus')); });
+  await page.waitForTimeout(1000);
+  const inMatch = await page.evaluate(() => [window.padListeners, window.padReads]);
+  check(inMatch[0] === 0 && inMatch[1] === reads, 'in a match begun without a pad the page neither listens for ' +
+        'pads nor reads them', `listeners ${inMatch[0]}, reads ${inMatch[1] - reads}`);
+  await page.waitForTimeout(3000);  // the round's introduction, which takes no Esc
+  for (const key of ['Escape', 'Space']) {
+    if (!await page.evaluate(() => window.dredmole.inMatch)) break;
+    await page.keyboard.down(key);
+    await page.waitForTimeout(200);
+    await page.keyboard.up(key);
+    await page.waitForTimeout(1500);
+  }
+  await page.waitForFunction(() => !window.dredmole.inMatch, null, { timeout: 10000 }).catch(() => {});
+  check(await page.evaluate(() => window.padListeners) > 0, 'back in the menu the page listens for pads again',
+        JSON.stringify(await page.evaluate(() => [window.dredmole.inMatch, window.padListeners])));
+  check(errors.length === 0, 'listening for pads: no console error', errors.join('; '));
+  await page.close();
+}
+
 // Once loaded, the page starts again with its server gone.
 async function offline(browser) {
   const server = await serve();
@@ -455,6 +604,11 @@ async function offline(browser) {
   await page.waitForFunction(() => window.dredmole.firstPictureMs !== null, null, { timeout: 15000 }).catch(() => {});
   const state = await page.evaluate(() => window.dredmole.state);
   check(state === 'running', 'with its server gone the page starts from its offline copy', state);
+  await page.goto(pageUrl(base, { replay: '/ref/never-watched.dmr', mute: 1 }));
+  await page.waitForFunction(() => window.dredmole.state === 'error', null, { timeout: 15000 }).catch(() => {});
+  const said = await shownMessage(page);
+  check(/^The replay \/ref\/never-watched\.dmr could not be loaded: the server does not answer/.test(said),
+        'offline, a replay never watched here is said so in the page\'s words', said);
   await context.close();
 }
 
@@ -643,6 +797,8 @@ async function joinForm(browser, base) {
           'tap LCtrl\ntap Enter\nwait 30 ticks', 'vga');
       },
       realKeys: () => realKeys(browser, base),
+      browserKeys: () => browserKeys(browser, base),
+      otherFireKey: () => otherFireKey(browser, base),
       badParameters: () => badParameters(browser, base),
       refusals: () => refusals(browser, base),
       pageProblems: () => pageProblems(browser, base),
@@ -653,6 +809,7 @@ async function joinForm(browser, base) {
       replaySeeking: () => replaySeeking(browser, base),
       savedRecording: () => savedRecording(browser, base),
       gamepad: () => gamepad(browser, base),
+      padListening: () => padListening(browser, base),
       offline: () => offline(browser),
       installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
