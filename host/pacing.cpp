@@ -119,6 +119,11 @@ void PaceTo(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until) {
     if (h.Due() > latest) h.RestartAt(latest);
     const PitTime due = h.Due();
     if (due >= until) {
+      const PitTime hold = gate ? gate->HoldBack(runner, pc, until) : 0;
+      if (hold > 0) {
+        h.RestartAt(due - std::min(hold, due));
+        continue;
+      }
       if (gate && !WaitForPeer(runner, h, pc, until, until)) return;
       if (gate) h.FollowSession(pc);
       runner.Clock = until;

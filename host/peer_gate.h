@@ -27,6 +27,12 @@ struct PeerGate {
   virtual bool FarBehind(PitTime) const { return false; }
   // Frames are being played again after a correction: no picture, no pacing.
   virtual bool CatchingUp() const { return false; }
+  // As the paced clock reaches `until`: how much later, in emulated time, the
+  // tick that begins there should begin, so that a machine running ahead of
+  // the other comes level with it; 0 for none. The pacing moves its clock
+  // back by that much and sleeps as usual, so a hold-back costs its own
+  // length and no more, and never waits on the network.
+  virtual PitTime HoldBack(HostRunner&, Pc&, PitTime) { return 0; }
 
   // Between waits: takes what the network brought and sends what is due.
   virtual void Serve(HostRunner&, Pc&) {}

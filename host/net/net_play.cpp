@@ -220,33 +220,6 @@ bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
   return until >= runner.Player.NextTime() || (net.ConfirmBy != nullptr && until >= *net.ConfirmBy);
 }
 
-// A side ahead of the other in time takes a few milliseconds longer over each
-// tick until they are level, rather than running into the bound and freezing.
-// The other side made its ticks final up to its own tick plus the same delay,
-// half a round trip ago.
-uint32_t HoldBackMs(const NetPlay& net) {
-  const Lockstep& s = net.Steps;
-  const uint32_t tickMs = uint32_t(MillisecondsFromPit(PitUnitsPerTick));
-  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
-  const int64_t theirs = int64_t(s.RemoteKnown) - 1 - int64_t(net.Ahead.RoundDelay) + rtt / 2 / tickMs;
-  const int64_t lead = int64_t(s.Applied) - theirs;
-  return lead < 2 ? 0 : uint32_t(std::min<int64_t>(lead - 1, 5));
-}
-
-// True while a tick about to be played on a guess is held back.
-bool HoldingBack(NetPlay& net) {
-  if (!net.Smooth) return false;
-  const uint32_t now = enet_time_get();
-  if (net.HoldUntilMs == 0) {
-    const uint32_t ms = HoldBackMs(net);
-    if (ms == 0) return false;
-    net.HoldUntilMs = now + ms;
-  }
-  if (int32_t(now - net.HoldUntilMs) < 0) return true;
-  net.HoldUntilMs = 0;
-  return false;
-}
-
 // Whether the clock may reach `until`: the other side's keys of every tick
 // begun by then are known, or the next one may be played on a guess.
 bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
@@ -254,7 +227,7 @@ bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   if (!net.Ahead.On || MustConfirm(net, runner, until))
     return KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
   if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
-  if (!MayGuess(net.Ahead, s, runner) || HoldingBack(net)) return false;
+  if (!MayGuess(net.Ahead, s, runner)) return false;
   net.Ahead.Cleared = s.Applied + 1;
   return true;
 }
@@ -381,11 +354,13 @@ void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   if (Path) Path->Close();
   // What the corrections came to, for whoever looks at stderr.
   if (Ahead.On) {
-    char line[160];
+    char line[224];
     std::snprintf(line, sizeof line,
-                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a correction\n",
+                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a "
+                  "correction; %llu ticks held back, %llu ms in all\n",
                   static_cast<unsigned long long>(Ahead.Corrections), static_cast<unsigned long long>(Ahead.RerunTicks),
-                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0);
+                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0,
+                  static_cast<unsigned long long>(Ahead.HeldTicks), static_cast<unsigned long long>(Ahead.HeldMs));
     runner.WriteError(line);
   }
   CloseLink(Link, 3000, Farewell.Type == PacketType::Bye ? &Farewell : nullptr);
@@ -431,13 +406,28 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   // A late key that differs: back to before it, and this wait ends.
   if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
-  if (Ahead.On) RefreshNetTitle(*this, !reachable && HoldUntilMs == 0 && runner.Game &&
-                                           runner.Game->Phase == ProgramPhase::RoundFrame);
+  if (Ahead.On) RefreshNetTitle(*this, !reachable && runner.Game && runner.Game->Phase == ProgramPhase::RoundFrame);
   Stalled = !reachable;
   if (reachable) return true;
   if (Now == Phase::PeerLeft && (Steps.RemoteKnown >= PeerFinal || !Link.Peer))
     EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
+}
+
+PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {
+  if (!Smooth || !Ahead.On || !Running(*this)) return 0;
+  const uint32_t tick = KeyTickOf(Steps, until);
+  if (tick == HeldTick) return 0;
+  HeldTick = tick;
+  // What the other side said last, fresh; nothing goes out before the hold.
+  ServeNetwork(*this, runner, pc, 0);
+  if (!Running(*this) || tick != Steps.Applied || KnownThrough(Steps, until) || MustConfirm(*this, runner, until) ||
+      !MayGuess(Ahead, Steps, runner))
+    return 0;
+  const uint32_t ms = HoldBackMs(Ahead, Steps);
+  Ahead.HeldTicks += ms > 0;
+  Ahead.HeldMs += ms;
+  return PitFromMilliseconds(ms);
 }
 
 int NetPlay::AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) {

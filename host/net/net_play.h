@@ -42,7 +42,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint64_t TitleCorrections = 0;
   uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
   bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
-  uint32_t HoldUntilMs = 0;           // when the tick being held back may begin; 0: none
+  uint32_t HeldTick = UINT32_MAX;     // the tick last asked about holding back (once a tick)
   uint32_t LastHeardMs = 0;           // when anything last came from it
   bool Stalled = false;               // the clock waits for the other side's keys
   SharedPause Pause;
@@ -71,6 +71,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
   bool CatchingUp() const override { return Ahead.Rerunning; }
+  PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
