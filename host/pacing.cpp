@@ -36,11 +36,12 @@ bool WaitForPeer(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until, PitTim
   PeerGate& gate = *runner.Route.Gate;
   if (gate.MayReach(runner, pc, until, 0)) return !runner.Restored;
   do {
+    // What the session says (a pause, a wait told) shows before the sleep, not after it.
     h.FollowSession(pc);
+    h.FollowNotes();
     h.Show(pc);
     h.TakeSignals(pc, runner.Clock);
     if (h.AwaitPeer(PeerWaitMs(runner, LongestPeerWaitMs))) h.TakeEvents(pc, runner.Clock);
-    h.FollowNotes();
     if (pc.QuitRequested) return false;
   } while (!gate.MayReach(runner, pc, until, h.PeerPollMs()));
   if (runner.Restored) return false;

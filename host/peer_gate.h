@@ -47,6 +47,8 @@ struct PeerGate {
   // What the window shows over the picture: while paused, who paused and how
   // to go on; once the session is over, why. Empty for nothing.
   virtual const char* Notice() const { return ""; }
+  // What it shows over the picture while the clock waits for the other machine; empty for nothing.
+  virtual const char* WaitNotice() const { return ""; }
   // A host that has not met the other player yet waits for it here, after its
   // window opened, asking `show` to show what it waits for and whether to go
   // on. 0 at once when the session is agreed already; otherwise as

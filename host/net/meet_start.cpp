@@ -54,7 +54,8 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
   stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
   std::fprintf(stderr, "dredmole: room %s, %s\n", stream.Meet.Code, way.c_str());
-  net.TitleText += std::string(", room ") + stream.Meet.Code + ", " + way;
+  net.TitleBase += std::string(", room ") + stream.Meet.Code + ", " + way;
+  net.TitleText = net.TitleBase;
 }
 
 int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {

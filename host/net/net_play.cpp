@@ -1,5 +1,9 @@
 #include "host/net/net_play.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -24,6 +28,58 @@ enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
 
 bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
 
+// The link's round trip is measured this often, apart from the key batches.
+constexpr enet_uint32 PingEveryMs = 500;
+
+// How long ago the datagram read last reached this machine: the kernel stamps
+// each as it arrives, so a measure of the link leaves out the time it waited
+// to be read (a window reads the network once a tick).
+uint32_t ArrivedMsAgo(const NetPlay& net) {
+  timeval at{}, now{};
+  if (!net.Link.Host || ioctl(net.Link.Host->socket, SIOCGSTAMP, &at) != 0 || gettimeofday(&now, nullptr) != 0) return 0;
+  const int64_t us = (int64_t(now.tv_sec) - at.tv_sec) * 1000000 + (int64_t(now.tv_usec) - at.tv_usec);
+  return uint32_t(std::clamp<int64_t>(us / 1000, 0, 60000));
+}
+
+void SendPing(NetPlay& net, enet_uint32 now) {
+  if (!net.Link.Peer || now - net.LastPingMs < PingEveryMs) return;
+  Packet p;
+  p.Type = PacketType::Ping;
+  p.Stamp = now;
+  SendTo(net.Link.Peer, p);
+  net.LastPingMs = now;
+}
+
+// A ping is answered with its stamp moved on by the time it waited here, so
+// that the asker's measure is the link's alone.
+void TakePing(NetPlay& net, const Packet& p) {
+  if (p.Type == PacketType::Ping && net.Link.Peer) {
+    Packet pong = p;
+    pong.Type = PacketType::Pong;
+    pong.Stamp = p.Stamp + ArrivedMsAgo(net);
+    SendTo(net.Link.Peer, pong);
+  }
+  if (p.Type != PacketType::Pong) return;
+  const enet_uint32 now = enet_time_get();
+  const uint32_t ms = now - ArrivedMsAgo(net) - p.Stamp;
+  if (ms >= 60000) return;
+  NetPlay::RoundTrip& slot = net.RoundTrips[net.NextRoundTrip++ % 3];
+  slot = {std::max<uint32_t>(ms, 1), now};
+}
+
+// The least of the last second's measures: pings that waited out a stop of
+// the other side are answered all at once, and those before the newest read long.
+uint32_t RoundTripMs(const NetPlay& net) {
+  const enet_uint32 now = enet_time_get();
+  uint32_t best = 0;
+  for (const NetPlay::RoundTrip& r : net.RoundTrips)
+    if (r.Ms != 0 && now - r.AtMs <= 2 * PingEveryMs + 200 && (best == 0 || r.Ms < best)) best = r.Ms;
+  // None lately (the other side stopped): the last one measured.
+  const uint32_t newest = net.RoundTrips[(net.NextRoundTrip + 2) % 3].Ms;
+  if (best == 0) best = newest;
+  return best != 0 || !net.Link.Peer ? best : net.Link.Peer->roundTripTime;
+}
+
 // New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
   if (!net.Link.Peer) return;
@@ -35,6 +91,7 @@ void SendFinalTicks(NetPlay& net, PitTime clock) {
   MakeInput(net.Steps, p);
   SendTo(net.Link.Peer, p);
   net.LastSendMs = now;
+  SendPing(net, now);
 }
 
 // The final ticks the other side has not confirmed, reliably: the last loose
@@ -155,7 +212,9 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
         net.PeerFinal = p.Tick;
       }
       break;
-    default: break;  // handshake packets have no place in a session
+    case PacketType::Ping:
+    case PacketType::Pong: TakePing(net, p); break;
+    default: break;  // the rest of the handshake has no place in a session
   }
 }
 
@@ -234,27 +293,32 @@ bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
 
 std::string TitleFor(const NetPlay& net, bool stalled) {
   std::string title = net.TitleBase;
-  if (!net.Ahead.On) return title;
   char figures[96];
-  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
   const uint64_t fixes = net.Ahead.Corrections - net.TitleCorrections;
-  std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(rtt),
-                static_cast<unsigned long long>(fixes));
+  if (net.Ahead.On)
+    std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(RoundTripMs(net)),
+                  static_cast<unsigned long long>(fixes));
+  else
+    std::snprintf(figures, sizeof figures, ", lockstep, %u ms", unsigned(RoundTripMs(net)));
   title += figures;
   if (stalled) title += " - waiting for the other machine";
   return title;
 }
 
-// Once a second, and as soon as a wait for the other side begins or ends.
+// A wait for the other side's keys is told as soon as it outlasts a tick (the picture missed a frame).
+constexpr uint32_t WaitShownAfterMs = (PitUnitsPerTick * 1000 + PitHz - 1) / PitHz;
+
+// Once a second (its figures), and as soon as a wait for the other side is told or ends.
 void RefreshNetTitle(NetPlay& net, bool stalled) {
   const uint32_t now = enet_time_get();
-  const bool wasStalled = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= 250;
+  const bool wasShown = net.WaitShown;
   if (stalled && net.StalledSinceMs == 0) net.StalledSinceMs = now == 0 ? 1 : now;
   if (!stalled) net.StalledSinceMs = 0;
-  const bool showStall = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= 250;
-  if (now - net.TitleMs < 1000 && showStall == wasStalled) return;
-  net.TitleText = TitleFor(net, showStall);
-  if (now - net.TitleMs >= 1000) {
+  net.WaitShown = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= WaitShownAfterMs;
+  const bool figuresDue = now - net.TitleMs >= 1000;
+  if (!figuresDue && net.WaitShown == wasShown) return;
+  net.TitleText = TitleFor(net, net.WaitShown);
+  if (figuresDue) {
     net.TitleCorrections = net.Ahead.Corrections;
     net.TitleMs = now;
   }
@@ -386,7 +450,11 @@ int NetPlay::Socket() const { return Link.Host ? int(Link.Host->socket) : -1; }
 int NetPlay::ServeWithinMs() const {
   if (!Running(*this)) return INT32_MAX;
   const enet_uint32 now = enet_time_get(), since = now - LastSendMs, every = SendEveryMs(*this, now);
-  return int(since >= every ? 0 : every - since);
+  const int send = int(since >= every ? 0 : every - since);
+  // A wait about to be told wakes for it.
+  if (StalledSinceMs == 0 || WaitShown) return send;
+  const uint32_t waited = now - StalledSinceMs;
+  return std::min(send, int(waited >= WaitShownAfterMs ? 0 : WaitShownAfterMs - waited));
 }
 
 void NetPlay::TogglePause() {
@@ -406,7 +474,7 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   // A late key that differs: back to before it, and this wait ends.
   if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
-  if (Ahead.On) RefreshNetTitle(*this, !reachable && runner.Game && runner.Game->Phase == ProgramPhase::RoundFrame);
+  RefreshNetTitle(*this, !reachable && Now == Phase::Playing);
   Stalled = !reachable;
   if (reachable) return true;
   if (Now == Phase::PeerLeft && (Steps.RemoteKnown >= PeerFinal || !Link.Peer))

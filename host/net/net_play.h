@@ -40,10 +40,17 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   std::string TitleBase;
   uint32_t TitleMs = 0;               // when the title was last made
   uint64_t TitleCorrections = 0;
-  uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
+  uint32_t StalledSinceMs = 0;        // waiting for the other side's keys; 0 while not
+  bool WaitShown = false;             // and for long enough to say so
   bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
   uint32_t HeldTick = UINT32_MAX;     // the tick last asked about holding back (once a tick)
   uint32_t LastHeardMs = 0;           // when anything last came from it
+  uint32_t LastPingMs = 0;            // when the link's round trip was last asked
+  struct RoundTrip {
+    uint32_t Ms = 0, AtMs = 0;  // the link's round trip as measured, and when
+  };
+  RoundTrip RoundTrips[3];
+  uint32_t NextRoundTrip = 0;
   bool Stalled = false;               // the clock waits for the other side's keys
   SharedPause Pause;
   std::string NoticeText;
@@ -83,6 +90,7 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner);
   void TogglePause() override;
   bool Paused() const override { return Pause.On; }
   const char* Notice() const override { return NoticeText.c_str(); }
+  const char* WaitNotice() const override { return WaitShown ? "Waiting for the other machine." : ""; }
   int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override;
 };
 
