@@ -226,7 +226,7 @@ void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
         Packet refuse;
         refuse.Type = PacketType::Refuse;
         refuse.Reason = uint8_t(RefuseReason::Busy);
-        SetVersion(refuse, DREDMOLE_VERSION);
+        SetVersion(refuse, NetVersion);
         SendTo(e.peer, refuse);
         enet_peer_disconnect_later(e.peer, 0);
       }

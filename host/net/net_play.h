@@ -63,8 +63,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t GiveUpMs = 0;
   bool Agreed = false;
   std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
-  NetMode AskedMode = NetMode::Rollback;  // --net-mode and --input-delay, for when the other player comes
-  int AskedInputDelay = -1;
+  RoundRules Asked;  // --net-mode and --input-delay: the session's, on the host's side
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;

@@ -15,6 +15,7 @@
 #            made, the same snapshots and the same recording on both sides, no desync
 #   latency  at 150 ms round trip the host's own tank answers a key in the same frame as on one machine
 #   adopt   the joiner names the host's adapter it plays on
+#   mode    a host in lockstep and a joiner asking for rollback: both play lockstep, the joiner says so
 #   tap     Esc tapped in a match (down and up at once) ends it on both sides
 #   silent  a machine that connects and says nothing neither keeps the player out nor stays
 #   nohello one that skips the Hello is turned away at once
@@ -216,6 +217,16 @@ case "$CASE" in
     await_text "$WORK/join.err" "playing GREEN" 30 || fail "no session"
     grep -q "using the host's settings instead of this machine's: adapter cga" "$WORK/join.err" ||
       fail "the joiner does not name the host's adapter" ;;
+  mode)
+    host "$WORK/host.txt" --net-mode lockstep
+    "$BIN" --headless --join "127.0.0.1:$PORT" --net-mode rollback --input-delay 1 --script "$WORK/join.txt" \
+      --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
+    await "$JOIN" 35; j=$?; await "$HOST" 15; h=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    grep -q "playing rounds as the host does (--net-mode lockstep) instead of this machine's --net-mode rollback --input-delay 1" \
+      "$WORK/join.err" || fail "the joiner does not say it plays as the host does"
+    grep -q "rollback:" "$WORK/host.err" "$WORK/join.err" && fail "a side played rounds under rollback"
+    same_snapshots ;;
   tap)
     printf 'wait 2000 ms\ntap f1\nwait 3400 ms\nsnapshot play\ntap esc\nwait 1500 ms\nsnapshot map\n' >"$WORK/tap.txt"
     host "$WORK/tap.txt"; join "$PORT" "$WORK/tap.txt"
