@@ -29,7 +29,8 @@ int PeerWaitMs(const HostRunner& runner, int ms) {
 // Network play: the clock reaches `until` only once the peer's keys up to it
 // are known; meanwhile the host's events and the network wake it, never a
 // clock of its own. After a wait the paced clock starts again at `resume`, so
-// that the game does not race to make up for it. False when the stop request
+// that the game does not race to make up for it, unless the gate says the
+// wait was for keys on their way (then it is made up). False when the stop request
 // came meanwhile, or when a correction went back in time (the wait ends
 // there, and the paced clock stays).
 bool WaitForPeer(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until, PitTime resume) {
@@ -45,7 +46,7 @@ bool WaitForPeer(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until, PitTim
     if (pc.QuitRequested) return false;
   } while (!gate.MayReach(runner, pc, until, h.PeerPollMs()));
   if (runner.Restored) return false;
-  h.RestartAt(resume);
+  if (!gate.WaitKeepsPace()) h.RestartAt(resume);
   return true;
 }
 

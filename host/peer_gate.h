@@ -33,6 +33,11 @@ struct PeerGate {
   // back by that much and sleeps as usual, so a hold-back costs its own
   // length and no more, and never waits on the network.
   virtual PitTime HoldBack(HostRunner&, Pc&, PitTime) { return 0; }
+  // After a wait for the other machine: true when it waited for keys on their
+  // way (to confirm a state a recording or snapshot sees), not for a machine
+  // behind this one; the paced clock then makes the wait up rather than
+  // starting again at its end.
+  virtual bool WaitKeepsPace() const { return false; }
 
   // Between waits: takes what the network brought and sends what is due.
   virtual void Serve(HostRunner&, Pc&) {}

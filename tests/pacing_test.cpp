@@ -173,6 +173,47 @@ TEST(PacingStep, AHoldBackCostsItsLengthAndNoMore) {
   }
 }
 
+// Every eighth tick the other machine's keys come 40 ms late. A wait to
+// confirm a state (a recording's checkpoint) is made up, and the game keeps
+// its pace; a wait for a machine behind this one is not, and this one falls back.
+struct LateKeys : PeerGate {
+  const PitTime* Real = nullptr;
+  bool KeepsPace = false;
+  PitTime LateUntil = 0;
+  uint32_t Asked = UINT32_MAX;
+  void Attach(HostRunner&) override {}
+  void LocalKey(HostRunner&, uint8_t, bool, bool) override {}
+  bool MayReach(HostRunner&, Pc&, PitTime until, int) override {
+    const uint32_t tick = uint32_t(until / PitUnitsPerTick);
+    if (tick != Asked && tick % 8 == 0) LateUntil = *Real + PitFromMilliseconds(40);
+    Asked = tick;
+    return *Real >= LateUntil;
+  }
+  const char* Title() const override { return ""; }
+  int ServeWithinMs() const override { return 5; }
+  bool WaitKeepsPace() const override { return KeepsPace; }
+};
+
+TEST(PacingStep, AWaitToConfirmIsMadeUpAndAWaitForAMachineBehindIsNot) {
+  for (const bool keeps : {true, false}) {
+    SCOPED_TRACE(keeps ? "keys on their way" : "a machine behind");
+    Machine m;
+    LateKeys peer;
+    peer.Real = &m.Host->Real;
+    peer.KeepsPace = keeps;
+    m.Host->Route.Gate = &peer;
+    const int ticks = 400;
+    for (int i = 0; i < ticks; ++i) m.Tick();
+    EXPECT_GT(m.Host->PeerWaits, ticks / 8);
+    const double lost = double(m.Host->Real) - double(m.Host->Clock);
+    if (keeps)
+      EXPECT_LT(lost, double(PitUnitsPerTick));
+    else
+      EXPECT_GT(lost, double(ticks / 8) * double(PitFromMilliseconds(40)));
+    m.Host->Route.Gate = nullptr;
+  }
+}
+
 TEST(PacingStep, AReplaysJumpRunsUnpacedToItsTimeThenPacesFromThere) {
   Machine m;
   ReplayPlayer player;

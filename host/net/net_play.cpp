@@ -283,10 +283,17 @@ bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
 // begun by then are known, or the next one may be played on a guess.
 bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   const Lockstep& s = net.Steps;
-  if (!net.Ahead.On || MustConfirm(net, runner, until))
-    return KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
+  if (!net.Ahead.On || MustConfirm(net, runner, until)) {
+    const bool confirmed = KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
+    // Under rollback such a wait is for keys on their way, at a recording's checkpoint or a snapshot.
+    if (!confirmed) net.ConfirmWait = net.Ahead.On;
+    return confirmed;
+  }
   if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
-  if (!MayGuess(net.Ahead, s, runner)) return false;
+  if (!MayGuess(net.Ahead, s, runner)) {
+    net.ConfirmWait = false;
+    return false;
+  }
   net.Ahead.Cleared = s.Applied + 1;
   return true;
 }

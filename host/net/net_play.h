@@ -52,6 +52,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   RoundTrip RoundTrips[3];
   uint32_t NextRoundTrip = 0;
   bool Stalled = false;               // the clock waits for the other side's keys
+  bool ConfirmWait = false;           // and only to confirm a state (see PeerGate::WaitKeepsPace)
   SharedPause Pause;
   std::string NoticeText;
   Packet Farewell;                    // the goodbye this side sent, copied again while closing
@@ -78,6 +79,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   const char* Title() const override { return TitleText.c_str(); }
   bool CatchingUp() const override { return Ahead.Rerunning; }
   PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
+  bool WaitKeepsPace() const override { return ConfirmWait; }
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
