@@ -1,8 +1,10 @@
 #include "host/net/net_play.h"
 
+#ifdef __linux__
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/time.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -34,11 +36,16 @@ constexpr enet_uint32 PingEveryMs = 500;
 // How long ago the datagram read last reached this machine: the kernel stamps
 // each as it arrives, so a measure of the link leaves out the time it waited
 // to be read (a window reads the network once a tick).
-uint32_t ArrivedMsAgo(const NetPlay& net) {
+// Elsewhere (the page's link has no socket of its own) the time is not known: 0.
+uint32_t ArrivedMsAgo([[maybe_unused]] const NetPlay& net) {
+#ifdef __linux__
   timeval at{}, now{};
   if (!net.Link.Host || ioctl(net.Link.Host->socket, SIOCGSTAMP, &at) != 0 || gettimeofday(&now, nullptr) != 0) return 0;
   const int64_t us = (int64_t(now.tv_sec) - at.tv_sec) * 1000000 + (int64_t(now.tv_usec) - at.tv_usec);
   return uint32_t(std::clamp<int64_t>(us / 1000, 0, 60000));
+#else
+  return 0;
+#endif
 }
 
 void SendPing(NetPlay& net, enet_uint32 now) {
