@@ -38,6 +38,10 @@ struct PeerGate {
   // behind this one; the paced clock then makes the wait up rather than
   // starting again at its end.
   virtual bool WaitKeepsPace() const { return false; }
+  // A stop request of this machine's player: true while the session takes it
+  // later, at the tick both machines end on (the request is withdrawn meanwhile
+  // and made again there), so that both end, and record, the same.
+  virtual bool DefersQuit(HostRunner&, Pc&) { return false; }
 
   // Between waits: takes what the network brought and sends what is due.
   virtual void Serve(HostRunner&, Pc&) {}

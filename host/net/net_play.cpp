@@ -90,7 +90,8 @@ uint32_t RoundTripMs(const NetPlay& net) {
 // New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
   if (!net.Link.Peer) return;
-  const bool fresh = FinishLocalTicks(net.Steps, clock);
+  // Once this side's player left, no tick from the end on becomes final.
+  const bool fresh = net.QuitTick == UINT32_MAX && FinishLocalTicks(net.Steps, clock);
   if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
   const enet_uint32 now = enet_time_get();
   if (!fresh && now - net.LastSendMs < SendEveryMs(net, now)) return;
@@ -217,6 +218,8 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
         // Keys it sent before leaving are still played, also those the goodbye overtook.
         net.Now = NetPlay::Phase::PeerLeft;
         net.PeerFinal = p.Tick;
+        // Ticks played on a guess beyond the end are played again up to it.
+        if (net.Ahead.On && net.Steps.Applied > p.Tick) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, p.Tick);
       }
       break;
     case PacketType::Ping:
@@ -288,8 +291,18 @@ bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
 
 // Whether the clock may reach `until`: the other side's keys of every tick
 // begun by then are known, or the next one may be played on a guess.
+// The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
+// When both left at once, the earlier: each has the other's keys before it.
+uint32_t EndTick(const NetPlay& net) {
+  return std::min(net.QuitTick, net.Now == NetPlay::Phase::PeerLeft ? net.PeerFinal : UINT32_MAX);
+}
+
 bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   const Lockstep& s = net.Steps;
+  // The end is reached on the confirmed keys of the ticks before it; nothing beyond.
+  const uint32_t end = EndTick(net);
+  if (end != UINT32_MAX && KeyTickOf(s, until) >= end)
+    return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Ahead.WrongAt == Rollback::None;
   if (!net.Ahead.On || MustConfirm(net, runner, until)) {
     const bool confirmed = KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
     // Under rollback such a wait is for keys on their way, at a recording's checkpoint or a snapshot.
@@ -384,6 +397,12 @@ PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, S
 
 void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
   while (Running(*this) && ApplyTimeOf(Steps, Steps.Applied) <= now) {
+    // Both sides end here, before the tick's keys.
+    if (Steps.Applied == EndTick(*this)) {
+      if (QuitTick == UINT32_MAX) EndSession(*this, runner, pc, "the other player left");
+      else pc.QuitRequested = true;
+      return;
+    }
     const bool known = Steps.Applied < Steps.RemoteKnown;
     if (!known && Steps.Applied >= Ahead.Cleared) break;
     Fingerprint(*this, runner, pc, Steps.Applied);
@@ -491,9 +510,24 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   RefreshNetTitle(*this, !reachable && Now == Phase::Playing);
   Stalled = !reachable;
   if (reachable) return true;
-  if (Now == Phase::PeerLeft && (Steps.RemoteKnown >= PeerFinal || !Link.Peer))
-    EndSession(*this, runner, pc, "the other player left");
+  // Gone before all its keys came: the session ends here.
+  if (Now == Phase::PeerLeft && !Link.Peer) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
+}
+
+bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
+  if (Now == Phase::Over || !Link.Peer) return false;
+  if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(enet_time_get(), 1);
+  // The other side left first: this one ends where it does (and still sends its keys up to there).
+  if (Now == Phase::Playing && QuitTick == UINT32_MAX) {
+    // What is final goes, then the goodbye naming the end: the first tick not final.
+    SendFinalTicks(*this, runner.Clock);
+    QuitTick = Steps.LocalSent;
+    SendLastTicks(*this);
+    SendBye(*this, ByeReason::Left, QuitTick);
+  }
+  // A machine that cannot get there (the other side's keys never come) ends where it is.
+  return runner.Clock < ApplyTimeOf(Steps, EndTick(*this)) && enet_time_get() - QuitAskedMs < SilenceMs;
 }
 
 PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {

@@ -57,6 +57,8 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   std::string NoticeText;
   Packet Farewell;                    // the goodbye this side sent, copied again while closing
   uint32_t PeerFinal = 0;             // the other side left: its keys of the ticks below it are all
+  uint32_t QuitTick = UINT32_MAX;     // this side's player left: both sides end as this tick begins
+  uint32_t QuitAskedMs = 0;
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
   // The host before the other player came: what it offers, and what its window says meanwhile.
   StartSettings Waiting;
@@ -80,6 +82,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool CatchingUp() const override { return Ahead.Rerunning; }
   PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
   bool WaitKeepsPace() const override { return ConfirmWait; }
+  bool DefersQuit(HostRunner& runner, Pc& pc) override;
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);

@@ -2,7 +2,8 @@
 # Two headless machines in one session over loopback, as players and faults
 # meet them. Usage: net_test.sh PATH/TO/dredmole CASE PATH/TO/fake_peer PATH/TO/dredmole_faulty
 # (the last: the program's test build, which plants the version and desync faults)
-#   match   a whole scripted match: the same snapshots on both sides
+#   match   a whole scripted match, ended by the host's script as a closed window ends it: the same
+#           snapshots on both sides and the same recording, byte for byte
 #   relay   the same through a relay that drops 10 %, doubles, delays 50-150 ms and reorders
 #   relay20 the same at 20 % lost and 50-200 ms
 #   kill    the joiner killed mid-match: the host ends by its silence rule, status 0
@@ -103,7 +104,11 @@ host() {
   done
   fail "no port to listen on"
 }
-join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+join() {
+  port=$1; script=$2; shift 2
+  "$BIN" --headless --join "127.0.0.1:$port" --script "$script" --out "$WORK/j" "$@" 2>"$WORK/join.err" & JOIN=$!
+  PIDS="$PIDS $JOIN"
+}
 . "$HERE/waits.sh"
 same_snapshots() {
   for name in menu play later map after; do
@@ -123,16 +128,18 @@ relay() {
 
 case "$CASE" in
   match|relay|relay20)
-    host "$WORK/host.txt"
+    # The host's script runs out, as a window closes: both end at the same tick, and record the same.
+    host "$WORK/host.txt" --record "$WORK/h.rec"
     case "$CASE" in
-      relay) relay 10 50 150; join "$RELAY" "$WORK/join.txt" ;;
-      relay20) relay 20 50 200; join "$RELAY" "$WORK/join.txt" ;;
-      *) join "$PORT" "$WORK/join.txt" ;;
+      relay) relay 10 50 150; join "$RELAY" "$WORK/join.txt" --record "$WORK/j.rec" ;;
+      relay20) relay 20 50 200; join "$RELAY" "$WORK/join.txt" --record "$WORK/j.rec" ;;
+      *) join "$PORT" "$WORK/join.txt" --record "$WORK/j.rec" ;;
     esac
     await "$JOIN" 35; j=$?; await "$HOST" 15; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     grep -q "the other player left" "$WORK/join.err" || fail "the joiner did not see the host leave"
     grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
+    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ: $("$BIN" --replay-info "$WORK/h.rec" | head -3) | $("$BIN" --replay-info "$WORK/j.rec" | head -3)"
     same_snapshots ;;
   kill|vanish)
     host "$WORK/long.txt"
@@ -188,7 +195,7 @@ case "$CASE" in
       cmp -s "$WORK/h/$name.txt" "$WORK/j/$name.txt" || fail "snapshot $name differs"
     done
     cmp -s "$WORK/h/r1.txt" "$WORK/h/r2.txt" && fail "the round stood still"
-    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ"
+    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ: $("$BIN" --replay-info "$WORK/h.rec" | tail -4) | $("$BIN" --replay-info "$WORK/j.rec" | tail -4)"
     grep -h "rollback:" "$WORK/host.err" "$WORK/join.err" ;;
   latency)
     mkdir "$WORK/solo"
