@@ -8,16 +8,13 @@ set -u
 cd "$(dirname "$0")/.."
 B=${1:-build/release/dredmole}
 SECONDS_EACH=${2:-20}
-W=$(mktemp -d)
 PIDS=""
-cleanup() { for p in $PIDS; do kill "$p" 2>/dev/null; done; sleep 0.5; for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$W"; }
+# Two windows, on an X server of its own.
+XVFB_SCREEN=1600x900x24 . tests/support/own_display.sh
+W=$WORK
+cleanup() { for p in $PIDS; do kill "$p" 2>/dev/null; done; sleep 0.5; for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; kill $XVFB 2>/dev/null; rm -rf "$W"; }
 trap cleanup EXIT
 relay() { python3 tests/net/udp_relay.py "$1" "$2" "$3" 0 "$4" "$4" & PIDS="$PIDS $!"; sleep 0.3; }
-
-# Two windows.
-Xvfb :97 -screen 0 1600x900x24 -nolisten tcp >$W/xvfb.log 2>&1 & PIDS="$PIDS $!"
-sleep 1
-export DISPLAY=:97
 cpu() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 printf 'wait 2000 ms\ntap f1\nwait 100000000 ms\n' >$W/start.txt
 # Two windows on one display: the one without the keyboard must not pause.

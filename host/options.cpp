@@ -297,10 +297,10 @@ const std::vector<OptionSpec>& Options() {
        TakeMetrics},
       {"--net-mode", "MODE",
        "rounds against another machine: rollback (default: play on, correct late keys)\n"
-       "or lockstep (wait for them); menus and pages always wait",
+       "or lockstep (wait for them); menus and pages always wait; the host's is the session's",
        TakeNetMode},
       {"--input-delay", "TICKS",
-       "ticks (0-" + std::to_string(MaxRoundInputDelay) + ") this machine's keys wait in a rollback round; default from the round trip",
+       "ticks (0-" + std::to_string(MaxRoundInputDelay) + ") keys wait in a rollback round, the host's choice; default from the round trip",
        TakeInputDelay},
       {"--help", "", "", Never},
       {"--version", "", "", Never},

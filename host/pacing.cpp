@@ -29,22 +29,24 @@ int PeerWaitMs(const HostRunner& runner, int ms) {
 // Network play: the clock reaches `until` only once the peer's keys up to it
 // are known; meanwhile the host's events and the network wake it, never a
 // clock of its own. After a wait the paced clock starts again at `resume`, so
-// that the game does not race to make up for it. False when the stop request
+// that the game does not race to make up for it, unless the gate says the
+// wait was for keys on their way (then it is made up). False when the stop request
 // came meanwhile, or when a correction went back in time (the wait ends
 // there, and the paced clock stays).
 bool WaitForPeer(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until, PitTime resume) {
   PeerGate& gate = *runner.Route.Gate;
   if (gate.MayReach(runner, pc, until, 0)) return !runner.Restored;
   do {
+    // What the session says (a pause, a wait told) shows before the sleep, not after it.
     h.FollowSession(pc);
+    h.FollowNotes();
     h.Show(pc);
     h.TakeSignals(pc, runner.Clock);
     if (h.AwaitPeer(PeerWaitMs(runner, LongestPeerWaitMs))) h.TakeEvents(pc, runner.Clock);
-    h.FollowNotes();
     if (pc.QuitRequested) return false;
   } while (!gate.MayReach(runner, pc, until, h.PeerPollMs()));
   if (runner.Restored) return false;
-  h.RestartAt(resume);
+  if (!gate.WaitKeepsPace()) h.RestartAt(resume);
   return true;
 }
 
@@ -119,6 +121,11 @@ void PaceTo(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until) {
     if (h.Due() > latest) h.RestartAt(latest);
     const PitTime due = h.Due();
     if (due >= until) {
+      const PitTime hold = gate ? gate->HoldBack(runner, pc, until) : 0;
+      if (hold > 0) {
+        h.RestartAt(due - std::min(hold, due));
+        continue;
+      }
       if (gate && !WaitForPeer(runner, h, pc, until, until)) return;
       if (gate) h.FollowSession(pc);
       runner.Clock = until;

@@ -27,6 +27,21 @@ struct PeerGate {
   virtual bool FarBehind(PitTime) const { return false; }
   // Frames are being played again after a correction: no picture, no pacing.
   virtual bool CatchingUp() const { return false; }
+  // As the paced clock reaches `until`: how much later, in emulated time, the
+  // tick that begins there should begin, so that a machine running ahead of
+  // the other comes level with it; 0 for none. The pacing moves its clock
+  // back by that much and sleeps as usual, so a hold-back costs its own
+  // length and no more, and never waits on the network.
+  virtual PitTime HoldBack(HostRunner&, Pc&, PitTime) { return 0; }
+  // After a wait for the other machine: true when it waited for keys on their
+  // way (to confirm a state a recording or snapshot sees), not for a machine
+  // behind this one; the paced clock then makes the wait up rather than
+  // starting again at its end.
+  virtual bool WaitKeepsPace() const { return false; }
+  // A stop request of this machine's player: true while the session takes it
+  // later, at the tick both machines end on (the request is withdrawn meanwhile
+  // and made again there), so that both end, and record, the same.
+  virtual bool DefersQuit(HostRunner&, Pc&) { return false; }
 
   // Between waits: takes what the network brought and sends what is due.
   virtual void Serve(HostRunner&, Pc&) {}
@@ -41,6 +56,8 @@ struct PeerGate {
   // What the window shows over the picture: while paused, who paused and how
   // to go on; once the session is over, why. Empty for nothing.
   virtual const char* Notice() const { return ""; }
+  // What it shows over the picture while the clock waits for the other machine; empty for nothing.
+  virtual const char* WaitNotice() const { return ""; }
   // A host that has not met the other player yet waits for it here, after its
   // window opened, asking `show` to show what it waits for and whether to go
   // on. 0 at once when the session is agreed already; otherwise as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/peer_gate.h"
 #include "host/wav_recorder.h"
 #include "shell/startup.h"
 #include "state/program.h"
@@ -29,6 +30,15 @@ void ApplyDueInputs(HostRunner& r, Pc& pc) {
 
 void NoteQuit(HostRunner& r) {
   for (SessionWatcher* w : r.Watchers) w->QuitAt(r);
+}
+
+// A stop request that a network session takes later is withdrawn until then.
+void NoteQuitOrDefer(HostRunner& r, Pc& pc) {
+  if (r.Route.Gate && r.Route.Gate->DefersQuit(r, pc)) {
+    pc.QuitRequested = false;
+    return;
+  }
+  NoteQuit(r);
 }
 
 void NotePhase(HostRunner& r) {
@@ -68,7 +78,7 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   ApplyDueInputs(*this, pc);
   // The script has run out: end as a closed window would.
   if (Player.Finished() && QuitWhenScriptEnds) pc.QuitRequested = true;
-  if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
+  if (pc.QuitRequested && !quitBefore) NoteQuitOrDefer(*this, pc);
   AtWaitStart = false;
   if (pc.QuitRequested && !quitBefore) return;
 
@@ -77,7 +87,7 @@ void HostRunner::ReleaseTimeSlice(Pc& pc, PitTime wakeAt) {
   if (Restored) return;
   TakeMoments(*this, pc);
   ApplyDueInputs(*this, pc);
-  if (pc.QuitRequested && !quitBefore) NoteQuit(*this);
+  if (pc.QuitRequested && !quitBefore) NoteQuitOrDefer(*this, pc);
 }
 
 int RunSession(HostRunner& runner, Pc& pc, Program& game) {

@@ -40,6 +40,9 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   Packet welcome = Of(PacketType::Welcome);
   welcome.Start = StartSettings{AdapterCode::None, 589824, DateTime{2024, 2, 29, 23, 59, 59, 99}};
   welcome.Delay = MaxDelay;
+  Packet lockstep = welcome;
+  welcome.Rounds.InputDelay = RoundRules::MostInputDelay;
+  lockstep.Rounds.Lockstep = true;
   Packet hash = Of(PacketType::Hash);
   hash.Tick = 4096;
   hash.Hash = 0x0123456789ABCDEFull;
@@ -54,7 +57,7 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   pause.Paused = true;
   pause.By = 1;
   pause.Tick = 77;
-  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, FullInput(), hash, bye, pause}) {
+  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, lockstep, FullInput(), hash, bye, pause}) {
     const std::vector<uint8_t> bytes = Bytes(sent);
     ASSERT_LE(bytes.size(), MaxPacketBytes);
     Packet got;
@@ -80,7 +83,8 @@ TEST(NetPacket, AnythingElseIsDropped) {
       {"magic", 0, 'X'},          {"type", 2, 99},           {"empty version", 3, 0},
       {"unprintable", 4, 0x07},   {"month", dateAt + 2, 13}, {"day", dateAt + 3, 32},
       {"hour", dateAt + 4, 24},   {"adapter", dateAt + 12, 6}, {"delay 0", dateAt + 14, 0},
-      {"delay 9", dateAt + 14, 9}, {"memory", dateAt + 11, 0x7F},
+      {"delay 9", dateAt + 14, 9}, {"memory", dateAt + 11, 0x7F}, {"round mode", dateAt + 15, 2},
+      {"round input delay", dateAt + 16, RoundRules::MostInputDelay + 1},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = good;

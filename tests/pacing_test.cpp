@@ -23,7 +23,7 @@ struct VirtualHost : HostRunner, PaceHooks {
   PaceState Pacer;
   PitTime Real = 0, AnchorReal = 0, AnchorPaced = 0;
   uint32_t Quarters = 4;
-  int Sleeps = 0, Resyncs = 0;
+  int Sleeps = 0, Resyncs = 0, PeerWaits = 0;
   VirtualHost() : PaceHooks(Pacer) {}
 
   PitTime Due() const override { return AnchorPaced + (Real - AnchorReal) * Quarters / 4; }
@@ -44,7 +44,12 @@ struct VirtualHost : HostRunner, PaceHooks {
     return false;
   }
   bool TakeEvents(Pc&, PitTime) override { return false; }
-  bool AwaitPeer(int) override { return false; }
+  // Nothing comes from the network: the wait lasts as long as it may.
+  bool AwaitPeer(int ms) override {
+    ++PeerWaits;
+    Real += PitFromMilliseconds(uint64_t(ms)) + WakeLate;
+    return false;
+  }
   void Pace(Pc& pc, PitTime until) override { PaceTo(*this, *this, pc, until); }
   void WriteError(std::string_view) override {}
 };
@@ -120,6 +125,93 @@ TEST(PacingStep, ALateSpectatorRunsUnpacedToThePlayersThenPacesFromThere) {
   EXPECT_GT(m.Host->Sleeps, 0);
   EXPECT_NEAR(double(m.Host->Real - startReal), double(m.Host->Clock - arrived), double(PitUnitsPerTick) * 2);
   m.Host->Route.Gate = nullptr;
+}
+
+// The other machine's keys are all known; every fourth tick this machine,
+// ahead of it, holds back HoldMs. Each hold costs its own length and no more,
+// is a sleep of the pacing's own (never a wait on the network), and the
+// ticks between keep their pace.
+struct HoldingPeer : PeerGate {
+  PitTime Hold = 0;
+  uint32_t Asked = UINT32_MAX, Holds = 0;
+  void Attach(HostRunner&) override {}
+  void LocalKey(HostRunner&, uint8_t, bool, bool) override {}
+  bool MayReach(HostRunner&, Pc&, PitTime, int) override { return true; }
+  const char* Title() const override { return ""; }
+  PitTime HoldBack(HostRunner&, Pc&, PitTime until) override {
+    const uint32_t tick = uint32_t(until / PitUnitsPerTick);
+    if (tick == Asked || tick % 4 != 0) return 0;
+    Asked = tick;
+    ++Holds;
+    return Hold;
+  }
+};
+
+TEST(PacingStep, AHoldBackCostsItsLengthAndNoMore) {
+  for (const PitTime late : {PitTime(0), PitUnitsPerTick / 4}) {
+    SCOPED_TRACE(testing::Message() << "the host busy for " << late << " units before each wait");
+    Machine m;
+    HoldingPeer peer;
+    peer.Hold = PitFromMilliseconds(3);
+    m.Host->Route.Gate = &peer;
+    const int ticks = 400;
+    std::vector<PitTime> ends;
+    for (int i = 0; i < ticks; ++i) {
+      m.Host->Real += late;
+      ends.push_back(m.Tick());
+    }
+    EXPECT_EQ(m.Host->PeerWaits, 0);
+    EXPECT_EQ(peer.Holds, uint32_t(ticks / 4));
+    // Real time is emulated time and the holds, to within a tick.
+    const double expected = double(m.Host->Clock) + double(peer.Holds * peer.Hold);
+    EXPECT_NEAR(double(ends.back()), expected, double(PitUnitsPerTick));
+    for (size_t i = 1; i < ends.size(); ++i) {
+      const double tick = double(PitUnitsPerTick) + ((i + 1) % 4 == 0 ? double(peer.Hold) : 0.0);
+      ASSERT_NEAR(double(ends[i] - ends[i - 1]), tick, double(PitUnitsPerTick) * 0.05) << i;
+    }
+    m.Host->Route.Gate = nullptr;
+  }
+}
+
+// Every eighth tick the other machine's keys come 40 ms late. A wait to
+// confirm a state (a recording's checkpoint) is made up, and the game keeps
+// its pace; a wait for a machine behind this one is not, and this one falls back.
+struct LateKeys : PeerGate {
+  const PitTime* Real = nullptr;
+  bool KeepsPace = false;
+  PitTime LateUntil = 0;
+  uint32_t Asked = UINT32_MAX;
+  void Attach(HostRunner&) override {}
+  void LocalKey(HostRunner&, uint8_t, bool, bool) override {}
+  bool MayReach(HostRunner&, Pc&, PitTime until, int) override {
+    const uint32_t tick = uint32_t(until / PitUnitsPerTick);
+    if (tick != Asked && tick % 8 == 0) LateUntil = *Real + PitFromMilliseconds(40);
+    Asked = tick;
+    return *Real >= LateUntil;
+  }
+  const char* Title() const override { return ""; }
+  int ServeWithinMs() const override { return 5; }
+  bool WaitKeepsPace() const override { return KeepsPace; }
+};
+
+TEST(PacingStep, AWaitToConfirmIsMadeUpAndAWaitForAMachineBehindIsNot) {
+  for (const bool keeps : {true, false}) {
+    SCOPED_TRACE(keeps ? "keys on their way" : "a machine behind");
+    Machine m;
+    LateKeys peer;
+    peer.Real = &m.Host->Real;
+    peer.KeepsPace = keeps;
+    m.Host->Route.Gate = &peer;
+    const int ticks = 400;
+    for (int i = 0; i < ticks; ++i) m.Tick();
+    EXPECT_GT(m.Host->PeerWaits, ticks / 8);
+    const double lost = double(m.Host->Real) - double(m.Host->Clock);
+    if (keeps)
+      EXPECT_LT(lost, double(PitUnitsPerTick));
+    else
+      EXPECT_GT(lost, double(ticks / 8) * double(PitFromMilliseconds(40)));
+    m.Host->Route.Gate = nullptr;
+  }
 }
 
 TEST(PacingStep, AReplaysJumpRunsUnpacedToItsTimeThenPacesFromThere) {

@@ -62,6 +62,7 @@ xdotool keyup Up Left
 # The joiner stops (a hung machine): the host waits, then gives up on it within the silence rule.
 kill -STOP $JP
 S=4 measure "waiting for a stalled joiner" $HP
+echo "host's title while the joiner is stopped: $(xdotool getwindowname $HW)"
 within 15 '! kill -0 $HP 2>/dev/null' || fail "the host did not give up on the stalled joiner"
 kill -CONT $JP
 within 15 '! kill -0 $JP 2>/dev/null' || fail "the joiner did not end"

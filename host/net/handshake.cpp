@@ -84,6 +84,7 @@ void Welcome(Waiting& w, size_t i, Agreement& out) {
   SetVersion(welcome, w.Version);
   welcome.Start = w.Start;
   welcome.Delay = out.Delay;
+  welcome.Rounds = out.Rounds;
   SendTo(peer, welcome);
   SetPeerTimeout(peer);
   // Whoever else was trying to join is told that this host is taken.
@@ -213,6 +214,7 @@ Handshake TakeFromHost(NetLink& link, Joining& j, const Packet& p, const char* v
     }
     out.Start = p.Start;
     out.Delay = p.Delay;
+    out.Rounds = p.Rounds;
     SetPeerTimeout(link.Peer);
     std::fprintf(stderr, "dredmole: playing GREEN against %s; input delay %u tick%s\n",
                  AddressText(link.Peer->address).c_str(), unsigned(out.Delay), out.Delay == 1 ? "" : "s");

@@ -11,6 +11,7 @@ struct Agreement {
   StartSettings Start;
   uint8_t Delay = 1;
   uint32_t RoundTripMs = 0;
+  RoundRules Rounds;  // the host's: AwaitPeer sends what it is given here
 };
 
 // Outcome of a handshake, with `error` saying why it failed.

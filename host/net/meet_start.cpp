@@ -40,9 +40,10 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
     // The start as the joiner got it, for spectators to start from too.
     Packet welcome;
     welcome.Type = PacketType::Welcome;
-    SetVersion(welcome, DREDMOLE_VERSION);
+    SetVersion(welcome, NetVersion);
     welcome.Start = agreed.Start;
     welcome.Delay = agreed.Delay;
+    welcome.Rounds = agreed.Rounds;
     uint8_t bytes[MaxPacketBytes];
     meet::Message m;
     m.Kind = meet::Type::Start;
@@ -54,7 +55,8 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
   stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
   std::fprintf(stderr, "dredmole: room %s, %s\n", stream.Meet.Code, way.c_str());
-  net.TitleText += std::string(", room ") + stream.Meet.Code + ", " + way;
+  net.TitleBase += std::string(", room ") + stream.Meet.Code + ", " + way;
+  net.TitleText = net.TitleBase;
 }
 
 int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
@@ -83,8 +85,8 @@ int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
   Packet start;
   if (!ReadPacket(m.Bytes, m.Size, start) || start.Type != PacketType::Welcome)
     return failed("the room's start settings are not readable");
-  if (std::strcmp(start.Version, DREDMOLE_VERSION) != 0)
-    return failed(std::string("the players run dredmole ") + start.Version + ", this one " + DREDMOLE_VERSION +
+  if (std::strcmp(start.Version, NetVersion) != 0)
+    return failed(std::string("the players run dredmole ") + start.Version + ", this one " + NetVersion +
                   "; a spectator must run the same version");
   if (!AwaitFirstTicks(feed, WatchAnswerMs)) return failed("the room's session has not started");
   AdoptHostSettings(options, start.Start);

@@ -1,5 +1,11 @@
 #include "host/net/net_play.h"
 
+#ifdef __linux__
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -24,10 +30,68 @@ enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
 
 bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
 
+// The link's round trip is measured this often, apart from the key batches.
+constexpr enet_uint32 PingEveryMs = 500;
+
+// How long ago the datagram read last reached this machine: the kernel stamps
+// each as it arrives, so a measure of the link leaves out the time it waited
+// to be read (a window reads the network once a tick).
+// Elsewhere (the page's link has no socket of its own) the time is not known: 0.
+uint32_t ArrivedMsAgo([[maybe_unused]] const NetPlay& net) {
+#ifdef __linux__
+  timeval at{}, now{};
+  if (!net.Link.Host || ioctl(net.Link.Host->socket, SIOCGSTAMP, &at) != 0 || gettimeofday(&now, nullptr) != 0) return 0;
+  const int64_t us = (int64_t(now.tv_sec) - at.tv_sec) * 1000000 + (int64_t(now.tv_usec) - at.tv_usec);
+  return uint32_t(std::clamp<int64_t>(us / 1000, 0, 60000));
+#else
+  return 0;
+#endif
+}
+
+void SendPing(NetPlay& net, enet_uint32 now) {
+  if (!net.Link.Peer || now - net.LastPingMs < PingEveryMs) return;
+  Packet p;
+  p.Type = PacketType::Ping;
+  p.Stamp = now;
+  SendTo(net.Link.Peer, p);
+  net.LastPingMs = now;
+}
+
+// A ping is answered with its stamp moved on by the time it waited here, so
+// that the asker's measure is the link's alone.
+void TakePing(NetPlay& net, const Packet& p) {
+  if (p.Type == PacketType::Ping && net.Link.Peer) {
+    Packet pong = p;
+    pong.Type = PacketType::Pong;
+    pong.Stamp = p.Stamp + ArrivedMsAgo(net);
+    SendTo(net.Link.Peer, pong);
+  }
+  if (p.Type != PacketType::Pong) return;
+  const enet_uint32 now = enet_time_get();
+  const uint32_t ms = now - ArrivedMsAgo(net) - p.Stamp;
+  if (ms >= 60000) return;
+  NetPlay::RoundTrip& slot = net.RoundTrips[net.NextRoundTrip++ % 3];
+  slot = {std::max<uint32_t>(ms, 1), now};
+}
+
+// The least of the last second's measures: pings that waited out a stop of
+// the other side are answered all at once, and those before the newest read long.
+uint32_t RoundTripMs(const NetPlay& net) {
+  const enet_uint32 now = enet_time_get();
+  uint32_t best = 0;
+  for (const NetPlay::RoundTrip& r : net.RoundTrips)
+    if (r.Ms != 0 && now - r.AtMs <= 2 * PingEveryMs + 200 && (best == 0 || r.Ms < best)) best = r.Ms;
+  // None lately (the other side stopped): the last one measured.
+  const uint32_t newest = net.RoundTrips[(net.NextRoundTrip + 2) % 3].Ms;
+  if (best == 0) best = newest;
+  return best != 0 || !net.Link.Peer ? best : net.Link.Peer->roundTripTime;
+}
+
 // New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
   if (!net.Link.Peer) return;
-  const bool fresh = FinishLocalTicks(net.Steps, clock);
+  // Once this side's player left, no tick from the end on becomes final.
+  const bool fresh = net.QuitTick == UINT32_MAX && FinishLocalTicks(net.Steps, clock);
   if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
   const enet_uint32 now = enet_time_get();
   if (!fresh && now - net.LastSendMs < SendEveryMs(net, now)) return;
@@ -35,6 +99,7 @@ void SendFinalTicks(NetPlay& net, PitTime clock) {
   MakeInput(net.Steps, p);
   SendTo(net.Link.Peer, p);
   net.LastSendMs = now;
+  SendPing(net, now);
 }
 
 // The final ticks the other side has not confirmed, reliably: the last loose
@@ -153,9 +218,13 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
         // Keys it sent before leaving are still played, also those the goodbye overtook.
         net.Now = NetPlay::Phase::PeerLeft;
         net.PeerFinal = p.Tick;
+        // Ticks played on a guess beyond the end are played again up to it.
+        if (net.Ahead.On && net.Steps.Applied > p.Tick) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, p.Tick);
       }
       break;
-    default: break;  // handshake packets have no place in a session
+    case PacketType::Ping:
+    case PacketType::Pong: TakePing(net, p); break;
+    default: break;  // the rest of the handshake has no place in a session
   }
 }
 
@@ -167,7 +236,7 @@ void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
         Packet refuse;
         refuse.Type = PacketType::Refuse;
         refuse.Reason = uint8_t(RefuseReason::Busy);
-        SetVersion(refuse, DREDMOLE_VERSION);
+        SetVersion(refuse, NetVersion);
         SendTo(e.peer, refuse);
         enet_peer_disconnect_later(e.peer, 0);
       }
@@ -220,68 +289,63 @@ bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
   return until >= runner.Player.NextTime() || (net.ConfirmBy != nullptr && until >= *net.ConfirmBy);
 }
 
-// A side ahead of the other in time takes a few milliseconds longer over each
-// tick until they are level, rather than running into the bound and freezing.
-// The other side made its ticks final up to its own tick plus the same delay,
-// half a round trip ago.
-uint32_t HoldBackMs(const NetPlay& net) {
-  const Lockstep& s = net.Steps;
-  const uint32_t tickMs = uint32_t(MillisecondsFromPit(PitUnitsPerTick));
-  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
-  const int64_t theirs = int64_t(s.RemoteKnown) - 1 - int64_t(net.Ahead.RoundDelay) + rtt / 2 / tickMs;
-  const int64_t lead = int64_t(s.Applied) - theirs;
-  return lead < 2 ? 0 : uint32_t(std::min<int64_t>(lead - 1, 5));
-}
-
-// True while a tick about to be played on a guess is held back.
-bool HoldingBack(NetPlay& net) {
-  if (!net.Smooth) return false;
-  const uint32_t now = enet_time_get();
-  if (net.HoldUntilMs == 0) {
-    const uint32_t ms = HoldBackMs(net);
-    if (ms == 0) return false;
-    net.HoldUntilMs = now + ms;
-  }
-  if (int32_t(now - net.HoldUntilMs) < 0) return true;
-  net.HoldUntilMs = 0;
-  return false;
-}
-
 // Whether the clock may reach `until`: the other side's keys of every tick
 // begun by then are known, or the next one may be played on a guess.
+// The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
+// When both left at once, the earlier: each has the other's keys before it.
+uint32_t EndTick(const NetPlay& net) {
+  return std::min(net.QuitTick, net.Now == NetPlay::Phase::PeerLeft ? net.PeerFinal : UINT32_MAX);
+}
+
 bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   const Lockstep& s = net.Steps;
-  if (!net.Ahead.On || MustConfirm(net, runner, until))
-    return KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
+  // The end is reached on the confirmed keys of the ticks before it; nothing beyond.
+  const uint32_t end = EndTick(net);
+  if (end != UINT32_MAX && KeyTickOf(s, until) >= end)
+    return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Ahead.WrongAt == Rollback::None;
+  if (!net.Ahead.On || MustConfirm(net, runner, until)) {
+    const bool confirmed = KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
+    // Under rollback such a wait is for keys on their way, at a recording's checkpoint or a snapshot.
+    if (!confirmed) net.ConfirmWait = net.Ahead.On;
+    return confirmed;
+  }
   if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
-  if (!MayGuess(net.Ahead, s, runner) || HoldingBack(net)) return false;
+  if (!MayGuess(net.Ahead, s, runner)) {
+    net.ConfirmWait = false;
+    return false;
+  }
   net.Ahead.Cleared = s.Applied + 1;
   return true;
 }
 
 std::string TitleFor(const NetPlay& net, bool stalled) {
   std::string title = net.TitleBase;
-  if (!net.Ahead.On) return title;
   char figures[96];
-  const uint32_t rtt = net.Link.Peer ? net.Link.Peer->roundTripTime : 0;
   const uint64_t fixes = net.Ahead.Corrections - net.TitleCorrections;
-  std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(rtt),
-                static_cast<unsigned long long>(fixes));
+  if (net.Ahead.On)
+    std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(RoundTripMs(net)),
+                  static_cast<unsigned long long>(fixes));
+  else
+    std::snprintf(figures, sizeof figures, ", lockstep, %u ms", unsigned(RoundTripMs(net)));
   title += figures;
   if (stalled) title += " - waiting for the other machine";
   return title;
 }
 
-// Once a second, and as soon as a wait for the other side begins or ends.
+// A wait for the other side's keys is told as soon as it outlasts a tick (the picture missed a frame).
+constexpr uint32_t WaitShownAfterMs = (PitUnitsPerTick * 1000 + PitHz - 1) / PitHz;
+
+// Once a second (its figures), and as soon as a wait for the other side is told or ends.
 void RefreshNetTitle(NetPlay& net, bool stalled) {
   const uint32_t now = enet_time_get();
-  const bool wasStalled = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= 250;
+  const bool wasShown = net.WaitShown;
   if (stalled && net.StalledSinceMs == 0) net.StalledSinceMs = now == 0 ? 1 : now;
   if (!stalled) net.StalledSinceMs = 0;
-  const bool showStall = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= 250;
-  if (now - net.TitleMs < 1000 && showStall == wasStalled) return;
-  net.TitleText = TitleFor(net, showStall);
-  if (now - net.TitleMs >= 1000) {
+  net.WaitShown = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= WaitShownAfterMs;
+  const bool figuresDue = now - net.TitleMs >= 1000;
+  if (!figuresDue && net.WaitShown == wasShown) return;
+  net.TitleText = TitleFor(net, net.WaitShown);
+  if (figuresDue) {
     net.TitleCorrections = net.Ahead.Corrections;
     net.TitleMs = now;
   }
@@ -333,6 +397,12 @@ PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, S
 
 void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
   while (Running(*this) && ApplyTimeOf(Steps, Steps.Applied) <= now) {
+    // Both sides end here, before the tick's keys.
+    if (Steps.Applied == EndTick(*this)) {
+      if (QuitTick == UINT32_MAX) EndSession(*this, runner, pc, "the other player left");
+      else pc.QuitRequested = true;
+      return;
+    }
     const bool known = Steps.Applied < Steps.RemoteKnown;
     if (!known && Steps.Applied >= Ahead.Cleared) break;
     Fingerprint(*this, runner, pc, Steps.Applied);
@@ -381,11 +451,13 @@ void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   if (Path) Path->Close();
   // What the corrections came to, for whoever looks at stderr.
   if (Ahead.On) {
-    char line[160];
+    char line[224];
     std::snprintf(line, sizeof line,
-                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a correction\n",
+                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a "
+                  "correction; %llu ticks held back, %llu ms in all\n",
                   static_cast<unsigned long long>(Ahead.Corrections), static_cast<unsigned long long>(Ahead.RerunTicks),
-                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0);
+                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0,
+                  static_cast<unsigned long long>(Ahead.HeldTicks), static_cast<unsigned long long>(Ahead.HeldMs));
     runner.WriteError(line);
   }
   CloseLink(Link, 3000, Farewell.Type == PacketType::Bye ? &Farewell : nullptr);
@@ -411,7 +483,11 @@ int NetPlay::Socket() const { return Link.Host ? int(Link.Host->socket) : -1; }
 int NetPlay::ServeWithinMs() const {
   if (!Running(*this)) return INT32_MAX;
   const enet_uint32 now = enet_time_get(), since = now - LastSendMs, every = SendEveryMs(*this, now);
-  return int(since >= every ? 0 : every - since);
+  const int send = int(since >= every ? 0 : every - since);
+  // A wait about to be told wakes for it.
+  if (StalledSinceMs == 0 || WaitShown) return send;
+  const uint32_t waited = now - StalledSinceMs;
+  return std::min(send, int(waited >= WaitShownAfterMs ? 0 : WaitShownAfterMs - waited));
 }
 
 void NetPlay::TogglePause() {
@@ -431,13 +507,43 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   // A late key that differs: back to before it, and this wait ends.
   if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
-  if (Ahead.On) RefreshNetTitle(*this, !reachable && HoldUntilMs == 0 && runner.Game &&
-                                           runner.Game->Phase == ProgramPhase::RoundFrame);
+  RefreshNetTitle(*this, !reachable && Now == Phase::Playing);
   Stalled = !reachable;
   if (reachable) return true;
-  if (Now == Phase::PeerLeft && (Steps.RemoteKnown >= PeerFinal || !Link.Peer))
-    EndSession(*this, runner, pc, "the other player left");
+  // Gone before all its keys came: the session ends here.
+  if (Now == Phase::PeerLeft && !Link.Peer) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
+}
+
+bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
+  if (Now == Phase::Over || !Link.Peer) return false;
+  if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(enet_time_get(), 1);
+  // The other side left first: this one ends where it does (and still sends its keys up to there).
+  if (Now == Phase::Playing && QuitTick == UINT32_MAX) {
+    // What is final goes, then the goodbye naming the end: the first tick not final.
+    SendFinalTicks(*this, runner.Clock);
+    QuitTick = Steps.LocalSent;
+    SendLastTicks(*this);
+    SendBye(*this, ByeReason::Left, QuitTick);
+  }
+  // A machine that cannot get there (the other side's keys never come) ends where it is.
+  return runner.Clock < ApplyTimeOf(Steps, EndTick(*this)) && enet_time_get() - QuitAskedMs < SilenceMs;
+}
+
+PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {
+  if (!Smooth || !Ahead.On || !Running(*this)) return 0;
+  const uint32_t tick = KeyTickOf(Steps, until);
+  if (tick == HeldTick) return 0;
+  HeldTick = tick;
+  // What the other side said last, fresh; nothing goes out before the hold.
+  ServeNetwork(*this, runner, pc, 0);
+  if (!Running(*this) || tick != Steps.Applied || KnownThrough(Steps, until) || MustConfirm(*this, runner, until) ||
+      !MayGuess(Ahead, Steps, runner))
+    return 0;
+  const uint32_t ms = HoldBackMs(Ahead, Steps);
+  Ahead.HeldTicks += ms > 0;
+  Ahead.HeldMs += ms;
+  return PitFromMilliseconds(ms);
 }
 
 int NetPlay::AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) {

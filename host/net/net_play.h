@@ -40,15 +40,25 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   std::string TitleBase;
   uint32_t TitleMs = 0;               // when the title was last made
   uint64_t TitleCorrections = 0;
-  uint32_t StalledSinceMs = 0;        // waiting for the other side in a round; 0 while not
+  uint32_t StalledSinceMs = 0;        // waiting for the other side's keys; 0 while not
+  bool WaitShown = false;             // and for long enough to say so
   bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
-  uint32_t HoldUntilMs = 0;           // when the tick being held back may begin; 0: none
+  uint32_t HeldTick = UINT32_MAX;     // the tick last asked about holding back (once a tick)
   uint32_t LastHeardMs = 0;           // when anything last came from it
+  uint32_t LastPingMs = 0;            // when the link's round trip was last asked
+  struct RoundTrip {
+    uint32_t Ms = 0, AtMs = 0;  // the link's round trip as measured, and when
+  };
+  RoundTrip RoundTrips[3];
+  uint32_t NextRoundTrip = 0;
   bool Stalled = false;               // the clock waits for the other side's keys
+  bool ConfirmWait = false;           // and only to confirm a state (see PeerGate::WaitKeepsPace)
   SharedPause Pause;
   std::string NoticeText;
   Packet Farewell;                    // the goodbye this side sent, copied again while closing
   uint32_t PeerFinal = 0;             // the other side left: its keys of the ticks below it are all
+  uint32_t QuitTick = UINT32_MAX;     // this side's player left: both sides end as this tick begins
+  uint32_t QuitAskedMs = 0;
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
   // The host before the other player came: what it offers, and what its window says meanwhile.
   StartSettings Waiting;
@@ -56,8 +66,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t GiveUpMs = 0;
   bool Agreed = false;
   std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
-  NetMode AskedMode = NetMode::Rollback;  // --net-mode and --input-delay, for when the other player comes
-  int AskedInputDelay = -1;
+  RoundRules Asked;  // --net-mode and --input-delay: the session's, on the host's side
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
@@ -71,6 +80,9 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
   bool CatchingUp() const override { return Ahead.Rerunning; }
+  PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
+  bool WaitKeepsPace() const override { return ConfirmWait; }
+  bool DefersQuit(HostRunner& runner, Pc& pc) override;
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
@@ -82,6 +94,7 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner);
   void TogglePause() override;
   bool Paused() const override { return Pause.On; }
   const char* Notice() const override { return NoticeText.c_str(); }
+  const char* WaitNotice() const override { return WaitShown ? "Waiting for the other machine." : ""; }
   int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override;
 };
 

@@ -7,7 +7,7 @@
 namespace {
 
 const char* AnnouncedVersion(const NetPlay& net) {
-  return net.Faults.Version ? net.Faults.Version : DREDMOLE_VERSION;
+  return net.Faults.Version ? net.Faults.Version : NetVersion;
 }
 
 std::string DateText(const DateTime& t) {
@@ -33,20 +33,34 @@ std::string WaitingText(uint16_t port) {
          "). Close the window to stop.";
 }
 
-// The session as agreed: lockstep everywhere, rollback in rounds unless asked otherwise.
+// The session as agreed: lockstep everywhere, rollback in rounds unless the host asked otherwise.
 void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
-  const int roundDelay = net.AskedMode == NetMode::Lockstep ? -1
-                         : net.AskedInputDelay >= 0      ? net.AskedInputDelay
-                                                         : int(RoundDelayFor(agreed.Delay));
+  const RoundRules& r = agreed.Rounds;
+  const int roundDelay = r.Lockstep                                 ? -1
+                         : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
+                                                                     : int(RoundDelayFor(agreed.Delay));
   StartNetPlay(net, seat, agreed, roundDelay);
   net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
   if (net.Path) MeetSessionStarts(net, agreed);
 }
 
 void TakeChoices(NetPlay& net, const HostOptions& options) {
-  net.AskedMode = options.Mode;
-  net.AskedInputDelay = options.InputDelay;
+  net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
+  net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
   net.Smooth = !options.Headless;
+}
+
+std::string RulesText(const RoundRules& r) {
+  if (r.Lockstep) return "--net-mode lockstep";
+  return "--net-mode rollback --input-delay " +
+         (r.InputDelay == RoundRules::FromRoundTrip ? std::string("from the round trip") : std::to_string(r.InputDelay));
+}
+
+// The joiner plays rounds as the host does; it says so where its own choice differs.
+void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
+  if (host.Lockstep == net.Asked.Lockstep && (host.Lockstep || host.InputDelay == net.Asked.InputDelay)) return;
+  std::fprintf(stderr, "dredmole: playing rounds as the host does (%s) instead of this machine's %s\n",
+               RulesText(host).c_str(), RulesText(net.Asked).c_str());
 }
 
 }  // namespace
@@ -97,6 +111,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   }
   const std::string text = net.WaitingText;
   const auto stillWaiting = [&] { return !show || show(text); };
+  agreed.Rounds = net.Asked;
   if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
@@ -117,6 +132,7 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
+  AdoptHostRounds(net, agreed.Rounds);
   Start(net, Seat::Green, agreed);
   return 0;
 }

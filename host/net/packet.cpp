@@ -81,8 +81,11 @@ bool ReadWelcome(Reader& r, Packet& p) {
   const int16_t adapter = int16_t(r.U16());
   p.Start.Adapter = AdapterCode(adapter);
   p.Delay = r.U8();
+  const uint8_t lockstep = r.U8();
+  p.Rounds = RoundRules{lockstep == 1, r.U8()};
+  const bool delayOk = p.Rounds.InputDelay <= RoundRules::MostInputDelay || p.Rounds.InputDelay == RoundRules::FromRoundTrip;
   return !r.Bad && ValidDate(c) && p.Start.FreeMemory <= 589824 && KnownAdapter(adapter) && p.Delay >= 1 &&
-         p.Delay <= MaxDelay;
+         p.Delay <= MaxDelay && lockstep <= 1 && delayOk;
 }
 
 bool ReadTicks(Reader& r, Packet& p) {
@@ -168,6 +171,8 @@ size_t WritePacket(const Packet& p, uint8_t* out) {
       w.U32(p.Start.FreeMemory);
       w.U16(uint16_t(int16_t(p.Start.Adapter)));
       w.U8(p.Delay);
+      w.U8(p.Rounds.Lockstep ? 1 : 0);
+      w.U8(p.Rounds.InputDelay);
       break;
     }
     case PacketType::Input:

@@ -31,6 +31,20 @@ struct TickKeys {
 // The settings the joining machine adopts from the host: its PC's.
 using StartSettings = PcConfig;
 
+// How the session plays a round's frames, as the host chose it (Welcome):
+// in lockstep, or under rollback with this machine's keys `InputDelay`
+// ticks late (FromRoundTrip: picked from the round trip).
+struct RoundRules {
+  static constexpr uint8_t FromRoundTrip = 0xFF, MostInputDelay = 2;
+  bool Lockstep = false;
+  uint8_t InputDelay = FromRoundTrip;
+};
+
+// What two machines announce in Hello and Welcome: the program's version and
+// the revision of these packets, so that builds that read them differently
+// are told apart before they play (no spaces: a version is printable).
+inline constexpr char NetVersion[] = DREDMOLE_VERSION "+net2";
+
 struct Packet {
   static constexpr int MaxVersion = 24;
   static constexpr int MaxTicks = 16;
@@ -43,6 +57,7 @@ struct Packet {
   uint64_t Hash = 0;
   StartSettings Start;                // Welcome
   uint8_t Delay = 0;                  // Welcome: input delay in ticks
+  RoundRules Rounds;                  // Welcome
   bool Paused = false;                // Pause: on or off
   uint8_t By = 0;                     // Pause: the seat whose player pressed it (0 BLUE, 1 GREEN)
   uint8_t TickCount = 0;              // Input

@@ -130,3 +130,16 @@ void NoteRerunProgress(Rollback& r, const Lockstep& s, const HostRunner& runner,
 bool ConfirmedAt(const Rollback& r, const Lockstep& s, uint32_t tick) {
   return tick <= s.RemoteKnown && r.WrongAt == Rollback::None;
 }
+
+uint32_t HoldBackMs(const Rollback& r, const Lockstep& s) {
+  // The other side's newest tick begun, as its latest batch said, and this
+  // side's newest that it had by then: this side's lead as seen from here,
+  // less the other's lead as seen from there half a round trip ago, is twice
+  // the lead, whatever the round trip and however late either read the
+  // network. (A lead seen from one side alone counts the way's lag as lead,
+  // so both sides would hold back.) Both use the same delay in rounds.
+  const int64_t theirs = int64_t(s.RemoteKnown) - 1 - r.RoundDelay;
+  const int64_t mineThere = int64_t(s.PeerKnown) - 1 - r.RoundDelay;
+  const int64_t twiceLead = (int64_t(s.Applied) - theirs) - (theirs - mineThere);
+  return twiceLead < 2 ? 0 : uint32_t(std::min<int64_t>(2 * (twiceLead - 1), 5));
+}

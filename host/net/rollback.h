@@ -48,6 +48,7 @@ struct Rollback {
   uint64_t RerunTicks = 0;
   uint64_t JumpSum = 0;  // the other tank's move on a correction, in pixels summed
   uint64_t Jumps = 0;
+  uint64_t HeldTicks = 0, HeldMs = 0;  // ticks held back to come level with the other side, and how long
   int16_t JumpFromX = 0, JumpFromY = 0;
   bool JumpPending = false;
 };
@@ -70,5 +71,9 @@ void KeepFrameWait(Rollback& r, const Lockstep& s, const HostRunner& runner, con
 bool GoBackToWrongGuess(Rollback& r, Lockstep& s, HostRunner& runner, Pc& pc, size_t& logged);
 // Ends a re-run once the clock is back where it went back from.
 void NoteRerunProgress(Rollback& r, const Lockstep& s, const HostRunner& runner, Pc& pc);
+// A machine ahead of the other in time holds each tick it would play on a
+// guess back a little, until the two are level: the milliseconds for tick
+// s.Applied, 0 while it is not ahead.
+uint32_t HoldBackMs(const Rollback& r, const Lockstep& s);
 // Whether the state at the start of `tick` is final: every key before it known and played.
 bool ConfirmedAt(const Rollback& r, const Lockstep& s, uint32_t tick);

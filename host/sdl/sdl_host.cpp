@@ -15,11 +15,11 @@
 
 namespace {
 
-// While the session is paused, who paused it and how to go on, over the picture.
+// While the session is paused, who paused it and how to go on, over the picture;
+// while it waits for the other machine, that it does.
 void ShowSessionNotice(SdlHost& host, bool drew) {
-  if (host.Route.Gate)
-    KeepNotice(host.Notice, host.Screen, host.Window.Window, host.Route.Gate->Paused() ? host.Route.Gate->Notice() : "",
-               drew);
+  const PeerGate* gate = host.Route.Gate;
+  if (gate) KeepNotice(host.Notice, host.Screen, host.Window.Window, gate->Paused() ? gate->Notice() : gate->WaitNotice(), drew);
 }
 
 bool TakeEvent(SdlHost& host, Pc& pc, const SDL_Event& e, PitTime at) {

@@ -92,7 +92,7 @@ bool TakeHandshake(ENetPeer* peer, const Packet& p) {
 void SayHello(ENetPeer* peer) {
   Packet hello;
   hello.Type = PacketType::Hello;
-  SetVersion(hello, DREDMOLE_VERSION);
+  SetVersion(hello, NetVersion);
   SendTo(peer, hello);
 }
 

@@ -2,7 +2,8 @@
 # Two headless machines in one session over loopback, as players and faults
 # meet them. Usage: net_test.sh PATH/TO/dredmole CASE PATH/TO/fake_peer PATH/TO/dredmole_faulty
 # (the last: the program's test build, which plants the version and desync faults)
-#   match   a whole scripted match: the same snapshots on both sides
+#   match   a whole scripted match, ended by the host's script as a closed window ends it: the same
+#           snapshots on both sides and the same recording, byte for byte
 #   relay   the same through a relay that drops 10 %, doubles, delays 50-150 ms and reorders
 #   relay20 the same at 20 % lost and 50-200 ms
 #   kill    the joiner killed mid-match: the host ends by its silence rule, status 0
@@ -15,6 +16,7 @@
 #            made, the same snapshots and the same recording on both sides, no desync
 #   latency  at 150 ms round trip the host's own tank answers a key in the same frame as on one machine
 #   adopt   the joiner names the host's adapter it plays on
+#   mode    a host in lockstep and a joiner asking for rollback: both play lockstep, the joiner says so
 #   tap     Esc tapped in a match (down and up at once) ends it on both sides
 #   silent  a machine that connects and says nothing neither keeps the player out nor stays
 #   nohello one that skips the Hello is turned away at once
@@ -102,7 +104,11 @@ host() {
   done
   fail "no port to listen on"
 }
-join() { "$BIN" --headless --join "127.0.0.1:$1" --script "$2" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+join() {
+  port=$1; script=$2; shift 2
+  "$BIN" --headless --join "127.0.0.1:$port" --script "$script" --out "$WORK/j" "$@" 2>"$WORK/join.err" & JOIN=$!
+  PIDS="$PIDS $JOIN"
+}
 . "$HERE/waits.sh"
 same_snapshots() {
   for name in menu play later map after; do
@@ -122,16 +128,18 @@ relay() {
 
 case "$CASE" in
   match|relay|relay20)
-    host "$WORK/host.txt"
+    # The host's script runs out, as a window closes: both end at the same tick, and record the same.
+    host "$WORK/host.txt" --record "$WORK/h.rec"
     case "$CASE" in
-      relay) relay 10 50 150; join "$RELAY" "$WORK/join.txt" ;;
-      relay20) relay 20 50 200; join "$RELAY" "$WORK/join.txt" ;;
-      *) join "$PORT" "$WORK/join.txt" ;;
+      relay) relay 10 50 150; join "$RELAY" "$WORK/join.txt" --record "$WORK/j.rec" ;;
+      relay20) relay 20 50 200; join "$RELAY" "$WORK/join.txt" --record "$WORK/j.rec" ;;
+      *) join "$PORT" "$WORK/join.txt" --record "$WORK/j.rec" ;;
     esac
     await "$JOIN" 35; j=$?; await "$HOST" 15; h=$?
     [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
     grep -q "the other player left" "$WORK/join.err" || fail "the joiner did not see the host leave"
     grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "desync"
+    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ: $("$BIN" --replay-info "$WORK/h.rec" | head -3) | $("$BIN" --replay-info "$WORK/j.rec" | head -3)"
     same_snapshots ;;
   kill|vanish)
     host "$WORK/long.txt"
@@ -187,7 +195,7 @@ case "$CASE" in
       cmp -s "$WORK/h/$name.txt" "$WORK/j/$name.txt" || fail "snapshot $name differs"
     done
     cmp -s "$WORK/h/r1.txt" "$WORK/h/r2.txt" && fail "the round stood still"
-    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ"
+    cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "the recordings differ: $("$BIN" --replay-info "$WORK/h.rec" | tail -4) | $("$BIN" --replay-info "$WORK/j.rec" | tail -4)"
     grep -h "rollback:" "$WORK/host.err" "$WORK/join.err" ;;
   latency)
     mkdir "$WORK/solo"
@@ -216,6 +224,16 @@ case "$CASE" in
     await_text "$WORK/join.err" "playing GREEN" 30 || fail "no session"
     grep -q "using the host's settings instead of this machine's: adapter cga" "$WORK/join.err" ||
       fail "the joiner does not name the host's adapter" ;;
+  mode)
+    host "$WORK/host.txt" --net-mode lockstep
+    "$BIN" --headless --join "127.0.0.1:$PORT" --net-mode rollback --input-delay 1 --script "$WORK/join.txt" \
+      --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"
+    await "$JOIN" 35; j=$?; await "$HOST" 15; h=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || fail "statuses host $h joiner $j"
+    grep -q "playing rounds as the host does (--net-mode lockstep) instead of this machine's --net-mode rollback --input-delay 1" \
+      "$WORK/join.err" || fail "the joiner does not say it plays as the host does"
+    grep -q "rollback:" "$WORK/host.err" "$WORK/join.err" && fail "a side played rounds under rollback"
+    same_snapshots ;;
   tap)
     printf 'wait 2000 ms\ntap f1\nwait 3400 ms\nsnapshot play\ntap esc\nwait 1500 ms\nsnapshot map\n' >"$WORK/tap.txt"
     host "$WORK/tap.txt"; join "$PORT" "$WORK/tap.txt"
