@@ -25,6 +25,7 @@ void ScoreMatch(PairingScore& s, const Pairing& pairing, int world, int subjectS
   bool byHits = true;
   for (const ComputerRound& r : m.Rounds) {
     s.MatchFrames += r.Frames;
+    s.LongRounds += r.Frames > 5 * 60 * 182 / 10;
     if (r.Frames > s.LongestRound) s.LongestRound = r.Frames, s.LongestRoundWorld = world, s.LongestRoundSeat = subjectSeat;
     for (int p = 1; p <= 2; ++p) {
       const Player& seat = p == subjectSeat ? pairing.Subject : pairing.Opponent;
@@ -78,16 +79,16 @@ void PrintLadder(std::FILE* out, const std::vector<Pairing>& pairings, const std
                  int first, int worlds) {
   std::fprintf(out, "worlds %d..%d; both seats unless the levels are equal (then the first is BLUE)\n", first,
                first + worlds - 1);
-  std::fprintf(out, "%-7s %-7s %5s %5s %5s %9s %9s %6s %8s %8s %8s %8s\n", "level", "against", "games", "won", "3-0",
-               "hits w/l", "dry o/t", "unfin", "mean s", "round s", "at w/s", "still s");
+  std::fprintf(out, "%-7s %-8s %5s %5s %5s %9s %9s %6s %5s %8s %8s %8s %8s\n", "level", "against", "games", "won",
+               "3-0", "hits w/l", "dry o/t", "unfin", ">5m", "mean s", "round s", "at w/s", "still s");
   for (size_t i = 0; i < pairings.size(); ++i) {
     const PairingScore& s = scores[i];
     char hits[16], dry[16], at[24];
     std::snprintf(hits, sizeof hits, "%d/%d", s.RoundsWonByHits, s.RoundsLostByHits);
     std::snprintf(dry, sizeof dry, "%d/%d", s.SubjectDry, s.OpponentDry);
     std::snprintf(at, sizeof at, "%d/%d", s.LongestRoundWorld, s.LongestRoundSeat);
-    std::fprintf(out, "%-7s %-7s %5d %5d %5d %9s %9s %6d %8.0f %8.0f %8s %8.1f\n", SeatName(pairings[i].Subject),
-                 SeatName(pairings[i].Opponent), s.Matches, s.Wins, s.Sweeps, hits, dry, s.Unfinished,
+    std::fprintf(out, "%-7s %-8s %5d %5d %5d %9s %9s %6d %5d %8.0f %8.0f %8s %8.1f\n", SeatName(pairings[i].Subject),
+                 SeatName(pairings[i].Opponent), s.Matches, s.Wins, s.Sweeps, hits, dry, s.Unfinished, s.LongRounds,
                  s.Matches ? Seconds(s.MatchFrames) / s.Matches : 0.0, Seconds(s.LongestRound), at,
                  Seconds(s.LongestStill));
   }
