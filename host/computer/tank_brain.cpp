@@ -21,7 +21,7 @@ constexpr LevelTraits Levels[4] = {
     {1, 400, Sight::WholeMap, true, 0, 300, true},   // hard
 };
 
-constexpr int16_t FullShield = 11400;
+constexpr int16_t FullShield = 11400, HitDamage = 1792;
 constexpr int16_t Refuelled = 11000;
 // Energy for the way back: about the cost of a pixel dug (three frames), or
 // of a pixel driven along its own track (one frame), with room to spare.
@@ -32,7 +32,9 @@ constexpr int TrailStride = 3, TrailSaves = 200;
 // The way it took to the other base is kept once it comes this near.
 constexpr int16_t RouteNear = 40;
 // After three hits without repair it goes home, unless the other tank is worse off.
-constexpr int16_t RepairBelow = FullShield - 3 * 1792;
+constexpr int16_t RepairBelow = FullShield - 3 * HitDamage;
+// On its way to refuel it still fights a tank in line while this much is left.
+constexpr int16_t FightReserve = 800;
 // Looking for the other tank, it tops up when it passes its base this low:
 // a few seconds there spare a trip back later (a sweep across the whole map
 // uses some 7,000).
@@ -68,9 +70,12 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   if (t.Knows == Sight::OwnView && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
   b.EnemyInSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
+  if (b.EnemyInSight) TrackSighting(b.Track, other.X, other.Y);
+  else ForgetTrack(b.Track);
+  if (!b.EnemyInSight || other.Direction != b.EnemyFacing) b.EnemyFacingFrames = 0;
+  else ++b.EnemyFacingFrames;
+  b.EnemyFacing = b.EnemyInSight ? other.Direction : int16_t(-1);
   if (b.EnemyInSight) {
-    b.EnemyVX = b.EnemyKnown ? int16_t(std::clamp(other.X - b.EnemyX, -1, 1)) : 0;
-    b.EnemyVY = b.EnemyKnown ? int16_t(std::clamp(other.Y - b.EnemyY, -1, 1)) : 0;
     b.EnemyX = other.X;
     b.EnemyY = other.Y;
     b.EnemyKnown = true;
@@ -95,6 +100,10 @@ int WallsBetween(const TankBrain& b, const RoundState& r, const Tank& me, int x,
   return (InsideBase(me, x, y) != InsideBase(me, me.X, me.Y)) + otherWalls;
 }
 constexpr int WallDetour = 2 * WallReach;
+// Facing one way this long, the other tank is holding that line: going round
+// to another (through the far entrance of a base) is worth this many pixels.
+constexpr uint32_t AimedFrames = 18;
+constexpr int AimedLine = 4 * WallReach;
 
 // Near the other tank: the closest place on one of its eight lines of fire
 // (the rays from it up to rock, a wall or more dirt than shots carve away,
@@ -114,7 +123,9 @@ bool LineUpGoal(const TankBrain& b, const RoundState& r, const Tank& me, const W
       if (seen && ObstacleClass[GetWorldPixel(known, int16_t(x), int16_t(y))] == 1 && ++dirt > CarvedDirt) break;
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
-      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y);
+      // A line it has long faced (its shots on their way or ready) is walked into under fire.
+      const bool aimedAlong = d == b.EnemyFacing && b.EnemyFacingFrames >= AimedFrames;
+      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) + (aimedAlong ? AimedLine : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y);
     }
   }
@@ -150,6 +161,8 @@ void RouteAlongTrail(TankBrain& b, const Tank& me) {
   b.GoalY = t.Y[b.TrailAt];
 }
 
+int HitsLeft(const Tank& t) { return (t.Shield + HitDamage - 1) / HitDamage; }
+
 void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
@@ -162,8 +175,9 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
   }
   const int needOwn = HomeCost(b, me) + EnergyReserve;
   const int needOther = b.OtherBaseKnown || b.WallSeen ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
-  // Only the levels that see the other tank's panel know its shield.
-  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && other.Shield < me.Shield;
+  // Only the levels that see the other tank's panel know its shield; as many
+  // hits left as the other tank is not losing (and two equal tanks do not both go home).
+  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && HitsLeft(other) <= HitsLeft(me);
   // The top-up is for the way past its base: once past, the trip is not worth it.
   if (b.TopUpDue && b.SweepDir * (me.X - me.BaseX) > TopUpNear) b.TopUpDue = false;
   if (me.Energy < std::min(needOwn, needOther)) {
@@ -305,20 +319,30 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
+int HeadingThatHits(const TankBrain& b, const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+                    int16_t range, bool turns);
+
 // A heading along which a shot fired now would reach the other tank: the
 // current one first, else the first the tank may turn to; -1 when none.
 int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  int16_t tx = b.EnemyX, ty = b.EnemyY;
-  const int16_t range = Cheb(tx - me.X, ty - me.Y);
+  const int16_t range = Cheb(b.EnemyX - me.X, b.EnemyY - me.Y);
   if (range > t.FireRange) return -1;
   if (t.Leads) {
-    const int16_t flight = int16_t(range / 4 + 1);
-    tx = int16_t(tx + b.EnemyVX * flight);
-    ty = int16_t(ty + b.EnemyVY * flight);
+    int16_t tx, ty;
+    PredictPosition(b.Track, range / 4 + 1, tx, ty);
+    const int d = HeadingThatHits(b, p, me, other, tx, ty, range, turns);
+    if (d >= 0 || (tx == b.EnemyX && ty == b.EnemyY)) return d;
   }
+  return HeadingThatHits(b, p, me, other, b.EnemyX, b.EnemyY, range, turns);
+}
+
+// A heading along which a shot reaches a tank at (tx, ty): the current one first.
+int HeadingThatHits(const TankBrain& b, const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+                    int16_t range, bool turns) {
+  const LevelTraits& t = TraitsOf(b.Level);
   const int rx = tx - me.X, ry = ty - me.Y;
   const int slack = 3 + t.AimSlack;
   int lined = -1;
@@ -381,24 +405,27 @@ void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIn
   if (b.WiggleFrames > 0) {
     --b.WiggleFrames;
     b.Chosen = KeysForDirection(b.WiggleDirection);
-  } else if (b.Doing == Errand::Refuel) {
-    // The errand comes first; a shot on the way costs no time.
+  } else if (b.Doing == Errand::Refuel && (me.Energy < FightReserve || (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)))) {
+    // Turning its back on a tank in line gives it free shots: it fights
+    // back or steps aside first, and goes on when the line is gone.
     b.Driving = true;
-    b.Chosen = b.EnemyInSight && LineOfFireHeading(b, p, r, false) >= 0 ? KeyBit::Fire : 0;
+    b.Chosen = 0;
+  } else if (b.Doing == Errand::Refuel) {
   } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
     b.Driving = true;
     b.Chosen = 0;
   }
 }
 
-// A second without a move while it is not firing along a line that hits: it
+// A second without a move while it is not firing along a line that hits, nor
+// refuelling where it meant to: it
 // re-plans from where it stands, going round the place it could not enter
 // (unless the other tank stood there), and backs off a little.
-void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys) {
+void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys, bool resting) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Driving;
-  if (me.X != b.LastX || me.Y != b.LastY || shooting) {
+  if (me.X != b.LastX || me.Y != b.LastY || shooting || resting) {
     b.LastX = me.X;
     b.LastY = me.Y;
     b.LastProgress = b.Frame;
@@ -457,7 +484,7 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.PathAt = 0;
   b.Refuelling = false;
   b.EnemyKnown = b.EnemyInSight = b.LiningUp = false;
-  b.EnemyVX = b.EnemyVY = 0;
+  ForgetTrack(b.Track);
   b.ExploreCell = -1;
   b.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
@@ -504,11 +531,13 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     Decide(b, p, r, blocked);
   }
   uint8_t keys = b.Chosen;
+  bool resting = false;
   if (b.Driving) {
     const int16_t near = b.Doing != Errand::Hunt ? 4 : b.LiningUp ? 0 : 6;
     const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= near;
+    resting = there && b.Doing == Errand::Refuel;
     keys = uint8_t(keys | (there ? 0 : FollowPath(b, p, r)));
   }
-  CheckProgress(b, p, r, keys);
+  CheckProgress(b, p, r, keys, resting);
   return b.Keys = keys;
 }

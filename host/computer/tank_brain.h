@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "host/computer/path_search.h"
+#include "host/computer/prediction.h"
 #include "host/computer/trail.h"
 #include "host/options.h"
 
@@ -62,7 +63,10 @@ struct TankBrain {
   bool EnemyKnown = false;
   bool EnemyInSight = false;  // it shows this frame
   bool LiningUp = false;      // the goal is a place in the other tank's line of fire
-  int16_t EnemyX = 0, EnemyY = 0, EnemyVX = 0, EnemyVY = 0;
+  int16_t EnemyX = 0, EnemyY = 0;
+  EnemyTrack Track;           // its last few sightings, frame by frame
+  int16_t EnemyFacing = -1;   // the heading it has kept for EnemyFacingFrames frames in sight
+  uint32_t EnemyFacingFrames = 0;
   bool OtherBaseKnown = false;
   bool OtherBaseVisited = false;  // this round, while looking for the other tank
   bool WallSeen = false;      // a piece of the other base's wall, at (WallX, WallY)

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// Where the other tank has been seen in the last few frames, and where a shot
+// should go to meet it: a tank that keeps one way is led by its pace over
+// those frames; one that turns back and forth is met where it oscillates.
+struct EnemyTrack {
+  static constexpr int Frames = 8;
+  int16_t X[Frames] = {}, Y[Frames] = {};
+  int Count = 0, Newest = -1;
+};
+
+void ForgetTrack(EnemyTrack& t);
+// Each frame the other tank shows.
+void TrackSighting(EnemyTrack& t, int16_t x, int16_t y);
+// Where it is likely to be `frames` frames on (the newest sighting when there is only one).
+void PredictPosition(const EnemyTrack& t, int frames, int16_t& x, int16_t& y);
