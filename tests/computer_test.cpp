@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/computer/computer_player.h"
+#include "host/computer/prediction.h"
 #include "host/computer/sight.h"
 #include "host/computer/trail.h"
 #include "host/options.h"
@@ -167,6 +168,65 @@ TEST(ComputerPlayer, LadderSliceBeatsTheScriptsAndIsRepeatable) {
     EXPECT_EQ(four[i].MatchFrames, one[i].MatchFrames) << name;
     EXPECT_EQ(four[i].RoundsWonByHits, one[i].RoundsWonByHits) << name;
   }
+}
+
+// The aim point of a tank seen over a few frames: one that keeps a way is led
+// by its pace, one that shuffles back and forth is met where it oscillates
+// (a lead from its last step alone is always wrong for it).
+TEST(ComputerPrediction, LeadsASteadyTankAndMeetsAShufflerInTheMiddle) {
+  struct Case {
+    const char* Name;
+    std::vector<int16_t> Xs;
+    int Frames;
+    int16_t X;
+  };
+  const Case cases[] = {
+      {"still", {100, 100, 100, 100, 100}, 6, 100},
+      {"steady right", {100, 101, 102, 103, 104, 105, 106, 107}, 6, 113},
+      {"steady left", {107, 106, 105, 104, 103, 102, 101, 100}, 4, 96},
+      {"every frame", {100, 101, 100, 101, 100, 101, 100, 101}, 6, 101},
+      {"every two frames", {100, 101, 102, 101, 100, 101, 102, 101}, 6, 101},
+      {"three frames", {100, 101, 102, 103, 102, 101, 100, 101}, 6, 101},
+      {"one sighting", {100}, 6, 100},
+  };
+  for (const Case& c : cases) {
+    EnemyTrack t;
+    for (int16_t x : c.Xs) TrackSighting(t, x, 200);
+    int16_t x = 0, y = 0;
+    PredictPosition(t, c.Frames, x, y);
+    EXPECT_NEAR(x, c.X, 1) << c.Name;
+    EXPECT_EQ(y, 200) << c.Name;
+  }
+}
+
+// Tactics a person finds within a few matches, on worlds the levels were not
+// tuned on: a camper holding its entrance under fire (it walked into the line
+// round after round), a shuffler in its base (never fired at, or turned its
+// back on it going home while it was winning), and hard against hard (both
+// went home to repair together, round after round).
+TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
+  struct Case {
+    ComputerLevel Level;
+    Player Opponent;
+    int First, Worlds, MinWins;  // of 2 * Worlds matches
+  };
+  const Case cases[] = {
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 110, 4, 3},
+  };
+  for (const Case& c : cases) {
+    const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};
+    const PairingScore s = PlayLadder({pairing}, c.First, c.Worlds, 4)[0];
+    const std::string name = std::string(ComputerLevelName(c.Level)) + " vs " + ScriptName(c.Opponent.Kind);
+    EXPECT_GE(s.Wins, c.MinWins) << name;
+    EXPECT_EQ(s.Unfinished, 0) << name;
+    EXPECT_EQ(s.LongRounds, 0) << name;
+  }
+  const Pairing hard{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Hard, Script::None}};
+  const PairingScore s = PlayLadder({hard}, 100, 10, 4)[0];
+  EXPECT_EQ(s.LongRounds, 0);
+  EXPECT_LT(s.LongestRound, 3 * FramesPerMinute);
 }
 
 TEST(ComputerPlayer, SameSessionPlaysTheSameWay) {

@@ -229,7 +229,11 @@ uint8_t Diagonal(ScriptedTank& s, const Program& p, const RoundState& r) {
   else if (std::abs(other.Y - me.Y) < 8) dy = s.Away ? 1 : -1;
   else if (s.Away) (std::abs(other.X - me.X) > std::abs(other.Y - me.Y) ? dy : dx) *= -1;
   const uint8_t d = DirectionOf(dx, dy == 0 ? 1 : dy);
-  return uint8_t(KeysForDirection(d) | (TankMayStep(p, r, s.Player, d) ? 0 : KeyBit::Fire));
+  if (TankMayStep(p, r, s.Player, d)) return KeysForDirection(d);
+  // Against rock or a wall: the other diagonal next, and straight on where neither goes.
+  s.Hold = 16;
+  s.Away = int16_t(s.Away ^ 1);
+  return uint8_t(StepTowards(p, r, s.Player, other.X, other.Y) | KeyBit::Fire);
 }
 
 uint8_t HitAndRun(ScriptedTank& s, const Program& p, const RoundState& r) {
