@@ -163,8 +163,10 @@ ComputerRun Run(ComputerPlayers* computers, TimedInput* replay, bool pressMenuKe
 
 }  // namespace
 
-ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record) {
+ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record,
+                     DecisionClock* timing) {
   auto computers = std::make_unique<ComputerPlayers>(blue.Level, green.Level);
+  computers->Timing = timing;
   ScriptedTank scripts[3];
   const Player seats[3] = {{}, blue, green};
   for (int player = 1; player <= 2; ++player) {

@@ -38,26 +38,31 @@ void ScoreMatch(PairingScore& s, const Pairing& pairing, int world, int subjectS
   s.Sweeps += m.Wins[subjectSeat] == 3 && m.Wins[other] == 0 && byHits;
 }
 
-std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int first, int worlds, int threads) {
+std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int first, int worlds, int threads,
+                                     DecisionClock* timing) {
   std::vector<Job> jobs;
   for (int i = 0; i < int(pairings.size()); ++i)
     for (int w = first; w < first + worlds; ++w)
       for (int seat = 1; seat <= (pairings[size_t(i)].BothSeats() ? 2 : 1); ++seat) jobs.push_back(Job{i, w, seat});
   std::vector<ComputerMatch> results(jobs.size());
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  const int workers = std::max(1, threads);
+  std::vector<DecisionClock> clocks(timing ? size_t(workers) : 0);
+  auto work = [&](int worker) {
+    DecisionClock* clock = timing ? &clocks[size_t(worker)] : nullptr;
     for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
       const Job& job = jobs[j];
       const Pairing& p = pairings[size_t(job.Pairing)];
       const Player blue = job.SubjectSeat == 1 ? p.Subject : p.Opponent;
       const Player green = job.SubjectSeat == 1 ? p.Opponent : p.Subject;
-      const ComputerRun run = RunSeats(blue, green, LadderWorld(job.World), 1, LadderMatchLimit);
+      const ComputerRun run = RunSeats(blue, green, LadderWorld(job.World), 1, LadderMatchLimit, false, clock);
       if (!run.Matches.empty()) results[j] = run.Matches[0];
     }
   };
   std::vector<std::thread> pool;
-  for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(work);
+  for (int t = 0; t < workers; ++t) pool.emplace_back(work, t);
   for (std::thread& t : pool) t.join();
+  for (const DecisionClock& c : clocks) MergeDecisions(*timing, c);
   std::vector<PairingScore> scores(pairings.size());
   for (size_t j = 0; j < jobs.size(); ++j)
     ScoreMatch(scores[size_t(jobs[j].Pairing)], pairings[size_t(jobs[j].Pairing)], jobs[j].World, jobs[j].SubjectSeat,

@@ -27,7 +27,9 @@ struct PairingScore {
 // Adds one match, the subject at tank `subjectSeat`.
 void ScoreMatch(PairingScore& s, const Pairing& pairing, int world, int subjectSeat, const ComputerMatch& m);
 // Plays every pairing on worlds first .. first+worlds-1, at most `threads` matches at once.
-std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int first, int worlds, int threads);
+// With `timing`, every decision of every computer in every match is timed into it.
+std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int first, int worlds, int threads,
+                                     DecisionClock* timing = nullptr);
 // The levels against each other and each against every script.
 std::vector<Pairing> FullLadder();
 void PrintLadder(std::FILE* out, const std::vector<Pairing>& pairings, const std::vector<PairingScore>& scores,

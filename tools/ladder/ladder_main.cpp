@@ -2,10 +2,12 @@
 // levels against each other and against the scripted players on seeded
 // worlds FIRST .. FIRST+WORLDS-1 (by default 40 worlds the levels were not
 // tuned on) and prints the table; with LEVEL, only the lines where that
-// level is the subject.
+// level is the subject; then how long the computer's decisions took, all of
+// them in every match.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "tools/ladder/ladder.h"
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dredmole_ladder [WORLDS 1..1000] [THREADS 1..64] [FIRST 0..100000] [easy|normal|hard]\n");
     return 2;
   }
-  PrintLadder(stdout, pairings, PlayLadder(pairings, first, worlds, threads), first, worlds);
+  auto timing = std::make_unique<DecisionClock>();
+  PrintLadder(stdout, pairings, PlayLadder(pairings, first, worlds, threads, timing.get()), first, worlds);
+  std::printf("decisions %llu: p99 %d us, p99.9 %d us, worst %u us (%d threads at once)\n",
+              static_cast<unsigned long long>(timing->Decisions), DecisionPercentile(*timing, 0.99),
+              DecisionPercentile(*timing, 0.999), timing->WorstNanos / 1000, threads);
   return 0;
 }
