@@ -511,8 +511,9 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   const Tank& other = r.Tanks[3 - b.Player];
   if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
     b.BaseRoute = b.Way;
+  const bool threat = b.EnemyKnown && b.Doing != Errand::Explore;
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
-                           t.Knows == Sight::WholeMap ? nullptr : b.Seen};
+                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.EnemyX : int16_t(-1), b.EnemyY};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);
