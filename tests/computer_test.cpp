@@ -201,9 +201,11 @@ TEST(ComputerPrediction, LeadsASteadyTankAndMeetsAShufflerInTheMiddle) {
 
 // Tactics a person finds within a few matches, on worlds the levels were not
 // tuned on: a camper holding its entrance under fire (it walked into the line
-// round after round), a shuffler in its base (never fired at, or turned its
-// back on it going home while it was winning), and hard against hard (both
-// went home to repair together, round after round).
+// round after round), a camper that fires at what its view shows (met at the
+// entrance, inside its view), a hit-and-run tank (it drove up the tunnel in
+// its line), a wall-sitter beside its entrance (it fired for ever at the edge
+// of a fidgeting tank) and hard against hard (both went home to repair
+// together, round after round).
 TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
   struct Case {
     ComputerLevel Level;
@@ -213,7 +215,9 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
   const Case cases[] = {
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
-      {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 110, 4, 3},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Blind}, 100, 6, 9},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 100, 6, 11},
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};

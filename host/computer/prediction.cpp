@@ -1,5 +1,6 @@
 #include "host/computer/prediction.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/computer/steps_apart.h"
@@ -14,6 +15,17 @@ void TrackSighting(EnemyTrack& t, int16_t x, int16_t y) {
   t.X[t.Newest] = x;
   t.Y[t.Newest] = y;
   if (t.Count < EnemyTrack::Frames) ++t.Count;
+}
+
+int TrackedSpread(const EnemyTrack& t) {
+  if (t.Count == 0) return 0;
+  int x0 = t.X[t.Newest], x1 = x0, y0 = t.Y[t.Newest], y1 = y0;
+  for (int i = 0; i < t.Count; ++i) {
+    const int k = (t.Newest - i + EnemyTrack::Frames) % EnemyTrack::Frames;
+    x0 = std::min<int>(x0, t.X[k]), x1 = std::max<int>(x1, t.X[k]);
+    y0 = std::min<int>(y0, t.Y[k]), y1 = std::max<int>(y1, t.Y[k]);
+  }
+  return std::max(x1 - x0, y1 - y0);
 }
 
 void PredictPosition(const EnemyTrack& t, int frames, int16_t& x, int16_t& y) {

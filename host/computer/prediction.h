@@ -13,5 +13,8 @@ struct EnemyTrack {
 void ForgetTrack(EnemyTrack& t);
 // Each frame the other tank shows.
 void TrackSighting(EnemyTrack& t, int16_t x, int16_t y);
+// The width of the ground it has kept to over the frames kept: a few pixels
+// for a tank holding its place, however it fidgets.
+int TrackedSpread(const EnemyTrack& t);
 // Where it is likely to be `frames` frames on (the newest sighting when there is only one).
 void PredictPosition(const EnemyTrack& t, int frames, int16_t& x, int16_t& y);

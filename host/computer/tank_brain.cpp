@@ -15,10 +15,10 @@
 namespace {
 
 constexpr LevelTraits Levels[4] = {
-    {1, 0, Sight::WholeMap, false, 0, 0, false},     // unused: a person drives
-    {6, 120, Sight::OwnView, false, 3, 90, false},   // easy
-    {2, 250, Sight::BothViews, false, 0, 170, true}, // normal
-    {1, 400, Sight::WholeMap, true, 0, 300, true},   // hard
+    {1, 0, Sight::WholeMap, false, 0, false},     // unused: a person drives
+    {6, 120, Sight::OwnView, false, 90, false},   // easy
+    {2, 250, Sight::BothViews, false, 170, true}, // normal
+    {1, 400, Sight::WholeMap, true, 300, true},   // hard
 };
 
 constexpr int16_t FullShield = 11400, HitDamage = 1792;
@@ -43,11 +43,18 @@ constexpr uint32_t ReplanFrames = 90;
 constexpr int16_t GoalMoved = 16;
 // A second without moving while it means to: the way is shut, or it has
 // nothing useful to do where it stands.
-constexpr uint32_t StuckFrames = 18;
+constexpr uint32_t StuckFrames = 18, CirclingFrames = 91;
 // Shots at dirt this close carve this much of it away.
 constexpr int16_t CarveRange = 60, CarvedDirt = 8;
 // Close to the other tank it heads for a line of fire, not for the tank.
-constexpr int16_t LineUpRange = 40, NearestShot = 8;
+constexpr int16_t LineUpRange = 48, NearestShot = 8;
+// A tank inside its base is reached only along the lines through its
+// entrances: it is met from further out along them, where its first shots
+// take longer to come and its view may not reach.
+constexpr int PreferredRange = 32, NearerCost = 2, HeldPlace = 2;
+// The line it heads for holds against others a little better, or it would
+// go back and forth between two as the other tank stirs.
+constexpr int KeepLine = 24;
 // An unseen cell this far off is outside the view, so reaching it shows new ground.
 constexpr int ExploreBeyond = 40;
 
@@ -109,9 +116,11 @@ constexpr int AimedLine = 4 * WallReach;
 // (the rays from it up to rock, a wall or more dirt than shots carve away,
 // not nearer than a shot needs) where the tank fits facing it. Unseen ground
 // is thought open.
-bool LineUpGoal(const TankBrain& b, const RoundState& r, const Tank& me, const WorldMap& known,
+bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMap& known,
                 const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
+  int line = -1;
   int bestGap = 1 << 30;
+  const bool holed = InsideBase(r.Tanks[3 - b.Player], b.EnemyX, b.EnemyY) && TrackedSpread(b.Track) <= HeldPlace;
   for (uint8_t d = 0; d < 8; ++d) {
     const int dx = DirectionDX[d], dy = DirectionDY[d];
     int dirt = 0;
@@ -125,10 +134,13 @@ bool LineUpGoal(const TankBrain& b, const RoundState& r, const Tank& me, const W
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
       const bool aimedAlong = d == b.EnemyFacing && b.EnemyFacingFrames >= AimedFrames;
-      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) + (aimedAlong ? AimedLine : 0);
-      if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y);
+      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
+                      (aimedAlong ? AimedLine : 0) + (holed ? NearerCost * std::max(0, PreferredRange - k) : 0) -
+                      (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
+      if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }
+  b.LineDirection = int8_t(line);
   return bestGap != 1 << 30;
 }
 
@@ -240,11 +252,12 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.GoalY = byWall ? b.WallY : base.BaseY;
     b.SweepHeld = false;
   } else if (b.EnemyKnown) {
+    b.LiningUp = b.Doing == Errand::Hunt && b.LiningUp;  // its goal is a place in line it may keep
     b.Doing = Errand::Hunt;
-    b.GoalX = b.EnemyX;
-    b.GoalY = b.EnemyY;
-    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange &&
-                 LineUpGoal(b, r, me, known, blocked, b.GoalX, b.GoalY);
+    int16_t gx = b.EnemyX, gy = b.EnemyY;
+    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange && LineUpGoal(b, r, me, known, blocked, gx, gy);
+    b.GoalX = gx;
+    b.GoalY = gy;
     b.SweepHeld = false;
   } else {
     b.Doing = Errand::Explore;
@@ -319,7 +332,7 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
-int HeadingThatHits(const TankBrain& b, const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
                     int16_t range, bool turns);
 
 // A heading along which a shot fired now would reach the other tank: the
@@ -333,18 +346,19 @@ int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r,
   if (t.Leads) {
     int16_t tx, ty;
     PredictPosition(b.Track, range / 4 + 1, tx, ty);
-    const int d = HeadingThatHits(b, p, me, other, tx, ty, range, turns);
+    const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
     if (d >= 0 || (tx == b.EnemyX && ty == b.EnemyY)) return d;
   }
-  return HeadingThatHits(b, p, me, other, b.EnemyX, b.EnemyY, range, turns);
+  return HeadingThatHits(p, me, other, b.EnemyX, b.EnemyY, range, turns);
 }
 
 // A heading along which a shot reaches a tank at (tx, ty): the current one first.
-int HeadingThatHits(const TankBrain& b, const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
                     int16_t range, bool turns) {
-  const LevelTraits& t = TraitsOf(b.Level);
   const int rx = tx - me.X, ry = ty - me.Y;
-  const int slack = 3 + t.AimSlack;
+  // A line that meets only the edge of the footprint misses once the tank
+  // stirs by a pixel: it fires only along one that passes near its middle.
+  const int slack = 2;
   int lined = -1;
   for (uint8_t d = 0; d < 8; ++d) {
     const bool ahead = d == me.Direction;
@@ -425,13 +439,24 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Driving;
-  if (me.X != b.LastX || me.Y != b.LastY || shooting || resting) {
+  // Moving, but round and round: five seconds driving without coming nearer
+  // a goal that stays put is as stuck as standing still.
+  const int16_t gap = Cheb(b.GoalX - me.X, b.GoalY - me.Y);
+  if (!b.Driving || resting || gap < b.NearestGap || Cheb(b.GoalX - b.NearestGoalX, b.GoalY - b.NearestGoalY) > GoalMoved) {
+    b.NearestGap = gap;
+    b.NearestGoalX = b.GoalX;
+    b.NearestGoalY = b.GoalY;
+    b.NearestAt = b.Frame;
+  }
+  const bool circling = b.Frame - b.NearestAt > CirclingFrames;
+  if (!circling && (me.X != b.LastX || me.Y != b.LastY || shooting || resting)) {
     b.LastX = me.X;
     b.LastY = me.Y;
     b.LastProgress = b.Frame;
     return;
   }
-  if (b.Frame - b.LastProgress <= StuckFrames) return;
+  if (!circling && b.Frame - b.LastProgress <= StuckFrames) return;
+  b.NearestAt = b.Frame;
   if (keys & KeyBit::Directions) {
     const uint8_t d = DirectionOf(((keys & KeyBit::Right) != 0) - ((keys & KeyBit::Left) != 0),
                                   ((keys & KeyBit::Down) != 0) - ((keys & KeyBit::Up) != 0));
@@ -494,6 +519,8 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.TrailAt = b.RouteAt = -1;
   b.TopUpDue = false;
   b.LastProgress = 0;
+  b.NearestGap = 0x7FFF;
+  b.NearestAt = 0;
   b.WiggleFrames = 0;
   // Its own dice, thrown the same way whenever the same match is played.
   b.Rng = uint32_t(me.BaseX) * 40503u ^ uint32_t(me.BaseY) << 16 ^ uint32_t(other.BaseX) * 69069u ^

@@ -25,7 +25,6 @@ struct LevelTraits {
   int16_t SearchBudget;  // lattice nodes its path search expands per frame
   Sight Knows;
   bool Leads;            // aims where a moving target will be when the shot gets there
-  int16_t AimSlack;      // also fires when the target is this many pixels off the line
   int16_t FireRange;     // pixels
   bool Dodges;
 };
@@ -63,6 +62,7 @@ struct TankBrain {
   bool EnemyKnown = false;
   bool EnemyInSight = false;  // it shows this frame
   bool LiningUp = false;      // the goal is a place in the other tank's line of fire
+  int8_t LineDirection = -1;  // which of its eight lines, from it
   int16_t EnemyX = 0, EnemyY = 0;
   EnemyTrack Track;           // its last few sightings, frame by frame
   int16_t EnemyFacing = -1;   // the heading it has kept for EnemyFacingFrames frames in sight
@@ -85,6 +85,8 @@ struct TankBrain {
   Trail BaseRoute;            // how it came to the other base when it first found it this match
   int16_t RouteAt = -1;       // the point of that it heads for, or -1
   uint32_t LastProgress = 0;
+  int16_t NearestGap = 0, NearestGoalX = 0, NearestGoalY = 0;  // the nearest it has come to its goal
+  uint32_t NearestAt = 0;
   int16_t WiggleFrames = 0;
   uint8_t WiggleDirection = 0;
   uint32_t Rng = 1;
