@@ -52,9 +52,10 @@ uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
   if (!Seen(k, nx, ny)) return uint16_t(DirtStep + extra);
   if (!TankFits(*k.Blocked, nx, ny, d)) return 0;
   const FrontSample& f = Front[d];
+  const uint16_t line = OnLineOfFire(k, nx, ny) ? InLineStep : 0;
   for (int i = 0; i < 3; ++i)
-    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra);
-  return uint16_t(ClearStep + extra + (OnLineOfFire(k, nx, ny) ? InLineStep : 0));
+    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra + line);
+  return uint16_t(ClearStep + extra + line);
 }
 
 uint16_t Heuristic(int32_t node, int32_t goal) {

@@ -51,7 +51,7 @@ constexpr int16_t LineUpRange = 48, NearestShot = 8;
 // A tank inside its base is reached only along the lines through its
 // entrances: it is met from further out along them, where its first shots
 // take longer to come and its view may not reach.
-constexpr int PreferredRange = 32, NearerCost = 2, HeldPlace = 2;
+constexpr int PreferredRange = 32, NearerCost = 2, HeldPlace = 2, HoldsLines = 6;
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
 constexpr int KeepLine = 24;
@@ -538,7 +538,8 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   const Tank& other = r.Tanks[3 - b.Player];
   if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
     b.BaseRoute = b.Way;
-  const bool threat = b.EnemyKnown && b.Doing != Errand::Explore;
+  // Lines held from one place are gone round; a moving tank's lines move with it.
+  const bool threat = b.EnemyKnown && b.Doing != Errand::Explore && TrackedSpread(b.Track) <= HoldsLines;
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
                            t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.EnemyX : int16_t(-1), b.EnemyY};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
