@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
   }
   auto timing = std::make_unique<DecisionClock>();
   PrintLadder(stdout, pairings, PlayLadder(pairings, first, worlds, threads, timing.get()), first, worlds);
-  std::printf("decisions %llu: p99 %d us, p99.9 %d us, worst %u us (%d threads at once)\n",
+  std::printf("decisions %llu: p99 %d us, p99.9 %d us, p99.99 %d us, worst %u us (%d threads at once)\n",
               static_cast<unsigned long long>(timing->Decisions), DecisionPercentile(*timing, 0.99),
-              DecisionPercentile(*timing, 0.999), timing->WorstNanos / 1000, threads);
+              DecisionPercentile(*timing, 0.999), DecisionPercentile(*timing, 0.9999), timing->WorstNanos / 1000,
+              threads);
   return 0;
 }
