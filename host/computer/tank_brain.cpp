@@ -393,18 +393,34 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
   return true;
 }
 
-// Steps out of the way of a shot on its way, when there is open ground beside.
+// Out of the way of a shot that would hit it, at the last moment open ground
+// beside lets it leave the shot's path before the shot gets there: the other
+// tank, which sees the line go, has to see it again before it fires again,
+// and the computer, back in line, fires first.
+constexpr int DodgeSteps = 4, BaseMends = 11;
 bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
   if (!TraitsOf(b.Level).Dodges) return false;
   const Tank& me = r.Tanks[b.Player];
   const Threat threat = ShotThreat(p, r, b.Player, me.X, me.Y, 12);
-  if (threat.Frames < 5) return false;
+  if (threat.Frames < 0) return false;
+  // A tank at its base mends while the computer is out of its line: there it trades shots.
+  const Tank& other = r.Tanks[3 - b.Player];
+  if (b.EnemyInSight && Cheb(other.X - other.BaseX, other.Y - other.BaseY) < BaseMends) return false;
+  // The first frame of a new heading only turns the tank unless it moved in the last one.
+  const int turning = me.DirectionHeld ? 0 : 1;
   for (uint8_t turn : {uint8_t(2), uint8_t(6)}) {
     const uint8_t d = uint8_t((threat.Direction + turn) & 7);
-    const uint8_t c = ProbeObstacle(p, int16_t(me.X + DirectionDX[d]), int16_t(me.Y + DirectionDY[d]), d);
-    if ((c == 0 || c == 2) && TankMayStep(p, r, b.Player, d)) {
-      keys = KeysForDirection(d);
-      return true;
+    if (!TankMayStep(p, r, b.Player, d)) continue;
+    for (int k = 1; k <= DodgeSteps && k + turning < threat.Frames; ++k) {
+      const int16_t x = int16_t(me.X + k * DirectionDX[d]), y = int16_t(me.Y + k * DirectionDY[d]);
+      const uint8_t c = ProbeObstacle(p, x, y, d);
+      if (c != 0 && c != 2) break;  // no digging: it would take three frames a pixel
+      if (ShotPasses(p, threat.X, threat.Y, threat.Direction, x, y, 4 * (threat.Frames + 1))) {
+        // At the last moment, so that it fires as long as it may first.
+        if (k + turning + TraitsOf(b.Level).ReactFrames < threat.Frames - 1) return false;
+        keys = KeysForDirection(d);
+        return true;
+      }
     }
   }
   return false;
@@ -419,13 +435,13 @@ void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIn
   if (b.WiggleFrames > 0) {
     --b.WiggleFrames;
     b.Chosen = KeysForDirection(b.WiggleDirection);
-  } else if (b.Doing == Errand::Refuel && (me.Energy < FightReserve || (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)))) {
+  } else if (b.Doing == Errand::Refuel && !Dodge(b, p, r, b.Chosen) && (me.Energy < FightReserve || !Engage(b, p, r, b.Chosen))) {
     // Turning its back on a tank in line gives it free shots: it fights
     // back or steps aside first, and goes on when the line is gone.
     b.Driving = true;
     b.Chosen = 0;
   } else if (b.Doing == Errand::Refuel) {
-  } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
+  } else if (!Dodge(b, p, r, b.Chosen) && !Engage(b, p, r, b.Chosen)) {
     b.Driving = true;
     b.Chosen = 0;
   }
