@@ -10,6 +10,29 @@ void ForgetTrack(EnemyTrack& t) {
   t.Newest = -1;
 }
 
+void ForgetEnemy(EnemyView& v) {
+  v.Known = v.InSight = false;
+  ForgetTrack(v.Track);
+  v.Facing = -1;
+  v.FacingFrames = 0;
+}
+
+void SeeEnemy(EnemyView& v, bool inSight, int16_t x, int16_t y, int16_t direction) {
+  v.InSight = inSight;
+  if (!inSight) {
+    ForgetTrack(v.Track);
+    v.Facing = -1;
+    v.FacingFrames = 0;
+    return;
+  }
+  TrackSighting(v.Track, x, y);
+  v.FacingFrames = direction == v.Facing ? v.FacingFrames + 1 : 0;
+  v.Facing = direction;
+  v.X = x;
+  v.Y = y;
+  v.Known = true;
+}
+
 void TrackSighting(EnemyTrack& t, int16_t x, int16_t y) {
   t.Newest = (t.Newest + 1) % EnemyTrack::Frames;
   t.X[t.Newest] = x;

@@ -76,19 +76,10 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   if (t.Knows != Sight::WholeMap) LookAt(b, p.World, mine);
   if (t.Knows == Sight::OwnView && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
-  b.EnemyInSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
-  if (b.EnemyInSight) TrackSighting(b.Track, other.X, other.Y);
-  else ForgetTrack(b.Track);
-  if (!b.EnemyInSight || other.Direction != b.EnemyFacing) b.EnemyFacingFrames = 0;
-  else ++b.EnemyFacingFrames;
-  b.EnemyFacing = b.EnemyInSight ? other.Direction : int16_t(-1);
-  if (b.EnemyInSight) {
-    b.EnemyX = other.X;
-    b.EnemyY = other.Y;
-    b.EnemyKnown = true;
-  } else if (b.EnemyKnown && Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) < 12) {
-    b.EnemyKnown = false;  // it was last seen here and has gone
-  }
+  const bool inSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
+  SeeEnemy(b.Enemy, inSight, other.X, other.Y, other.Direction);
+  if (!inSight && b.Enemy.Known && Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) < 12)
+    b.Enemy.Known = false;  // it was last seen here and has gone
   if (!b.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
     b.OtherBaseKnown = true;
     std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), WholeCell);
@@ -120,12 +111,12 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
                 const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
   int line = -1;
   int bestGap = 1 << 30;
-  const bool holed = InsideBase(r.Tanks[3 - b.Player], b.EnemyX, b.EnemyY) && TrackedSpread(b.Track) <= HeldPlace;
+  const bool holed = InsideBase(r.Tanks[3 - b.Player], b.Enemy.X, b.Enemy.Y) && TrackedSpread(b.Enemy.Track) <= HeldPlace;
   for (uint8_t d = 0; d < 8; ++d) {
     const int dx = DirectionDX[d], dy = DirectionDY[d];
     int dirt = 0;
     for (int k = 4; k <= LineUpRange; ++k) {
-      const int x = b.EnemyX + dx * k, y = b.EnemyY + dy * k;
+      const int x = b.Enemy.X + dx * k, y = b.Enemy.Y + dy * k;
       if (x < 8 || x >= WorldWidth - 8 || y < 8 || y >= WorldHeight - 8) break;
       const bool seen = CellSeen(b, x, y);
       if (seen && PixelBlocked(blocked, x, y)) break;
@@ -133,7 +124,7 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
-      const bool aimedAlong = d == b.EnemyFacing && b.EnemyFacingFrames >= AimedFrames;
+      const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
                       (aimedAlong ? AimedLine : 0) + (holed ? NearerCost * std::max(0, PreferredRange - k) : 0) -
                       (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
@@ -189,7 +180,7 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const int needOther = b.OtherBaseKnown || b.WallSeen ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
   // Only the levels that see the other tank's panel know its shield; as many
   // hits left as the other tank is not losing (and two equal tanks do not both go home).
-  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && HitsLeft(other) <= HitsLeft(me);
+  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.Enemy.Known && HitsLeft(other) <= HitsLeft(me);
   // The top-up is for the way past its base: once past, the trip is not worth it.
   if (b.TopUpDue && b.SweepDir * (me.X - me.BaseX) > TopUpNear) b.TopUpDue = false;
   if (me.Energy < std::min(needOwn, needOther)) {
@@ -198,7 +189,7 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
     const bool own = needOwn <= needOther || (needOwn <= needOther + 600 && me.Energy + 600 >= needOwn);
     b.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
   } else if ((me.Shield < RepairBelow && !winning) ||
-             (!b.EnemyKnown && me.Energy < TopUpBelow &&
+             (!b.Enemy.Known && me.Energy < TopUpBelow &&
               (b.TopUpDue || Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear))) {
     b.Refuelling = true;
     b.RefuelAt = b.Player;
@@ -251,11 +242,11 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.GoalX = byWall ? b.WallX : base.BaseX;
     b.GoalY = byWall ? b.WallY : base.BaseY;
     b.SweepHeld = false;
-  } else if (b.EnemyKnown) {
+  } else if (b.Enemy.Known) {
     b.LiningUp = b.Doing == Errand::Hunt && b.LiningUp;  // its goal is a place in line it may keep
     b.Doing = Errand::Hunt;
-    int16_t gx = b.EnemyX, gy = b.EnemyY;
-    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange && LineUpGoal(b, r, me, known, blocked, gx, gy);
+    int16_t gx = b.Enemy.X, gy = b.Enemy.Y;
+    b.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange && LineUpGoal(b, r, me, known, blocked, gx, gy);
     b.GoalX = gx;
     b.GoalY = gy;
     b.SweepHeld = false;
@@ -341,15 +332,15 @@ int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r,
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  const int16_t range = Cheb(b.EnemyX - me.X, b.EnemyY - me.Y);
+  const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
   if (range > t.FireRange) return -1;
   if (t.Leads) {
     int16_t tx, ty;
-    PredictPosition(b.Track, range / 4 + 1, tx, ty);
+    PredictPosition(b.Enemy.Track, range / 4 + 1, tx, ty);
     const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
-    if (d >= 0 || (tx == b.EnemyX && ty == b.EnemyY)) return d;
+    if (d >= 0 || (tx == b.Enemy.X && ty == b.Enemy.Y)) return d;
   }
-  return HeadingThatHits(p, me, other, b.EnemyX, b.EnemyY, range, turns);
+  return HeadingThatHits(p, me, other, b.Enemy.X, b.Enemy.Y, range, turns);
 }
 
 // A heading along which a shot reaches a tank at (tx, ty): the current one first.
@@ -379,7 +370,7 @@ int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t
 
 // Fire when the other tank is in line (turning to it first), else nothing.
 bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!b.EnemyInSight) return false;
+  if (!b.Enemy.InSight) return false;
   const Tank& me = r.Tanks[b.Player];
   const int d = LineOfFireHeading(b, p, r, true);
   if (d < 0) return false;
@@ -387,7 +378,7 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
     keys = KeysForDirection(uint8_t(d));  // turn first: the shot leaves along the heading before the keys turn it
     return true;
   }
-  const int16_t range = Cheb(b.EnemyX - me.X, b.EnemyY - me.Y);
+  const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
   const bool closes = range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
   keys = uint8_t(KeyBit::Fire | (closes ? KeysForDirection(uint8_t(d)) : 0));
   return true;
@@ -405,7 +396,7 @@ bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
   if (threat.Frames < 0) return false;
   // A tank at its base mends while the computer is out of its line: there it trades shots.
   const Tank& other = r.Tanks[3 - b.Player];
-  if (b.EnemyInSight && Cheb(other.X - other.BaseX, other.Y - other.BaseY) < BaseMends) return false;
+  if (b.Enemy.InSight && Cheb(other.X - other.BaseX, other.Y - other.BaseY) < BaseMends) return false;
   // The first frame of a new heading only turns the tank unless it moved in the last one.
   const int turning = me.DirectionHeld ? 0 : 1;
   for (uint8_t turn : {uint8_t(2), uint8_t(6)}) {
@@ -524,8 +515,8 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.HavePath = false;
   b.PathAt = 0;
   b.Refuelling = false;
-  b.EnemyKnown = b.EnemyInSight = b.LiningUp = false;
-  ForgetTrack(b.Track);
+  ForgetEnemy(b.Enemy);
+  b.LiningUp = false;
   b.ExploreCell = -1;
   b.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
@@ -555,9 +546,9 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
     b.BaseRoute = b.Way;
   // Lines held from one place are gone round; a moving tank's lines move with it.
-  const bool threat = b.EnemyKnown && b.Doing != Errand::Explore && TrackedSpread(b.Track) <= HoldsLines;
+  const bool threat = b.Enemy.Known && b.Doing != Errand::Explore && TrackedSpread(b.Enemy.Track) <= HoldsLines;
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
-                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.EnemyX : int16_t(-1), b.EnemyY};
+                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);

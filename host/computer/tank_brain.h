@@ -59,14 +59,9 @@ struct TankBrain {
   int PathAt = 0;
   bool Refuelling = false;
   int16_t RefuelAt = 0;       // player whose base it refuels at
-  bool EnemyKnown = false;
-  bool EnemyInSight = false;  // it shows this frame
   bool LiningUp = false;      // the goal is a place in the other tank's line of fire
   int8_t LineDirection = -1;  // which of its eight lines, from it
-  int16_t EnemyX = 0, EnemyY = 0;
-  EnemyTrack Track;           // its last few sightings, frame by frame
-  int16_t EnemyFacing = -1;   // the heading it has kept for EnemyFacingFrames frames in sight
-  uint32_t EnemyFacingFrames = 0;
+  EnemyView Enemy;            // the other tank as it has shown
   bool OtherBaseKnown = false;
   bool OtherBaseVisited = false;  // this round, while looking for the other tank
   bool WallSeen = false;      // a piece of the other base's wall, at (WallX, WallY)
