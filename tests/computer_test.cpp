@@ -204,7 +204,8 @@ TEST(ComputerPrediction, LeadsASteadyTankAndMeetsAShufflerInTheMiddle) {
 // round after round), a camper that fires at what its view shows (met at the
 // entrance, inside its view), a hit-and-run tank (it drove up the tunnel in
 // its line), a wall-sitter beside its entrance (it fired for ever at the edge
-// of a fidgeting tank) and hard against hard (both went home to repair
+// of a fidgeting tank), a tank shuffling in the middle of its base (met
+// close by, where it fired first) and hard against hard (both went home to repair
 // together, round after round).
 TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
   struct Case {
@@ -217,7 +218,8 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Blind}, 100, 6, 9},
-      {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 100, 6, 10, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 100, 6, 12},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 100, 40, 48},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
   };
   for (const Case& c : cases) {

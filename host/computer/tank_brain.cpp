@@ -48,10 +48,10 @@ constexpr uint32_t StuckFrames = 18, CirclingFrames = 91;
 constexpr int16_t CarveRange = 60, CarvedDirt = 8;
 // Close to the other tank it heads for a line of fire, not for the tank.
 constexpr int16_t LineUpRange = 48, NearestShot = 8;
-// A tank inside its base is reached only along the lines through its
-// entrances: it is met from further out along them, where its first shots
-// take longer to come and its view may not reach.
-constexpr int PreferredRange = 32, NearerCost = 2, HeldPlace = 2, HoldsLines = 6;
+// A tank holding the middle of its base is reached only along the lines
+// through its entrances: it is met from further out along them, where its
+// first shots take longer to come and its view may not reach.
+constexpr int PreferredRange = 32, NearerCost = 2, HeldPlace = 6, HoldsLines = 6;
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
 constexpr int KeepLine = 24;
@@ -111,7 +111,9 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
                 const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
   int line = -1;
   int bestGap = 1 << 30;
-  const bool holed = InsideBase(r.Tanks[3 - b.Player], b.Enemy.X, b.Enemy.Y) && TrackedSpread(b.Enemy.Track) <= HeldPlace;
+  const Tank& other = r.Tanks[3 - b.Player];
+  const bool holed = Cheb(b.Enemy.X - other.BaseX, b.Enemy.Y - other.BaseY) <= HeldPlace &&
+                     TrackedSpread(b.Enemy.Track) <= HeldPlace;
   for (uint8_t d = 0; d < 8; ++d) {
     const int dx = DirectionDX[d], dy = DirectionDY[d];
     int dirt = 0;
