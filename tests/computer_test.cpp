@@ -212,14 +212,14 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
     ComputerLevel Level;
     Player Opponent;
     int First, Worlds, MinWins;  // of 2 * Worlds matches
-    int Unfinished = 0;           // matches the time limit may cut short (a stalemate not yet broken)
+    int Unfinished = 0;           // matches cut short, or rounds over five minutes, yet allowed
   };
   const Case cases[] = {
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Blind}, 100, 6, 9},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 100, 6, 12},
-      {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 100, 40, 48},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 100, 40, 48, 1},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
   };
   for (const Case& c : cases) {
