@@ -51,7 +51,9 @@ constexpr int16_t LineUpRange = 48, NearestShot = 8;
 // A tank holding the middle of its base is reached only along the lines
 // through its entrances: it is met from further out along them, where its
 // first shots take longer to come and its view may not reach.
-constexpr int PreferredRange = 32, NearerCost = 2, HeldPlace = 6, HoldsLines = 6;
+// A level that looks less often wants the longer flight to answer in time.
+constexpr int NearerCost = 2, HeldPlace = 6, HoldsLines = 6;
+int PreferredRange(const LevelTraits& t) { return std::min(40, 28 + 4 * t.ReactFrames); }
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
 constexpr int KeepLine = 24;
@@ -128,7 +130,7 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
       const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
-                      (aimedAlong ? AimedLine : 0) + (holed ? NearerCost * std::max(0, PreferredRange - k) : 0) -
+                      (aimedAlong ? AimedLine : 0) + (holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0) -
                       (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
