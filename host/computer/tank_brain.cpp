@@ -44,6 +44,7 @@ constexpr int16_t GoalMoved = 16;
 // A second without moving while it means to: the way is shut, or it has
 // nothing useful to do where it stands.
 constexpr uint32_t StuckFrames = 18, CirclingFrames = 91;
+constexpr int16_t CirclingReach = 6;
 // Shots at dirt this close carve this much of it away.
 constexpr int16_t CarveRange = 60, CarvedDirt = 8;
 // Close to the other tank it heads for a line of fire, not for the tank.
@@ -51,9 +52,12 @@ constexpr int16_t LineUpRange = 48, NearestShot = 8;
 // A tank holding the middle of its base is reached only along the lines
 // through its entrances: it is met from further out along them, where its
 // first shots take longer to come and its view may not reach.
-// A level that looks less often wants the longer flight to answer in time.
-constexpr int NearerCost = 2, HeldPlace = 6, HoldsLines = 6;
-int PreferredRange(const LevelTraits& t) { return std::min(40, 28 + 4 * t.ReactFrames); }
+// A level that looks less often wants the longer flight to answer in time,
+// but one that sees only its own view stays where that view shows the tank.
+constexpr int NearerCost = 2, HeldPlace = 6, HoldsLines = 6, OwnViewReach = 30;
+int PreferredRange(const LevelTraits& t) {
+  return t.Knows == Sight::OwnView ? OwnViewReach : std::min(40, 28 + 4 * t.ReactFrames);
+}
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
 constexpr int KeepLine = 24;
@@ -450,16 +454,18 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Driving;
-  // Moving, but round and round: five seconds driving without coming nearer
-  // a goal that stays put is as stuck as standing still.
-  const int16_t gap = Cheb(b.GoalX - me.X, b.GoalY - me.Y);
-  if (!b.Driving || resting || gap < b.NearestGap || Cheb(b.GoalX - b.NearestGoalX, b.GoalY - b.NearestGoalY) > GoalMoved) {
-    b.NearestGap = gap;
-    b.NearestGoalX = b.GoalX;
-    b.NearestGoalY = b.GoalY;
-    b.NearestAt = b.Frame;
+  // Moving, but round and round: five seconds driving within a few pixels
+  // of one place is as stuck as standing still.
+  if (!b.Driving || resting || Cheb(me.X - b.AnchorX, me.Y - b.AnchorY) > CirclingReach) {
+    b.AnchorX = me.X;
+    b.AnchorY = me.Y;
+    b.AnchorAt = b.Frame;
+    b.AnchorMoves = 0;
+  } else if (me.X != b.LastX || me.Y != b.LastY) {
+    ++b.AnchorMoves;
   }
-  const bool circling = b.Frame - b.NearestAt > CirclingFrames;
+  // (Standing still there is the other rule's.)
+  const bool circling = b.Frame - b.AnchorAt > CirclingFrames && b.AnchorMoves > int(CirclingFrames / 3);
   if (!circling && (me.X != b.LastX || me.Y != b.LastY || shooting || resting)) {
     b.LastX = me.X;
     b.LastY = me.Y;
@@ -467,7 +473,7 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
     return;
   }
   if (!circling && b.Frame - b.LastProgress <= StuckFrames) return;
-  b.NearestAt = b.Frame;
+  b.AnchorAt = b.Frame;
   if (keys & KeyBit::Directions) {
     const uint8_t d = DirectionOf(((keys & KeyBit::Right) != 0) - ((keys & KeyBit::Left) != 0),
                                   ((keys & KeyBit::Down) != 0) - ((keys & KeyBit::Up) != 0));
@@ -530,8 +536,10 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.TrailAt = b.RouteAt = -1;
   b.TopUpDue = false;
   b.LastProgress = 0;
-  b.NearestGap = 0x7FFF;
-  b.NearestAt = 0;
+  b.AnchorX = me.X;
+  b.AnchorY = me.Y;
+  b.AnchorAt = 0;
+  b.AnchorMoves = 0;
   b.WiggleFrames = 0;
   // Its own dice, thrown the same way whenever the same match is played.
   b.Rng = uint32_t(me.BaseX) * 40503u ^ uint32_t(me.BaseY) << 16 ^ uint32_t(other.BaseX) * 69069u ^

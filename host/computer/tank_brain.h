@@ -80,8 +80,9 @@ struct TankBrain {
   Trail BaseRoute;            // how it came to the other base when it first found it this match
   int16_t RouteAt = -1;       // the point of that it heads for, or -1
   uint32_t LastProgress = 0;
-  int16_t NearestGap = 0, NearestGoalX = 0, NearestGoalY = 0;  // the nearest it has come to its goal
-  uint32_t NearestAt = 0;
+  int16_t AnchorX = 0, AnchorY = 0;  // where it has kept near since AnchorAt, driving
+  uint32_t AnchorAt = 0;
+  int16_t AnchorMoves = 0;
   int16_t WiggleFrames = 0;
   uint8_t WiggleDirection = 0;
   uint32_t Rng = 1;
