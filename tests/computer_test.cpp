@@ -235,6 +235,10 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
   // every shot standing, and won 67 of 80).
   const Pairing levels{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Normal, Script::None}};
   EXPECT_GE(PlayLadder({levels}, 100, 40, 4)[0].Wins, 72);
+  // On world 104 hard went to and fro beside its base for two minutes, its
+  // goal flipping between two points of its trail, and ran dry.
+  const Pairing easy{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Easy, Script::None}};
+  EXPECT_EQ(PlayLadder({easy}, 104, 1, 2)[0].SubjectDry, 0);
   const Pairing hard{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Hard, Script::None}};
   const PairingScore s = PlayLadder({hard}, 100, 10, 4)[0];
   EXPECT_EQ(s.LongRounds, 0);
