@@ -143,6 +143,24 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
   return bestGap != 1 << 30;
 }
 
+// Whether (x, y) lies in the line of fire along ray d from the other tank.
+bool InRay(const TankBrain& b, int d, int x, int y) {
+  const int rx = x - b.Enemy.X, ry = y - b.Enemy.Y, dx = DirectionDX[d], dy = DirectionDY[d];
+  const int along = dx != 0 ? rx * dx : ry * dy;
+  const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
+  return along > 0 && off <= 3;
+}
+
+// Whether shots of the other tank fly out along its ray d now: the line is
+// under fire until they have passed, so it waits beside it.
+bool ShotsAlong(const TankBrain& b, const RoundState& r, int d) {
+  for (int s = 1; s <= ShotSlots; ++s) {
+    const Shot& shot = r.Shots[3 - b.Player][s];
+    if (shot.X != -1 && (shot.Direction & 7) == d && InRay(b, d, shot.X, shot.Y)) return true;
+  }
+  return false;
+}
+
 // Energy for the way home: straight through dirt, or back along its trail.
 int HomeCost(const TankBrain& b, const Tank& me) {
   return std::min(EnergyPerPixelHome * Cheb(me.X - me.BaseX, me.Y - me.BaseY),
@@ -396,15 +414,13 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
 // beside lets it leave the shot's path before the shot gets there: the other
 // tank, which sees the line go, has to see it again before it fires again,
 // and the computer, back in line, fires first.
-constexpr int DodgeSteps = 4, BaseMends = 11;
+constexpr int DodgeSteps = 4;
+constexpr int16_t MaxWait = 18;
 bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!TraitsOf(b.Level).Dodges) return false;
+  if (!TraitsOf(b.Level).Dodges || b.Committed) return false;
   const Tank& me = r.Tanks[b.Player];
   const Threat threat = ShotThreat(p, r, b.Player, me.X, me.Y, 12);
   if (threat.Frames < 0) return false;
-  // A tank at its base mends while the computer is out of its line: there it trades shots.
-  const Tank& other = r.Tanks[3 - b.Player];
-  if (b.Enemy.InSight && Cheb(other.X - other.BaseX, other.Y - other.BaseY) < BaseMends) return false;
   // The first frame of a new heading only turns the tank unless it moved in the last one.
   const int turning = me.DirectionHeld ? 0 : 1;
   for (uint8_t turn : {uint8_t(2), uint8_t(6)}) {
@@ -527,6 +543,8 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.Refuelling = false;
   ForgetEnemy(b.Enemy);
   b.LiningUp = false;
+  b.Waited = 0;
+  b.Committed = false;
   b.ExploreCell = -1;
   b.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
@@ -584,7 +602,23 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     const int16_t near = b.Doing != Errand::Hunt ? 4 : b.LiningUp ? 0 : 6;
     const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= near;
     resting = there && b.Doing == Errand::Refuel;
-    keys = uint8_t(keys | (there ? 0 : FollowPath(b, p, r)));
+    uint8_t step = there ? 0 : FollowPath(b, p, r);
+    // Beside the line it heads for, while the other tank's shots fly along it:
+    // it steps in once they have passed (a second at most), and fires first.
+    bool waits = false;
+    if (step && b.Doing == Errand::Hunt && b.LiningUp && b.Enemy.InSight && b.LineDirection >= 0 &&
+        !b.Committed && b.Waited < MaxWait && !InRay(b, b.LineDirection, me.X, me.Y) && ShotsAlong(b, r, b.LineDirection)) {
+      const uint8_t d = DirectionOf(((step & KeyBit::Right) != 0) - ((step & KeyBit::Left) != 0),
+                                    ((step & KeyBit::Down) != 0) - ((step & KeyBit::Up) != 0));
+      waits = InRay(b, b.LineDirection, me.X + DirectionDX[d], me.Y + DirectionDY[d]);
+    }
+    // A stream that does not stop for a second is not waited out: it goes in
+    // and trades shots, stepping aside no more, while it lines up there.
+    if (b.Waited >= MaxWait) b.Committed = true;
+    if (!b.LiningUp) b.Committed = false;
+    b.Waited = waits ? int16_t(b.Waited + 1) : 0;
+    if (waits) step = 0, resting = true;
+    keys = uint8_t(keys | step);
   }
   CheckProgress(b, p, r, keys, resting);
   return b.Keys = keys;

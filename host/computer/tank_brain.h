@@ -61,6 +61,8 @@ struct TankBrain {
   int16_t RefuelAt = 0;       // player whose base it refuels at
   bool LiningUp = false;      // the goal is a place in the other tank's line of fire
   int8_t LineDirection = -1;  // which of its eight lines, from it
+  int16_t Waited = 0;         // frames it has waited beside that line for shots to pass
+  bool Committed = false;     // the shots never stopped: it trades them there
   EnemyView Enemy;            // the other tank as it has shown
   bool OtherBaseKnown = false;
   bool OtherBaseVisited = false;  // this round, while looking for the other tank
