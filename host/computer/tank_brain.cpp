@@ -151,12 +151,15 @@ bool InRay(const TankBrain& b, int d, int x, int y) {
   return along > 0 && off <= 3;
 }
 
-// Whether shots of the other tank fly out along its ray d now: the line is
-// under fire until they have passed, so it waits beside it.
+// Whether shots of the other tank fly out along its ray d now (those its
+// level may see): the line is under fire until they have passed.
 bool ShotsAlong(const TankBrain& b, const RoundState& r, int d) {
+  const bool ownView = TraitsOf(b.Level).Knows == Sight::OwnView;
+  const ViewBox mine = ViewAround(r.Tanks[b.Player]);
   for (int s = 1; s <= ShotSlots; ++s) {
     const Shot& shot = r.Shots[3 - b.Player][s];
-    if (shot.X != -1 && (shot.Direction & 7) == d && InRay(b, d, shot.X, shot.Y)) return true;
+    if (shot.X == -1 || (shot.Direction & 7) != d || !InRay(b, d, shot.X, shot.Y)) continue;
+    if (!ownView || InView(mine, shot.X, shot.Y)) return true;
   }
   return false;
 }
