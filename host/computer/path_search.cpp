@@ -54,7 +54,7 @@ uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
   const FrontSample& f = Front[d];
   const uint16_t line = OnLineOfFire(k, nx, ny) ? InLineStep : 0;
   for (int i = 0; i < 3; ++i)
-    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra + line);
+    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra + (k.ThreatHolds ? line : 0));
   return uint16_t(ClearStep + extra + line);
 }
 

@@ -579,9 +579,10 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
     b.BaseRoute = b.Way;
   // Lines held from one place are gone round; a moving tank's lines move with it.
-  const bool threat = b.Enemy.Known && b.Doing != Errand::Explore && TrackedSpread(b.Enemy.Track) <= HoldsLines;
+  const bool threat = b.Enemy.Known && b.Doing != Errand::Explore;
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
-                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y};
+                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
+                           TrackedSpread(b.Enemy.Track) <= HoldsLines};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);
