@@ -133,9 +133,9 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
       const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
+      const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
-                      (aimedAlong ? AimedLine : 0) + (holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0) -
-                      (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
+                      (aimedAlong ? AimedLine : 0) + nearer - (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }
@@ -275,7 +275,8 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.LiningUp = b.Doing == Errand::Hunt && b.LiningUp;  // its goal is a place in line it may keep
     b.Doing = Errand::Hunt;
     int16_t gx = b.Enemy.X, gy = b.Enemy.Y;
-    b.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange && LineUpGoal(b, r, me, known, blocked, gx, gy);
+    b.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange &&
+                 LineUpGoal(b, r, me, known, blocked, gx, gy);
     b.GoalX = gx;
     b.GoalY = gy;
     b.SweepHeld = false;
@@ -352,26 +353,6 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
-int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
-                    int16_t range, bool turns);
-
-// A heading along which a shot fired now would reach the other tank: the
-// current one first, else the first the tank may turn to; -1 when none.
-int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
-  const LevelTraits& t = TraitsOf(b.Level);
-  const Tank& me = r.Tanks[b.Player];
-  const Tank& other = r.Tanks[3 - b.Player];
-  const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
-  if (range > t.FireRange) return -1;
-  if (t.Leads) {
-    int16_t tx, ty;
-    PredictPosition(b.Enemy.Track, range / 4 + 1, tx, ty);
-    const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
-    if (d >= 0 || (tx == b.Enemy.X && ty == b.Enemy.Y)) return d;
-  }
-  return HeadingThatHits(p, me, other, b.Enemy.X, b.Enemy.Y, range, turns);
-}
-
 // A heading along which a shot reaches a tank at (tx, ty): the current one first.
 int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
                     int16_t range, bool turns) {
@@ -395,6 +376,23 @@ int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t
     lined = d;
   }
   return lined;
+}
+
+// A heading along which a shot fired now would reach the other tank: the
+// current one first, else the first the tank may turn to; -1 when none.
+int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
+  const LevelTraits& t = TraitsOf(b.Level);
+  const Tank& me = r.Tanks[b.Player];
+  const Tank& other = r.Tanks[3 - b.Player];
+  const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
+  if (range > t.FireRange) return -1;
+  if (t.Leads) {
+    int16_t tx, ty;
+    PredictPosition(b.Enemy.Track, range / 4 + 1, tx, ty);
+    const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
+    if (d >= 0 || (tx == b.Enemy.X && ty == b.Enemy.Y)) return d;
+  }
+  return HeadingThatHits(p, me, other, b.Enemy.X, b.Enemy.Y, range, turns);
 }
 
 // Fire when the other tank is in line (turning to it first), else nothing.
@@ -453,7 +451,8 @@ void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIn
   if (b.WiggleFrames > 0) {
     --b.WiggleFrames;
     b.Chosen = KeysForDirection(b.WiggleDirection);
-  } else if (b.Doing == Errand::Refuel && !Dodge(b, p, r, b.Chosen) && (me.Energy < FightReserve || !Engage(b, p, r, b.Chosen))) {
+  } else if (b.Doing == Errand::Refuel && !Dodge(b, p, r, b.Chosen) &&
+             (me.Energy < FightReserve || !Engage(b, p, r, b.Chosen))) {
     // Turning its back on a tank in line gives it free shots: it fights
     // back or steps aside first, and goes on when the line is gone.
     b.Driving = true;
@@ -611,7 +610,8 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     // it steps in once they have passed (a second at most), and fires first.
     bool waits = false;
     if (step && b.Doing == Errand::Hunt && b.LiningUp && b.Enemy.InSight && b.LineDirection >= 0 &&
-        !b.Committed && b.Waited < MaxWait && !InRay(b, b.LineDirection, me.X, me.Y) && ShotsAlong(b, r, b.LineDirection)) {
+        !b.Committed && b.Waited < MaxWait && !InRay(b, b.LineDirection, me.X, me.Y) &&
+        ShotsAlong(b, r, b.LineDirection)) {
       const uint8_t d = DirectionOf(((step & KeyBit::Right) != 0) - ((step & KeyBit::Left) != 0),
                                     ((step & KeyBit::Down) != 0) - ((step & KeyBit::Up) != 0));
       waits = InRay(b, b.LineDirection, me.X + DirectionDX[d], me.Y + DirectionDY[d]);

@@ -139,7 +139,9 @@ int EntranceSide(const RoundState& r, int16_t player) {
 }
 uint8_t EntranceHeading(const RoundState& r, int16_t player) { return EntranceSide(r, player) < 0 ? 0 : 4; }
 
-bool AtOwnBase(const Tank& me, int reach) { return std::abs(me.X - me.BaseX) <= reach && std::abs(me.Y - me.BaseY) <= reach; }
+bool AtOwnBase(const Tank& me, int reach) {
+  return std::abs(me.X - me.BaseX) <= reach && std::abs(me.Y - me.BaseY) <= reach;
+}
 
 // Low on energy or worn, a person goes home and stays till full again.
 bool GoHomeFirst(ScriptedTank& s, const Program& p, const RoundState& r, uint8_t& keys) {
@@ -169,7 +171,8 @@ uint8_t Rusher(ScriptedTank& s, const Program& p, const RoundState& r) {
   const Tank& me = r.Tanks[player];
   const Tank& other = r.Tanks[3 - player];
   uint8_t keys = 0;
-  if (Cheb(me.X - other.BaseX, me.Y - other.BaseY) > 2) return uint8_t(StepTowards(p, r, player, other.BaseX, other.BaseY) | KeyBit::Fire);
+  if (Cheb(me.X - other.BaseX, me.Y - other.BaseY) > 2)
+    return uint8_t(StepTowards(p, r, player, other.BaseX, other.BaseY) | KeyBit::Fire);
   if (FireAlongLine(s, p, r, keys)) return keys;
   return Face(me, other.Y < me.Y ? 0 : 4, false);
 }
