@@ -222,6 +222,10 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 100, 6, 12},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 100, 40, 76, 1},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Shuffler}, 100, 40, 36},
+      // A long way to a tank fidgeting in its base: the search for it started over
+      // whenever the tank stirred, and never ended.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Jiggler}, 129, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Patrol}, 129, 1, 2},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
   };
   for (const Case& c : cases) {

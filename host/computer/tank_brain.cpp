@@ -40,7 +40,7 @@ constexpr int16_t FightReserve = 800;
 // uses some 7,000).
 constexpr int16_t TopUpBelow = 10000, TopUpNear = 48;
 constexpr uint32_t ReplanFrames = 90;
-constexpr int16_t GoalMoved = 16;
+constexpr int16_t GoalMoved = 16, GoalMovedFar = 48;
 // A second without moving while it means to: the way is shut, or it has
 // nothing useful to do where it stands.
 constexpr uint32_t StuckFrames = 18, CirclingFrames = 91;
@@ -298,7 +298,10 @@ void Plan(TankBrain& b, const Tank& me) {
 }
 
 void KeepPlanCurrent(TankBrain& b, const Tank& me) {
-  const bool moved = Cheb(b.GoalX - b.PlannedX, b.GoalY - b.PlannedY) > GoalMoved;
+  // A long search under way is not started over for a goal that has only
+  // stirred (a tank going round its base), or it would never end.
+  const int16_t moves = b.Search.Running && b.Doing == Errand::Hunt && !b.LiningUp ? GoalMovedFar : GoalMoved;
+  const bool moved = Cheb(b.GoalX - b.PlannedX, b.GoalY - b.PlannedY) > moves;
   const bool stale = b.Frame - b.PlannedAt > ReplanFrames;
   if (moved || (!b.Search.Running && (!b.HavePath || stale))) Plan(b, me);
 }
@@ -502,8 +505,11 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
   // A place in line that gave no shot is not tried again this round.
   if (b.LiningUp && Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 1) AvoidNode(b.Search, NodeAt(b.GoalX, b.GoalY));
   // A search under way already starts from near here; starting it over would
-  // never let it end, unless it is for a goal given up since.
-  if (!b.Search.Running || b.Search.Goal != NodeAt(b.GoalX, b.GoalY)) {
+  // never let it end, unless it is for a goal given up since (a tank that
+  // fidgets moves the goal a little every frame: that is not giving it up).
+  const int32_t goal = b.Search.Goal;
+  const int16_t gone = b.Doing == Errand::Hunt && !b.LiningUp ? GoalMoved : 0;
+  if (!b.Search.Running || Cheb(NodeX(goal) - b.GoalX, NodeY(goal) - b.GoalY) > gone) {
     Plan(b, me);
     b.HavePath = false;
   }
