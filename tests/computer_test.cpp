@@ -226,6 +226,9 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // whenever the tank stirred, and never ended.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Jiggler}, 129, 1, 2},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Patrol}, 129, 1, 2},
+      // A tank far off that moves up and down as the computer does: its way
+      // flipped from one entrance of its own base to the other for ever.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 113, 4, 4, 1},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
   };
   for (const Case& c : cases) {

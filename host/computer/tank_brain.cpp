@@ -274,7 +274,12 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
   } else if (b.Enemy.Known) {
     b.LiningUp = b.Doing == Errand::Hunt && b.LiningUp;  // its goal is a place in line it may keep
     b.Doing = Errand::Hunt;
-    int16_t gx = b.Enemy.X, gy = b.Enemy.Y;
+    // Far off, a tank that stirs back and forth is headed for where it was
+    // until it has gone well away: the way to it would flip with every stir.
+    const bool keep = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LineUpRange &&
+                      Cheb(b.Enemy.X - b.HuntX, b.Enemy.Y - b.HuntY) <= GoalMovedFar;
+    if (!keep) b.HuntX = b.Enemy.X, b.HuntY = b.Enemy.Y;
+    int16_t gx = b.HuntX, gy = b.HuntY;
     b.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange &&
                  LineUpGoal(b, r, me, known, blocked, gx, gy);
     b.GoalX = gx;
@@ -550,6 +555,7 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.PathAt = 0;
   b.Refuelling = false;
   ForgetEnemy(b.Enemy);
+  b.HuntX = b.HuntY = -1000;
   b.LiningUp = false;
   b.Waited = 0;
   b.Committed = false;

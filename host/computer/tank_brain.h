@@ -64,6 +64,7 @@ struct TankBrain {
   int16_t Waited = 0;         // frames it has waited beside that line for shots to pass
   bool Committed = false;     // the shots never stopped: it trades them there
   EnemyView Enemy;            // the other tank as it has shown
+  int16_t HuntX = -1000, HuntY = -1000;  // where it heads while the other tank is far off
   bool OtherBaseKnown = false;
   bool OtherBaseVisited = false;  // this round, while looking for the other tank
   bool WallSeen = false;      // a piece of the other base's wall, at (WallX, WallY)
