@@ -67,7 +67,7 @@ void BM_ComputerDecision(benchmark::State& state) {
   TankBrain& b = *rig.Brain;
   for (auto _ : state) {
     if (!b.Search.Running) b.PlannedAt = 0, b.Frame += 1000;
-    b.LastProgress = b.Frame;  // the tank does not move here, which is not being stuck
+    b.LastProgress = b.AnchorAt = b.Frame;  // the tank does not move here, which is not being stuck
     benchmark::DoNotOptimize(DecideKeys(b, p, rig.Round, *rig.Blocked[1]));
   }
 }

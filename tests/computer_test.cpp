@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/computer/computer_player.h"
+#include "host/computer/prediction.h"
 #include "host/computer/sight.h"
 #include "host/computer/trail.h"
 #include "host/options.h"
@@ -167,6 +168,88 @@ TEST(ComputerPlayer, LadderSliceBeatsTheScriptsAndIsRepeatable) {
     EXPECT_EQ(four[i].MatchFrames, one[i].MatchFrames) << name;
     EXPECT_EQ(four[i].RoundsWonByHits, one[i].RoundsWonByHits) << name;
   }
+}
+
+// The aim point of a tank seen over a few frames: one that keeps a way is led
+// by its pace, one that shuffles back and forth is met where it oscillates
+// (a lead from its last step alone is always wrong for it).
+TEST(ComputerPrediction, LeadsASteadyTankAndMeetsAShufflerInTheMiddle) {
+  struct Case {
+    const char* Name;
+    std::vector<int16_t> Xs;
+    int Frames;
+    int16_t X;
+  };
+  const Case cases[] = {
+      {"still", {100, 100, 100, 100, 100}, 6, 100},
+      {"steady right", {100, 101, 102, 103, 104, 105, 106, 107}, 6, 113},
+      {"steady left", {107, 106, 105, 104, 103, 102, 101, 100}, 4, 96},
+      {"every frame", {100, 101, 100, 101, 100, 101, 100, 101}, 6, 101},
+      {"every two frames", {100, 101, 102, 101, 100, 101, 102, 101}, 6, 101},
+      {"three frames", {100, 101, 102, 103, 102, 101, 100, 101}, 6, 101},
+      {"one sighting", {100}, 6, 100},
+  };
+  for (const Case& c : cases) {
+    EnemyTrack t;
+    for (int16_t x : c.Xs) TrackSighting(t, x, 200);
+    int16_t x = 0, y = 0;
+    PredictPosition(t, c.Frames, x, y);
+    EXPECT_NEAR(x, c.X, 1) << c.Name;
+    EXPECT_EQ(y, 200) << c.Name;
+  }
+}
+
+// Tactics a person finds within a few matches, on worlds the levels were not
+// tuned on: a camper holding its entrance under fire (it walked into the line
+// round after round), a camper that fires at what its view shows (met at the
+// entrance, inside its view), a hit-and-run tank (it drove up the tunnel in
+// its line), a wall-sitter beside its entrance (it fired for ever at the edge
+// of a fidgeting tank), a tank shuffling in the middle of its base (it walked
+// into the line while its shots flew along it, and traded them from behind)
+// and hard against hard (both went home to repair
+// together, round after round).
+TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
+  struct Case {
+    ComputerLevel Level;
+    Player Opponent;
+    int First, Worlds, MinWins;  // of 2 * Worlds matches
+    int Unfinished = 0;           // matches cut short, or rounds over five minutes, yet allowed
+  };
+  const Case cases[] = {
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::Camper}, 100, 6, 10},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Blind}, 100, 6, 9},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 100, 6, 12},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Shuffler}, 100, 40, 76, 1},
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::Shuffler}, 100, 40, 36},
+      // A long way to a tank fidgeting in its base: the search for it started over
+      // whenever the tank stirred, and never ended.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Jiggler}, 129, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Patrol}, 129, 1, 2},
+      // A tank far off that moves up and down as the computer does: its way
+      // flipped from one entrance of its own base to the other for ever.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 113, 4, 4, 1},
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
+  };
+  for (const Case& c : cases) {
+    const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};
+    const PairingScore s = PlayLadder({pairing}, c.First, c.Worlds, 4)[0];
+    const std::string name = std::string(ComputerLevelName(c.Level)) + " vs " + ScriptName(c.Opponent.Kind);
+    EXPECT_GE(s.Wins, c.MinWins) << name;
+    EXPECT_LE(s.Unfinished, c.Unfinished) << name;
+    EXPECT_LE(s.LongRounds, c.Unfinished) << name;
+  }
+  // Hard beats normal in at least 80% of the held-out matches.
+  const Pairing levels{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Normal, Script::None}};
+  EXPECT_GE(PlayLadder({levels}, 100, 40, 4)[0].Wins, 64);
+  // On world 104 hard went to and fro beside its base for two minutes, its
+  // goal flipping between two points of its trail, and ran dry.
+  const Pairing easy{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Easy, Script::None}};
+  EXPECT_EQ(PlayLadder({easy}, 104, 1, 2)[0].SubjectDry, 0);
+  const Pairing hard{Player{ComputerLevel::Hard, Script::None}, Player{ComputerLevel::Hard, Script::None}};
+  const PairingScore s = PlayLadder({hard}, 100, 10, 4)[0];
+  EXPECT_EQ(s.LongRounds, 0);
+  EXPECT_LT(s.LongestRound, 3 * FramesPerMinute);
 }
 
 TEST(ComputerPlayer, SameSessionPlaysTheSameWay) {

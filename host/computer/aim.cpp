@@ -65,7 +65,7 @@ Threat ShotThreat(const Program& p, const RoundState& r, int16_t player, int16_t
       if (px < 0 || px >= WorldWidth || py < 0 || py >= WorldHeight) break;
       if (Distance(p, int16_t(std::abs(px - x)), int16_t(std::abs(py - y))) < 4) {
         const int16_t frames = int16_t(step / 4 + 1);
-        if (out.Frames < 0 || frames < out.Frames) out = Threat{frames, uint8_t(shot.Direction & 7)};
+        if (out.Frames < 0 || frames < out.Frames) out = Threat{frames, uint8_t(shot.Direction & 7), shot.X, shot.Y};
         break;
       }
       const uint8_t colour = GetWorldPixel(p.World, px, py);
@@ -75,4 +75,11 @@ Threat ShotThreat(const Program& p, const RoundState& r, int16_t player, int16_t
     }
   }
   return out;
+}
+
+bool ShotPasses(const Program& p, int16_t sx, int16_t sy, uint8_t direction, int16_t x, int16_t y, int steps) {
+  const int16_t dx = DirectionDX[direction & 7], dy = DirectionDY[direction & 7];
+  for (int k = 1; k <= steps; ++k)
+    if (Distance(p, int16_t(std::abs(sx + k * dx - x)), int16_t(std::abs(sy + k * dy - y))) < 4) return false;
+  return true;
 }

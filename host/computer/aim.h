@@ -24,7 +24,11 @@ LineOfFire TraceShot(const Program& p, int16_t x, int16_t y, uint8_t direction, 
 struct Threat {
   int16_t Frames = -1;
   uint8_t Direction = 0;
+  int16_t X = 0, Y = 0;  // where the shot is now
 };
+// Whether a shot at (sx, sy) flying in `direction` passes a tank at (x, y)
+// closer than it takes to hit within `steps` pixels of its way.
+bool ShotPasses(const Program& p, int16_t sx, int16_t sy, uint8_t direction, int16_t x, int16_t y, int steps);
 Threat ShotThreat(const Program& p, const RoundState& r, int16_t player, int16_t x, int16_t y, int16_t horizon);
 
 // The direction 0..7 of the step (dx, dy), each -1, 0 or 1, not both 0.

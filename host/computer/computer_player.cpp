@@ -1,5 +1,7 @@
 #include "host/computer/computer_player.h"
 
+#include <chrono>
+
 #include "host/script.h"
 #include "state/keyboard_state.h"
 #include "state/program.h"
@@ -59,6 +61,15 @@ void BetweenFrames(ComputerPlayers& c, const HostRunner& runner, const Program& 
     TapKey(c, SpaceKey, runner.Clock + 1);
     c.ScreenSince = runner.Clock;
   }
+}
+
+uint8_t TimedDecision(ComputerPlayers& c, int player, const Program& g, const RoundState& r) {
+  if (!c.Timing) return DecideKeys(*c.Brains[player], g, r, *c.Blocked);
+  const auto start = std::chrono::steady_clock::now();
+  const uint8_t keys = DecideKeys(*c.Brains[player], g, r, *c.Blocked);
+  const auto took = std::chrono::steady_clock::now() - start;
+  AddDecision(*c.Timing, uint32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()));
+  return keys;
 }
 
 }  // namespace
@@ -126,7 +137,7 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
   FrameTick = round->LastTick;
   CountBlockedRows(*Blocked, game->World, BlockedRowsPerFrame);
   for (int player = 1; player <= 2; ++player) {
-    if (Brains[player]) SendKeys(*this, player, DecideKeys(*Brains[player], *game, *round, *Blocked), runner.Clock + 1);
+    if (Brains[player]) SendKeys(*this, player, TimedDecision(*this, player, *game, *round), runner.Clock + 1);
     else if (Deciders[player]) SendKeys(*this, player, Deciders[player]->Decide(*game, *round), runner.Clock + 1);
   }
 }

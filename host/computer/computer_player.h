@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/computer/blocked_index.h"
+#include "host/computer/decision_clock.h"
 #include "host/computer/tank_brain.h"
 #include "host/options.h"
 #include "host/runner.h"
@@ -33,6 +34,7 @@ struct ComputerPlayers : TimedInput, SessionWatcher {
   std::unique_ptr<BlockedIndex> Blocked;
   std::unique_ptr<TankBrain> Brains[3];
   KeyDecider* Deciders[3] = {};  // set by the caller for a tank no brain drives
+  DecisionClock* Timing = nullptr;  // set by a tool that measures the decisions
   uint8_t Held[3] = {};  // the keys of each player that are down, as sent
 
   struct KeyChange {

@@ -33,6 +33,18 @@ bool IsDirt(const WorldMap& w, int x, int y) {
   return ObstacleClass[GetWorldPixel(w, int16_t(x), int16_t(y))] == 1;
 }
 
+// Open ground in a line of the other tank's fire, within the reach of a shot
+// that still leaves time to see it: dearer than digging a way beside it.
+constexpr uint16_t InLineStep = 8;
+constexpr int LineReach = 200, LineNear = 4;
+bool OnLineOfFire(const TerrainKnowledge& k, int x, int y) {
+  if (k.ThreatX < 0) return false;
+  const int dx = x - k.ThreatX, dy = y - k.ThreatY;
+  const int ax = std::abs(dx), ay = std::abs(dy), far = std::max(ax, ay);
+  if (far > LineReach || far < LineNear) return false;
+  return ax <= 3 || ay <= 3 || std::abs(ax - ay) <= 4;
+}
+
 // The cost of the step onto (nx, ny) in direction d, or 0 when the tank may
 // not make it: the move rule asks only whether the footprint fits there.
 uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
@@ -40,9 +52,10 @@ uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
   if (!Seen(k, nx, ny)) return uint16_t(DirtStep + extra);
   if (!TankFits(*k.Blocked, nx, ny, d)) return 0;
   const FrontSample& f = Front[d];
+  const uint16_t line = OnLineOfFire(k, nx, ny) ? InLineStep : 0;
   for (int i = 0; i < 3; ++i)
-    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra);
-  return uint16_t(ClearStep + extra);
+    if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra + (k.ThreatHolds ? line : 0));
+  return uint16_t(ClearStep + extra + line);
 }
 
 uint16_t Heuristic(int32_t node, int32_t goal) {

@@ -21,6 +21,11 @@ struct TerrainKnowledge {
   const WorldMap* World = nullptr;
   const BlockedIndex* Blocked = nullptr;
   const uint8_t* Seen = nullptr;  // [CellRows * CellColumns], nonzero: seen
+  // The other tank, where known (x < 0: not): open ground on its lines of
+  // fire costs more, so the way runs beside them and crosses them late; when
+  // it holds one place, so does dirt there (the tunnel behind opens the line).
+  int16_t ThreatX = -1, ThreatY = -1;
+  bool ThreatHolds = false;
 };
 
 // An A* search over the tank centres that prefers tunnels (a clear step costs a

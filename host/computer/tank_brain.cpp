@@ -15,13 +15,13 @@
 namespace {
 
 constexpr LevelTraits Levels[4] = {
-    {1, 0, Sight::WholeMap, false, 0, 0, false},     // unused: a person drives
-    {6, 120, Sight::OwnView, false, 3, 90, false},   // easy
-    {2, 250, Sight::BothViews, false, 0, 170, true}, // normal
-    {1, 400, Sight::WholeMap, true, 0, 300, true},   // hard
+    {1, 0, Sight::WholeMap, false, 0, false},     // unused: a person drives
+    {6, 120, Sight::OwnView, false, 90, false},   // easy
+    {2, 250, Sight::BothViews, false, 170, true}, // normal
+    {1, 400, Sight::WholeMap, true, 300, true},   // hard
 };
 
-constexpr int16_t FullShield = 11400;
+constexpr int16_t FullShield = 11400, HitDamage = 1792;
 constexpr int16_t Refuelled = 11000;
 // Energy for the way back: about the cost of a pixel dug (three frames), or
 // of a pixel driven along its own track (one frame), with room to spare.
@@ -32,20 +32,35 @@ constexpr int TrailStride = 3, TrailSaves = 200;
 // The way it took to the other base is kept once it comes this near.
 constexpr int16_t RouteNear = 40;
 // After three hits without repair it goes home, unless the other tank is worse off.
-constexpr int16_t RepairBelow = FullShield - 3 * 1792;
+constexpr int16_t RepairBelow = FullShield - 3 * HitDamage;
+// On its way to refuel it still fights a tank in line while this much is left.
+constexpr int16_t FightReserve = 800;
 // Looking for the other tank, it tops up when it passes its base this low:
 // a few seconds there spare a trip back later (a sweep across the whole map
 // uses some 7,000).
 constexpr int16_t TopUpBelow = 10000, TopUpNear = 48;
 constexpr uint32_t ReplanFrames = 90;
-constexpr int16_t GoalMoved = 16;
+constexpr int16_t GoalMoved = 16, GoalMovedFar = 48;
 // A second without moving while it means to: the way is shut, or it has
 // nothing useful to do where it stands.
-constexpr uint32_t StuckFrames = 18;
+constexpr uint32_t StuckFrames = 18, CirclingFrames = 91;
+constexpr int16_t CirclingReach = 6;
 // Shots at dirt this close carve this much of it away.
 constexpr int16_t CarveRange = 60, CarvedDirt = 8;
 // Close to the other tank it heads for a line of fire, not for the tank.
-constexpr int16_t LineUpRange = 40, NearestShot = 8;
+constexpr int16_t LineUpRange = 48, NearestShot = 8;
+// A tank holding the middle of its base is reached only along the lines
+// through its entrances: it is met from further out along them, where its
+// first shots take longer to come and its view may not reach.
+// A level that looks less often wants the longer flight to answer in time,
+// but one that sees only its own view stays where that view shows the tank.
+constexpr int NearerCost = 2, HeldPlace = 6, HoldsLines = 6, OwnViewReach = 30;
+int PreferredRange(const LevelTraits& t) {
+  return t.Knows == Sight::OwnView ? OwnViewReach : std::min(40, 28 + 4 * t.ReactFrames);
+}
+// The line it heads for holds against others a little better, or it would
+// go back and forth between two as the other tank stirs.
+constexpr int KeepLine = 24;
 // An unseen cell this far off is outside the view, so reaching it shows new ground.
 constexpr int ExploreBeyond = 40;
 
@@ -67,16 +82,10 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   if (t.Knows != Sight::WholeMap) LookAt(b, p.World, mine);
   if (t.Knows == Sight::OwnView && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
-  b.EnemyInSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
-  if (b.EnemyInSight) {
-    b.EnemyVX = b.EnemyKnown ? int16_t(std::clamp(other.X - b.EnemyX, -1, 1)) : 0;
-    b.EnemyVY = b.EnemyKnown ? int16_t(std::clamp(other.Y - b.EnemyY, -1, 1)) : 0;
-    b.EnemyX = other.X;
-    b.EnemyY = other.Y;
-    b.EnemyKnown = true;
-  } else if (b.EnemyKnown && Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) < 12) {
-    b.EnemyKnown = false;  // it was last seen here and has gone
-  }
+  const bool inSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
+  SeeEnemy(b.Enemy, inSight, other.X, other.Y, other.Direction);
+  if (!inSight && b.Enemy.Known && Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) < 12)
+    b.Enemy.Known = false;  // it was last seen here and has gone
   if (!b.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
     b.OtherBaseKnown = true;
     std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), WholeCell);
@@ -95,30 +104,64 @@ int WallsBetween(const TankBrain& b, const RoundState& r, const Tank& me, int x,
   return (InsideBase(me, x, y) != InsideBase(me, me.X, me.Y)) + otherWalls;
 }
 constexpr int WallDetour = 2 * WallReach;
+// Facing one way this long, the other tank is holding that line: going round
+// to another (through the far entrance of a base) is worth this many pixels.
+constexpr uint32_t AimedFrames = 18;
+constexpr int AimedLine = 4 * WallReach;
 
 // Near the other tank: the closest place on one of its eight lines of fire
 // (the rays from it up to rock, a wall or more dirt than shots carve away,
 // not nearer than a shot needs) where the tank fits facing it. Unseen ground
 // is thought open.
-bool LineUpGoal(const TankBrain& b, const RoundState& r, const Tank& me, const WorldMap& known,
+bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMap& known,
                 const BlockedIndex& blocked, int16_t& gx, int16_t& gy) {
+  int line = -1;
   int bestGap = 1 << 30;
+  const Tank& other = r.Tanks[3 - b.Player];
+  const bool holed = Cheb(b.Enemy.X - other.BaseX, b.Enemy.Y - other.BaseY) <= HeldPlace &&
+                     TrackedSpread(b.Enemy.Track) <= HeldPlace;
   for (uint8_t d = 0; d < 8; ++d) {
     const int dx = DirectionDX[d], dy = DirectionDY[d];
     int dirt = 0;
     for (int k = 4; k <= LineUpRange; ++k) {
-      const int x = b.EnemyX + dx * k, y = b.EnemyY + dy * k;
+      const int x = b.Enemy.X + dx * k, y = b.Enemy.Y + dy * k;
       if (x < 8 || x >= WorldWidth - 8 || y < 8 || y >= WorldHeight - 8) break;
       const bool seen = CellSeen(b, x, y);
       if (seen && PixelBlocked(blocked, x, y)) break;
       if (seen && ObstacleClass[GetWorldPixel(known, int16_t(x), int16_t(y))] == 1 && ++dirt > CarvedDirt) break;
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
-      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y);
-      if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y);
+      // A line it has long faced (its shots on their way or ready) is walked into under fire.
+      const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
+      const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0;
+      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
+                      (aimedAlong ? AimedLine : 0) + nearer - (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
+      if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }
+  b.LineDirection = int8_t(line);
   return bestGap != 1 << 30;
+}
+
+// Whether (x, y) lies in the line of fire along ray d from the other tank.
+bool InRay(const TankBrain& b, int d, int x, int y) {
+  const int rx = x - b.Enemy.X, ry = y - b.Enemy.Y, dx = DirectionDX[d], dy = DirectionDY[d];
+  const int along = dx != 0 ? rx * dx : ry * dy;
+  const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
+  return along > 0 && off <= 3;
+}
+
+// Whether shots of the other tank fly out along its ray d now (those its
+// level may see): the line is under fire until they have passed.
+bool ShotsAlong(const TankBrain& b, const RoundState& r, int d) {
+  const bool ownView = TraitsOf(b.Level).Knows == Sight::OwnView;
+  const ViewBox mine = ViewAround(r.Tanks[b.Player]);
+  for (int s = 1; s <= ShotSlots; ++s) {
+    const Shot& shot = r.Shots[3 - b.Player][s];
+    if (shot.X == -1 || (shot.Direction & 7) != d || !InRay(b, d, shot.X, shot.Y)) continue;
+    if (!ownView || InView(mine, shot.X, shot.Y)) return true;
+  }
+  return false;
 }
 
 // Energy for the way home: straight through dirt, or back along its trail.
@@ -150,6 +193,8 @@ void RouteAlongTrail(TankBrain& b, const Tank& me) {
   b.GoalY = t.Y[b.TrailAt];
 }
 
+int HitsLeft(const Tank& t) { return (t.Shield + HitDamage - 1) / HitDamage; }
+
 void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
@@ -162,8 +207,9 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
   }
   const int needOwn = HomeCost(b, me) + EnergyReserve;
   const int needOther = b.OtherBaseKnown || b.WallSeen ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
-  // Only the levels that see the other tank's panel know its shield.
-  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.EnemyKnown && other.Shield < me.Shield;
+  // Only the levels that see the other tank's panel know its shield; as many
+  // hits left as the other tank is not losing (and two equal tanks do not both go home).
+  const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.Enemy.Known && HitsLeft(other) <= HitsLeft(me);
   // The top-up is for the way past its base: once past, the trip is not worth it.
   if (b.TopUpDue && b.SweepDir * (me.X - me.BaseX) > TopUpNear) b.TopUpDue = false;
   if (me.Energy < std::min(needOwn, needOther)) {
@@ -172,7 +218,7 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
     const bool own = needOwn <= needOther || (needOwn <= needOther + 600 && me.Energy + 600 >= needOwn);
     b.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
   } else if ((me.Shield < RepairBelow && !winning) ||
-             (!b.EnemyKnown && me.Energy < TopUpBelow &&
+             (!b.Enemy.Known && me.Energy < TopUpBelow &&
               (b.TopUpDue || Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear))) {
     b.Refuelling = true;
     b.RefuelAt = b.Player;
@@ -225,12 +271,19 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.GoalX = byWall ? b.WallX : base.BaseX;
     b.GoalY = byWall ? b.WallY : base.BaseY;
     b.SweepHeld = false;
-  } else if (b.EnemyKnown) {
+  } else if (b.Enemy.Known) {
+    b.LiningUp = b.Doing == Errand::Hunt && b.LiningUp;  // its goal is a place in line it may keep
     b.Doing = Errand::Hunt;
-    b.GoalX = b.EnemyX;
-    b.GoalY = b.EnemyY;
-    b.LiningUp = Cheb(me.X - b.EnemyX, me.Y - b.EnemyY) <= LineUpRange &&
-                 LineUpGoal(b, r, me, known, blocked, b.GoalX, b.GoalY);
+    // Far off, a tank that stirs back and forth is headed for where it was
+    // until it has gone well away: the way to it would flip with every stir.
+    const bool keep = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LineUpRange &&
+                      Cheb(b.Enemy.X - b.HuntX, b.Enemy.Y - b.HuntY) <= GoalMovedFar;
+    if (!keep) b.HuntX = b.Enemy.X, b.HuntY = b.Enemy.Y;
+    int16_t gx = b.HuntX, gy = b.HuntY;
+    b.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange &&
+                 LineUpGoal(b, r, me, known, blocked, gx, gy);
+    b.GoalX = gx;
+    b.GoalY = gy;
     b.SweepHeld = false;
   } else {
     b.Doing = Errand::Explore;
@@ -250,7 +303,10 @@ void Plan(TankBrain& b, const Tank& me) {
 }
 
 void KeepPlanCurrent(TankBrain& b, const Tank& me) {
-  const bool moved = Cheb(b.GoalX - b.PlannedX, b.GoalY - b.PlannedY) > GoalMoved;
+  // A long search under way is not started over for a goal that has only
+  // stirred (a tank going round its base), or it would never end.
+  const int16_t moves = b.Search.Running && b.Doing == Errand::Hunt && !b.LiningUp ? GoalMovedFar : GoalMoved;
+  const bool moved = Cheb(b.GoalX - b.PlannedX, b.GoalY - b.PlannedY) > moves;
   const bool stale = b.Frame - b.PlannedAt > ReplanFrames;
   if (moved || (!b.Search.Running && (!b.HavePath || stale))) Plan(b, me);
 }
@@ -305,22 +361,13 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
-// A heading along which a shot fired now would reach the other tank: the
-// current one first, else the first the tank may turn to; -1 when none.
-int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
-  const LevelTraits& t = TraitsOf(b.Level);
-  const Tank& me = r.Tanks[b.Player];
-  const Tank& other = r.Tanks[3 - b.Player];
-  int16_t tx = b.EnemyX, ty = b.EnemyY;
-  const int16_t range = Cheb(tx - me.X, ty - me.Y);
-  if (range > t.FireRange) return -1;
-  if (t.Leads) {
-    const int16_t flight = int16_t(range / 4 + 1);
-    tx = int16_t(tx + b.EnemyVX * flight);
-    ty = int16_t(ty + b.EnemyVY * flight);
-  }
+// A heading along which a shot reaches a tank at (tx, ty): the current one first.
+int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+                    int16_t range, bool turns) {
   const int rx = tx - me.X, ry = ty - me.Y;
-  const int slack = 3 + t.AimSlack;
+  // A line that meets only the edge of the footprint misses once the tank
+  // stirs by a pixel: it fires only along one that passes near its middle.
+  const int slack = 2;
   int lined = -1;
   for (uint8_t d = 0; d < 8; ++d) {
     const bool ahead = d == me.Direction;
@@ -339,9 +386,26 @@ int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r,
   return lined;
 }
 
+// A heading along which a shot fired now would reach the other tank: the
+// current one first, else the first the tank may turn to; -1 when none.
+int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
+  const LevelTraits& t = TraitsOf(b.Level);
+  const Tank& me = r.Tanks[b.Player];
+  const Tank& other = r.Tanks[3 - b.Player];
+  const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
+  if (range > t.FireRange) return -1;
+  if (t.Leads) {
+    int16_t tx, ty;
+    PredictPosition(b.Enemy.Track, range / 4 + 1, tx, ty);
+    const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
+    if (d >= 0 || (tx == b.Enemy.X && ty == b.Enemy.Y)) return d;
+  }
+  return HeadingThatHits(p, me, other, b.Enemy.X, b.Enemy.Y, range, turns);
+}
+
 // Fire when the other tank is in line (turning to it first), else nothing.
 bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!b.EnemyInSight) return false;
+  if (!b.Enemy.InSight) return false;
   const Tank& me = r.Tanks[b.Player];
   const int d = LineOfFireHeading(b, p, r, true);
   if (d < 0) return false;
@@ -349,24 +413,38 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
     keys = KeysForDirection(uint8_t(d));  // turn first: the shot leaves along the heading before the keys turn it
     return true;
   }
-  const int16_t range = Cheb(b.EnemyX - me.X, b.EnemyY - me.Y);
+  const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
   const bool closes = range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
   keys = uint8_t(KeyBit::Fire | (closes ? KeysForDirection(uint8_t(d)) : 0));
   return true;
 }
 
-// Steps out of the way of a shot on its way, when there is open ground beside.
+// Out of the way of a shot that would hit it, at the last moment open ground
+// beside lets it leave the shot's path before the shot gets there: the other
+// tank, which sees the line go, has to see it again before it fires again,
+// and the computer, back in line, fires first.
+constexpr int DodgeSteps = 4;
+constexpr int16_t MaxWait = 18;
 bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!TraitsOf(b.Level).Dodges) return false;
+  if (!TraitsOf(b.Level).Dodges || b.Committed) return false;
   const Tank& me = r.Tanks[b.Player];
   const Threat threat = ShotThreat(p, r, b.Player, me.X, me.Y, 12);
-  if (threat.Frames < 5) return false;
+  if (threat.Frames < 0) return false;
+  // The first frame of a new heading only turns the tank unless it moved in the last one.
+  const int turning = me.DirectionHeld ? 0 : 1;
   for (uint8_t turn : {uint8_t(2), uint8_t(6)}) {
     const uint8_t d = uint8_t((threat.Direction + turn) & 7);
-    const uint8_t c = ProbeObstacle(p, int16_t(me.X + DirectionDX[d]), int16_t(me.Y + DirectionDY[d]), d);
-    if ((c == 0 || c == 2) && TankMayStep(p, r, b.Player, d)) {
-      keys = KeysForDirection(d);
-      return true;
+    if (!TankMayStep(p, r, b.Player, d)) continue;
+    for (int k = 1; k <= DodgeSteps && k + turning < threat.Frames; ++k) {
+      const int16_t x = int16_t(me.X + k * DirectionDX[d]), y = int16_t(me.Y + k * DirectionDY[d]);
+      const uint8_t c = ProbeObstacle(p, x, y, d);
+      if (c != 0 && c != 2) break;  // no digging: it would take three frames a pixel
+      if (ShotPasses(p, threat.X, threat.Y, threat.Direction, x, y, 4 * (threat.Frames + 1))) {
+        // At the last moment, so that it fires as long as it may first.
+        if (k + turning + TraitsOf(b.Level).ReactFrames < threat.Frames - 1) return false;
+        keys = KeysForDirection(d);
+        return true;
+      }
     }
   }
   return false;
@@ -381,30 +459,47 @@ void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIn
   if (b.WiggleFrames > 0) {
     --b.WiggleFrames;
     b.Chosen = KeysForDirection(b.WiggleDirection);
-  } else if (b.Doing == Errand::Refuel) {
-    // The errand comes first; a shot on the way costs no time.
+  } else if (b.Doing == Errand::Refuel && !Dodge(b, p, r, b.Chosen) &&
+             (me.Energy < FightReserve || !Engage(b, p, r, b.Chosen))) {
+    // Turning its back on a tank in line gives it free shots: it fights
+    // back or steps aside first, and goes on when the line is gone.
     b.Driving = true;
-    b.Chosen = b.EnemyInSight && LineOfFireHeading(b, p, r, false) >= 0 ? KeyBit::Fire : 0;
-  } else if (!Engage(b, p, r, b.Chosen) && !Dodge(b, p, r, b.Chosen)) {
+    b.Chosen = 0;
+  } else if (b.Doing == Errand::Refuel) {
+  } else if (!Dodge(b, p, r, b.Chosen) && !Engage(b, p, r, b.Chosen)) {
     b.Driving = true;
     b.Chosen = 0;
   }
 }
 
-// A second without a move while it is not firing along a line that hits: it
+// A second without a move while it is not firing along a line that hits, nor
+// refuelling where it meant to: it
 // re-plans from where it stands, going round the place it could not enter
 // (unless the other tank stood there), and backs off a little.
-void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys) {
+void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys, bool resting) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Driving;
-  if (me.X != b.LastX || me.Y != b.LastY || shooting) {
+  // Moving, but round and round: five seconds driving within a few pixels
+  // of one place is as stuck as standing still.
+  if (!b.Driving || resting || Cheb(me.X - b.AnchorX, me.Y - b.AnchorY) > CirclingReach) {
+    b.AnchorX = me.X;
+    b.AnchorY = me.Y;
+    b.AnchorAt = b.Frame;
+    b.AnchorMoves = 0;
+  } else if (me.X != b.LastX || me.Y != b.LastY) {
+    ++b.AnchorMoves;
+  }
+  // (Standing still there is the other rule's.)
+  const bool circling = b.Frame - b.AnchorAt > CirclingFrames && b.AnchorMoves > int(CirclingFrames / 3);
+  if (!circling && (me.X != b.LastX || me.Y != b.LastY || shooting || resting)) {
     b.LastX = me.X;
     b.LastY = me.Y;
     b.LastProgress = b.Frame;
     return;
   }
-  if (b.Frame - b.LastProgress <= StuckFrames) return;
+  if (!circling && b.Frame - b.LastProgress <= StuckFrames) return;
+  b.AnchorAt = b.Frame;
   if (keys & KeyBit::Directions) {
     const uint8_t d = DirectionOf(((keys & KeyBit::Right) != 0) - ((keys & KeyBit::Left) != 0),
                                   ((keys & KeyBit::Down) != 0) - ((keys & KeyBit::Up) != 0));
@@ -415,8 +510,11 @@ void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t 
   // A place in line that gave no shot is not tried again this round.
   if (b.LiningUp && Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 1) AvoidNode(b.Search, NodeAt(b.GoalX, b.GoalY));
   // A search under way already starts from near here; starting it over would
-  // never let it end, unless it is for a goal given up since.
-  if (!b.Search.Running || b.Search.Goal != NodeAt(b.GoalX, b.GoalY)) {
+  // never let it end, unless it is for a goal given up since (a tank that
+  // fidgets moves the goal a little every frame: that is not giving it up).
+  const int32_t goal = b.Search.Goal;
+  const int16_t gone = b.Doing == Errand::Hunt && !b.LiningUp ? GoalMoved : 0;
+  if (!b.Search.Running || Cheb(NodeX(goal) - b.GoalX, NodeY(goal) - b.GoalY) > gone) {
     Plan(b, me);
     b.HavePath = false;
   }
@@ -456,8 +554,11 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.HavePath = false;
   b.PathAt = 0;
   b.Refuelling = false;
-  b.EnemyKnown = b.EnemyInSight = b.LiningUp = false;
-  b.EnemyVX = b.EnemyVY = 0;
+  ForgetEnemy(b.Enemy);
+  b.HuntX = b.HuntY = -1000;
+  b.LiningUp = false;
+  b.Waited = 0;
+  b.Committed = false;
   b.ExploreCell = -1;
   b.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
@@ -467,6 +568,10 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.TrailAt = b.RouteAt = -1;
   b.TopUpDue = false;
   b.LastProgress = 0;
+  b.AnchorX = me.X;
+  b.AnchorY = me.Y;
+  b.AnchorAt = 0;
+  b.AnchorMoves = 0;
   b.WiggleFrames = 0;
   // Its own dice, thrown the same way whenever the same match is played.
   b.Rng = uint32_t(me.BaseX) * 40503u ^ uint32_t(me.BaseY) << 16 ^ uint32_t(other.BaseX) * 69069u ^
@@ -484,8 +589,11 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
   const Tank& other = r.Tanks[3 - b.Player];
   if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
     b.BaseRoute = b.Way;
+  // Lines held from one place are gone round; a moving tank's lines move with it.
+  const bool threat = b.Enemy.Known && b.Doing != Errand::Explore;
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
-                           t.Knows == Sight::WholeMap ? nullptr : b.Seen};
+                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
+                           TrackedSpread(b.Enemy.Track) <= HoldsLines};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);
@@ -504,11 +612,30 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     Decide(b, p, r, blocked);
   }
   uint8_t keys = b.Chosen;
+  bool resting = false;
   if (b.Driving) {
     const int16_t near = b.Doing != Errand::Hunt ? 4 : b.LiningUp ? 0 : 6;
     const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= near;
-    keys = uint8_t(keys | (there ? 0 : FollowPath(b, p, r)));
+    resting = there && b.Doing == Errand::Refuel;
+    uint8_t step = there ? 0 : FollowPath(b, p, r);
+    // Beside the line it heads for, while the other tank's shots fly along it:
+    // it steps in once they have passed (a second at most), and fires first.
+    bool waits = false;
+    if (step && b.Doing == Errand::Hunt && b.LiningUp && b.Enemy.InSight && b.LineDirection >= 0 &&
+        !b.Committed && b.Waited < MaxWait && !InRay(b, b.LineDirection, me.X, me.Y) &&
+        ShotsAlong(b, r, b.LineDirection)) {
+      const uint8_t d = DirectionOf(((step & KeyBit::Right) != 0) - ((step & KeyBit::Left) != 0),
+                                    ((step & KeyBit::Down) != 0) - ((step & KeyBit::Up) != 0));
+      waits = InRay(b, b.LineDirection, me.X + DirectionDX[d], me.Y + DirectionDY[d]);
+    }
+    // A stream that does not stop for a second is not waited out: it goes in
+    // and trades shots, stepping aside no more, while it lines up there.
+    if (b.Waited >= MaxWait) b.Committed = true;
+    if (!b.LiningUp) b.Committed = false;
+    b.Waited = waits ? int16_t(b.Waited + 1) : 0;
+    if (waits) step = 0, resting = true;
+    keys = uint8_t(keys | step);
   }
-  CheckProgress(b, p, r, keys);
+  CheckProgress(b, p, r, keys, resting);
   return b.Keys = keys;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "host/computer/path_search.h"
+#include "host/computer/prediction.h"
 #include "host/computer/trail.h"
 #include "host/options.h"
 
@@ -24,7 +25,6 @@ struct LevelTraits {
   int16_t SearchBudget;  // lattice nodes its path search expands per frame
   Sight Knows;
   bool Leads;            // aims where a moving target will be when the shot gets there
-  int16_t AimSlack;      // also fires when the target is this many pixels off the line
   int16_t FireRange;     // pixels
   bool Dodges;
 };
@@ -59,10 +59,12 @@ struct TankBrain {
   int PathAt = 0;
   bool Refuelling = false;
   int16_t RefuelAt = 0;       // player whose base it refuels at
-  bool EnemyKnown = false;
-  bool EnemyInSight = false;  // it shows this frame
   bool LiningUp = false;      // the goal is a place in the other tank's line of fire
-  int16_t EnemyX = 0, EnemyY = 0, EnemyVX = 0, EnemyVY = 0;
+  int8_t LineDirection = -1;  // which of its eight lines, from it
+  int16_t Waited = 0;         // frames it has waited beside that line for shots to pass
+  bool Committed = false;     // the shots never stopped: it trades them there
+  EnemyView Enemy;            // the other tank as it has shown
+  int16_t HuntX = -1000, HuntY = -1000;  // where it heads while the other tank is far off
   bool OtherBaseKnown = false;
   bool OtherBaseVisited = false;  // this round, while looking for the other tank
   bool WallSeen = false;      // a piece of the other base's wall, at (WallX, WallY)
@@ -81,6 +83,9 @@ struct TankBrain {
   Trail BaseRoute;            // how it came to the other base when it first found it this match
   int16_t RouteAt = -1;       // the point of that it heads for, or -1
   uint32_t LastProgress = 0;
+  int16_t AnchorX = 0, AnchorY = 0;  // where it has kept near since AnchorAt, driving
+  uint32_t AnchorAt = 0;
+  int16_t AnchorMoves = 0;
   int16_t WiggleFrames = 0;
   uint8_t WiggleDirection = 0;
   uint32_t Rng = 1;

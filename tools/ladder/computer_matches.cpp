@@ -163,8 +163,10 @@ ComputerRun Run(ComputerPlayers* computers, TimedInput* replay, bool pressMenuKe
 
 }  // namespace
 
-ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record) {
+ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record,
+                     DecisionClock* timing) {
   auto computers = std::make_unique<ComputerPlayers>(blue.Level, green.Level);
+  computers->Timing = timing;
   ScriptedTank scripts[3];
   const Player seats[3] = {{}, blue, green};
   for (int player = 1; player <= 2; ++player) {
@@ -182,7 +184,8 @@ ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime
 }
 
 DateTime LadderWorld(int n) {
-  return DateTime{1992, 3, 14, uint8_t(8 + n % 12), uint8_t(n * 7 % 60), uint8_t(n * 13 % 60), 0};
+  // The hours, minutes and seconds repeat after 60 worlds; the hundredths (in the seed too) tell each run of 60 apart.
+  return DateTime{1992, 3, 14, uint8_t(8 + n % 12), uint8_t(n * 7 % 60), uint8_t(n * 13 % 60), uint8_t(n / 60 % 100)};
 }
 
 ComputerRun ReplayComputerMatches(const std::vector<ComputerRun::KeyByte>& recording, DateTime clock, int matches,

@@ -42,7 +42,9 @@ constexpr uint32_t FramesPerMinute = 1092;  // 18.2 frames a second
 
 // Plays `matches` matches (or stops at `limit` of emulated time) from the
 // program's start on the given clock, which also seeds the world.
-ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record = false);
+// With `timing`, every decision of the computer is timed into it.
+ComputerRun RunSeats(Player blue, Player green, DateTime clock, int matches, PitTime limit, bool record = false,
+                     DecisionClock* timing = nullptr);
 ComputerRun RunComputerMatches(ComputerLevel blue, ComputerLevel green, DateTime clock, int matches,
                                PitTime limit, bool record = false);
 // The same session again from its recorded key bytes alone, with no computer playing.
