@@ -6,8 +6,6 @@
 
 #include <enet/enet.h>
 #include <libwebsockets.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +14,8 @@
 #include <deque>
 #include <memory>
 #include <vector>
+
+#include "server/sockets.h"
 
 namespace meet {
 namespace {
@@ -270,8 +270,10 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
     error = "cannot listen on TCP port " + std::to_string(setup.Port) + " (in use?)";
     return false;
   }
+  // Watched as a file that libwebsockets leaves for ENet to read; given as
+  // the union's socket, which is what a Windows socket is to it.
   lws_sock_file_fd_type fd;
-  fd.filefd = s.Host->socket;
+  fd.sockfd = s.Host->socket;
   if (!lws_adopt_descriptor_vhost(lws_get_vhost_by_name(s.Context, "default"), LWS_ADOPT_RAW_FILE_DESC, fd,
                                   "enet-socket", nullptr)) {
     error = "cannot watch the UDP socket";

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/os.h"
 #include "host/script.h"
 
 namespace {
@@ -342,8 +343,12 @@ void RefuseSharedKeys(Reading& r) {
 }  // namespace
 
 std::string ExpandHome(const std::string& path) {
-  const char* home = std::getenv("HOME");
-  if (path.size() >= 2 && path[0] == '~' && path[1] == '/' && home) return home + path.substr(1);
+  // Where the system names a pictures folder of its own, the default folder is in it.
+  static constexpr std::string_view Pictures = "~/Pictures/";
+  if (const std::string known = KnownPicturesFolder(); !known.empty() && path.starts_with(Pictures))
+    return known + "/" + path.substr(Pictures.size());
+  const std::string home = HomeFolder();
+  if (path.size() >= 2 && path[0] == '~' && path[1] == '/' && !home.empty()) return home + path.substr(1);
   return path;
 }
 
@@ -411,7 +416,7 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
   if (makeFolder && file.has_parent_path() && !fs::create_directories(file.parent_path(), ec) && ec)
     return fail(ec.message());
   const fs::path temporary = file.string() + ".new";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  std::FILE* out = std::fopen(temporary.string().c_str(), "wb");
   if (!out) return fail(std::strerror(errno));
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
   const int writeError = errno;
@@ -430,6 +435,7 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
 }
 
 std::string UsualSettingsPath() {
+  if (const std::string known = KnownSettingsFolder(); !known.empty()) return known + "/dredmole/dredmole.conf";
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // Relative locations are to be ignored.
   if (config && config[0] == '/') return std::string(config) + "/dredmole/dredmole.conf";

@@ -1,0 +1,10 @@
+# The Windows build's libraries, cross-built statically by tools/windows.sh:
+# one program with no DLLs beside it.
+if(TARGET SDL2::SDL2-static AND NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
+endif()
+# libstdc++, libgcc and winpthread linked in as well.
+add_link_options(-static -static-libgcc -static-libstdc++)
+link_libraries(winmm ws2_32 iphlpapi bcrypt)
+# MinGW-w64's localtime_r and the like.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
