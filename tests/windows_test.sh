@@ -91,5 +91,33 @@ for adapter in vga mcga ega cga att; do
   done
 done
 
+# A network session on loopback: a Linux host, a Windows joiner. BLUE drives
+# from the host's keys, GREEN from the joiner's; both see the same.
+. "$ROOT/tests/net/waits.sh"
+. "$ROOT/tests/net/two_players.sh"
+mkdir -p "$WORK/net/h" "$WORK/net/j"
+printf 'wait 40 ticks\nsnapshot later\ntap esc\nwait 1500 ms\nsnapshot map\nwait 1000 ms\n' | two_players "$WORK/net"
+sed -i 's/^snapshot map$/snapshot map\ntap space/' "$WORK/net/join.txt"
+printf 'wait 3000 ms\n' >>"$WORK/net/join.txt"
+PORT=$(python3 "$ROOT/tests/net/free_port.py")
+"$BIN" --headless --host "$PORT" --script "$WORK/net/host.txt" --out "$WORK/net/h" --record "$WORK/net/h/r.dmr" \
+  2>"$WORK/net/host.err" & HOST=$!
+if await_text "$WORK/net/host.err" "waiting for the other player" 30; then
+  win --headless --join "127.0.0.1:$PORT" --script "Z:$WORK/net/join.txt" --out "Z:$WORK/net/j" \
+    --record "Z:$WORK/net/j/r.dmr" 2>"$WORK/net/join.err" & JOIN=$!
+  await "$JOIN" 60; j=$?; await "$HOST" 20; h=$?
+  [ "$h" = 0 ] && [ "$j" = 0 ] || { fail "network: statuses host $h joiner $j"; cat "$WORK/net/host.err" "$WORK/net/join.err"; }
+  for name in menu play later map; do
+    [ -s "$WORK/net/h/$name.txt" ] || fail "network: no host snapshot $name"
+    cmp -s "$WORK/net/h/$name.txt" "$WORK/net/j/$name.txt" || fail "network: snapshot $name differs"
+    cmp -s "$WORK/net/h/$name.png" "$WORK/net/j/$name.png" || fail "network: picture $name differs"
+  done
+  cmp -s "$WORK/net/h/menu.txt" "$WORK/net/h/play.txt" && fail "network: the match never started"
+  "$BIN" --headless --replay "$WORK/net/j/r.dmr" >/dev/null 2>&1 || fail "network: the Windows joiner's recording on Linux"
+else
+  fail "network: the host does not listen"
+fi
+kill "$HOST" 2>/dev/null
+
 [ "$failures" = 0 ] && echo "the Windows program plays as the Linux one"
 [ "$failures" = 0 ]
