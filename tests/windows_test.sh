@@ -119,5 +119,40 @@ else
 fi
 kill "$HOST" 2>/dev/null
 
+# The packages tools/windows.sh makes beside the program. The zip runs from a
+# folder whose name is no ASCII, and reads and writes files there.
+DIR=$(dirname "$EXE")
+ZIP=$(ls "$DIR"/dredmole-*-windows-x64.zip 2>/dev/null | head -n 1)
+INSTALLER=$(ls "$DIR"/dredmole-*-windows-x64.exe 2>/dev/null | head -n 1)
+if [ -n "$ZIP" ]; then
+  unzipped="$WORK/zip ü €"
+  mkdir -p "$unzipped"
+  python3 -m zipfile -e "$ZIP" "$unzipped"
+  program=$(ls "$unzipped"/*/dredmole.exe)
+  cp "$WORK/menu.txt" "$unzipped/menü.txt"
+  "$WINE" "$program" --headless --clock "$clock" --script "Z:$unzipped/menü.txt" --out "Z:$unzipped" </dev/null >/dev/null 2>&1 &&
+    cmp -s "$unzipped/title.txt" "$WORK/linux/vga-menu/title.txt" || fail "the zip's program in a folder named in UTF-8"
+else
+  fail "no zip beside $EXE (tools/windows.sh makes it)"
+fi
+if [ -n "$INSTALLER" ]; then
+  installed="$WINEPREFIX/drive_c/Program Files/DREDMOLE"
+  menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DREDMOLE/DREDMOLE.lnk"
+  # NSIS's programs go on in the background: wineserver -w waits for them.
+  "$WINE" "$INSTALLER" /S </dev/null >/dev/null 2>&1; wineserver -w
+  [ -f "$installed/dredmole.exe" ] || fail "the installer installed no program"
+  [ -f "$menu" ] || fail "the installer made no Start-menu entry"
+  "$WINE" reg query 'HKCR\DREDMOLE.Replay\shell\open\command' 2>/dev/null | grep -q 'dredmole.exe" --replay "%1"' ||
+    fail "replay files do not open with the game"
+  [ "$("$WINE" "$installed/dredmole.exe" --version </dev/null 2>/dev/null | tr -d '\r')" = "$("$BIN" --version)" ] ||
+    fail "the installed program does not run"
+  "$WINE" "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1; wineserver -w
+  [ -e "$installed/dredmole.exe" ] && fail "the uninstaller left the program"
+  [ -e "$menu" ] && fail "the uninstaller left the Start-menu entry"
+  "$WINE" reg query 'HKCR\.dmr' >/dev/null 2>&1 && fail "the uninstaller left the .dmr association"
+else
+  fail "no installer beside $EXE (tools/windows.sh makes it)"
+fi
+
 [ "$failures" = 0 ] && echo "the Windows program plays as the Linux one"
 [ "$failures" = 0 ]

@@ -135,7 +135,11 @@ for lib in zlib libpng sdl2 enet inih libwebsockets; do
   fi
 done
 
+# Programs of the build (the icon's maker) run under a Wine of the build's own.
+export WINEPREFIX="$root/build/windows/wine-prefix" WINEDEBUG=-all
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DDREDMOLE_WINDOWS_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/windows -j"$jobs" "$@"
-echo "windows: built build/windows/dredmole.exe"
+# The zip and the installer.
+(cd build/windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+echo "windows: built build/windows/dredmole.exe, dredmole-$(sed -n 's/^project(dredmole VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip and .exe (the installer)"
