@@ -15,7 +15,8 @@ WINE=$(command -v wine64 || command -v wine || true)
 # A Wine of our own under the build folder, quiet.
 export WINEPREFIX="${WINEPREFIX:-$(dirname "$EXE")/wine-prefix}" WINEDEBUG=-all
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+XVFB=""
+trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Wine sees the machine's root as drive Z:.
@@ -152,6 +153,36 @@ if [ -n "$INSTALLER" ]; then
   "$WINE" reg query 'HKCR\.dmr' >/dev/null 2>&1 && fail "the uninstaller left the .dmr association"
 else
   fail "no installer beside $EXE (tools/windows.sh makes it)"
+fi
+
+# The window on an X server of its own: F12's screenshot of the menu is the
+# Linux program's headless snapshot, and F10 there ends the program.
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB=$!
+  await_text "$WORK/display" "[0-9]" 10 || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$WORK/display")"
+  # Wine's server for this prefix started without a display: a new one sees it.
+  wineserver -k 2>/dev/null; wineserver -w
+  printf '[window]\nscreenshots = Z:%s/shots\n' "$WORK" >"$WORK/window.conf"
+  "$WINE" "$EXE" --mute --config "Z:$WORK/window.conf" --clock "$clock" </dev/null >"$WORK/window.err" 2>&1 &
+  RUN=$!
+  n=0
+  until xdotool search --name DREDMOLE >/dev/null 2>&1 || [ $n -gt 300 ]; do sleep 0.1; n=$((n + 1)); done
+  sleep 2
+  xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
+  xdotool key F12
+  n=0
+  until ls "$WORK"/shots/*.png >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.1; n=$((n + 1)); done
+  set -- "$WORK"/shots/*.png
+  if [ ! -f "$1" ]; then fail "the window under Wine: F12 wrote no screenshot"; cat "$WORK/window.err"
+  elif ! cmp -s "$1" "$WORK/linux/vga-menu/title.png"; then fail "the window under Wine: the screenshot is not the menu"; fi
+  xdotool key F10
+  await "$RUN" 20; status=$?
+  [ "$status" = 0 ] || { fail "the window under Wine: F10 in the menu -> status $status"; cat "$WORK/window.err"; }
+  kill "$RUN" 2>/dev/null
+else
+  echo "(the window under Wine is not checked: Xvfb and xdotool are not installed)"
 fi
 
 [ "$failures" = 0 ] && echo "the Windows program plays as the Linux one"
