@@ -7,6 +7,7 @@
 #include "host/headless/headless_host.h"
 #include "host/local_time.h"
 #include "host/options.h"
+#include "host/os.h"
 #include "host/sdl/run_sdl.h"
 #include "host/sdl/stop_signals.h"
 #include "host/session.h"
@@ -38,6 +39,7 @@ int RunHeadlessSession(Session& session) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const NetFaults& faults) {
+  PrepareProcess();
   HostOptions options;
   HostSettings settings;
   std::string error, warnings;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "server/enet_watch.h"
 #include "server/sockets.h"
 
 namespace meet {
@@ -270,12 +271,7 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
     error = "cannot listen on TCP port " + std::to_string(setup.Port) + " (in use?)";
     return false;
   }
-  // Watched as a file that libwebsockets leaves for ENet to read; given as
-  // the union's socket, which is what a Windows socket is to it.
-  lws_sock_file_fd_type fd;
-  fd.sockfd = s.Host->socket;
-  if (!lws_adopt_descriptor_vhost(lws_get_vhost_by_name(s.Context, "default"), LWS_ADOPT_RAW_FILE_DESC, fd,
-                                  "enet-socket", nullptr)) {
+  if (!WatchEnetSocket(lws_get_vhost_by_name(s.Context, "default"), s.Host->socket, "enet-socket")) {
     error = "cannot watch the UDP socket";
     return false;
   }

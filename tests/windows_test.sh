@@ -120,6 +120,34 @@ else
 fi
 kill "$HOST" 2>/dev/null
 
+# Through a meeting server on loopback, the Windows program's: a Linux host
+# opens a room, a Windows joiner comes in by its code.
+mkdir -p "$WORK/meet/h" "$WORK/meet/j"
+cp "$WORK/net/host.txt" "$WORK/net/join.txt" "$WORK/meet/"
+PORT=$(python3 "$ROOT/tests/net/free_port.py")
+"$WINE" "$EXE" --server "$PORT" </dev/null 2>"$WORK/meet/server.err" & SERVER=$!
+if await_text "$WORK/meet/server.err" "meeting server on port" 30; then
+  "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/meet/host.txt" --out "$WORK/meet/h" 2>"$WORK/meet/host.err" &
+  HOST=$!
+  if await_text "$WORK/meet/host.err" "room code" 30; then
+    code=$(sed -n 's/.*room code \([2-9A-Z]*\) .*/\1/p' "$WORK/meet/host.err")
+    win --headless --join "$code@127.0.0.1:$PORT" --script "Z:$WORK/meet/join.txt" --out "Z:$WORK/meet/j" \
+      2>"$WORK/meet/join.err" & JOIN=$!
+    await "$JOIN" 60; j=$?; await "$HOST" 20; h=$?
+    [ "$h" = 0 ] && [ "$j" = 0 ] || { fail "meeting: statuses host $h joiner $j"; cat "$WORK/meet/"*.err; }
+    for name in menu play later map; do
+      cmp -s "$WORK/meet/h/$name.txt" "$WORK/meet/j/$name.txt" || fail "meeting: snapshot $name differs"
+    done
+    grep -q "room $code" "$WORK/meet/join.err" || fail "meeting: the joiner names no room"
+  else
+    fail "meeting: the host got no room code"; cat "$WORK/meet/"*.err
+  fi
+  kill "$HOST" 2>/dev/null
+else
+  fail "meeting: the Windows server does not listen"; cat "$WORK/meet/server.err"
+fi
+kill "$SERVER" 2>/dev/null
+
 # The packages tools/windows.sh makes beside the program. The zip runs from a
 # folder whose name is no ASCII, and reads and writes files there.
 DIR=$(dirname "$EXE")
@@ -140,14 +168,14 @@ if [ -n "$INSTALLER" ]; then
   installed="$WINEPREFIX/drive_c/Program Files/DREDMOLE"
   menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DREDMOLE/DREDMOLE.lnk"
   # NSIS's programs go on in the background: wineserver -w waits for them.
-  "$WINE" "$INSTALLER" /S </dev/null >/dev/null 2>&1; wineserver -w
+  "$WINE" "$INSTALLER" /S </dev/null >/dev/null 2>&1; timeout 60 wineserver -w
   [ -f "$installed/dredmole.exe" ] || fail "the installer installed no program"
   [ -f "$menu" ] || fail "the installer made no Start-menu entry"
   "$WINE" reg query 'HKCR\DREDMOLE.Replay\shell\open\command' 2>/dev/null | grep -q 'dredmole.exe" --replay "%1"' ||
     fail "replay files do not open with the game"
   [ "$("$WINE" "$installed/dredmole.exe" --version </dev/null 2>/dev/null | tr -d '\r')" = "$("$BIN" --version)" ] ||
     fail "the installed program does not run"
-  "$WINE" "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1; wineserver -w
+  "$WINE" "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1; timeout 60 wineserver -w
   [ -e "$installed/dredmole.exe" ] && fail "the uninstaller left the program"
   [ -e "$menu" ] && fail "the uninstaller left the Start-menu entry"
   "$WINE" reg query 'HKCR\.dmr' >/dev/null 2>&1 && fail "the uninstaller left the .dmr association"
@@ -163,7 +191,7 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
   await_text "$WORK/display" "[0-9]" 10 || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$WORK/display")"
   # Wine's server for this prefix started without a display: a new one sees it.
-  wineserver -k 2>/dev/null; wineserver -w
+  wineserver -k 2>/dev/null; timeout 60 wineserver -w
   printf '[window]\nscreenshots = Z:%s/shots\n' "$WORK" >"$WORK/window.conf"
   "$WINE" "$EXE" --mute --config "Z:$WORK/window.conf" --clock "$clock" </dev/null >"$WORK/window.err" 2>&1 &
   RUN=$!
