@@ -23,10 +23,14 @@ XVFB="" GAME=""
 trap 'kill $GAME $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
 
 ticks() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }' || echo 0; }
-# The processes of our Wine prefix: those whose environment names it.
+# The processes of our Wine prefix: those working in it (Wine's services in
+# its system32), and its wineserver, which works in a folder named after the
+# prefix's device and inode.
 wine_pids() {
-  for e in /proc/[0-9]*/environ; do
-    tr '\0' '\n' <"$e" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { p=${e#/proc/}; echo "${p%/environ}"; }
+  server=$(stat -c '%d %i' "$WINEPREFIX" | awk '{ printf "server-%x-%x", $1, $2 }')
+  for d in /proc/[0-9]*; do
+    cwd=$(readlink "$d/cwd" 2>/dev/null) || continue
+    case "$cwd" in "$WINEPREFIX"/* | */"$server") echo "${d#/proc/}" ;; esac
   done
 }
 sum_ticks() { t=0; for p in $*; do t=$((t + $(ticks "$p"))); done; echo "$t"; }
@@ -37,6 +41,9 @@ Xvfb -displayfd 1 -screen 0 1920x1200x24 -nolisten tcp >"$WORK/display" 2>/dev/n
 XVFB=$!
 i=0; until grep -q '[0-9]' "$WORK/display" || [ $i -gt 100 ]; do sleep 0.1; i=$((i + 1)); done
 export DISPLAY=":$(head -n 1 "$WORK/display")"
+# A Wine server of this prefix started without a display would draw nowhere.
+wineserver -k 2>/dev/null || true
+timeout 60 wineserver -w || true
 "$WINE" wineboot -i >/dev/null 2>&1 || true
 
 # measure LABEL COMMAND...: the match's CPU, printed.
@@ -53,7 +60,8 @@ measure() {
   sleep 4
   xdotool keydown w Up Control_L Return; sleep 1; xdotool keydown d Right
   pids=$GAME
-  [ "$label" = wine ] && pids=$(wine_pids)
+  [ "$label" = wine ] && pids=$(echo "$GAME" $(wine_pids) | tr ' ' '\n' | sort -u)
+  [ -n "${SHOW_PIDS:-}" ] && for p in $pids; do echo "    $p $(cat /proc/$p/comm)"; done
   a=$(sum_ticks $pids); g=$(ticks "$GAME"); x=$(ticks "$XVFB"); t0=$(now)
   sleep "$MATCH_SECONDS"
   a1=$(sum_ticks $pids); g1=$(ticks "$GAME"); x1=$(ticks "$XVFB"); t1=$(now)
