@@ -21,7 +21,3 @@ std::string KnownSettingsFolder();
 
 // Milliseconds since the process started; false when the system does not say.
 bool MillisecondsSinceStart(double& ms);
-
-// Sleeps until `fd` (or `alsoWakeOn`, -1 none) can be read, at most
-// `microseconds`; true when `fd` can be read.
-bool WaitReadable(int fd, int alsoWakeOn, int microseconds);

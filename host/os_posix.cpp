@@ -1,7 +1,6 @@
 #include "host/os.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -48,11 +47,4 @@ bool MillisecondsSinceStart(double& ms) {
   const double startMs = double(ticks) * 1000.0 / double(perSecond);
   ms = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - startMs;
   return true;
-}
-
-bool WaitReadable(int fd, int alsoWakeOn, int microseconds) {
-  pollfd ready[2] = {{fd, POLLIN, 0}, {alsoWakeOn, POLLIN, 0}};
-  // Microseconds, not poll's milliseconds: at 16x speed a tick lasts 3.4 ms.
-  const timespec timeout{microseconds / 1000000, long(microseconds % 1000000) * 1000};
-  return ppoll(ready, alsoWakeOn < 0 ? 1 : 2, &timeout, nullptr) > 0 && (ready[0].revents & POLLIN);
 }

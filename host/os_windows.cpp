@@ -65,6 +65,3 @@ bool MillisecondsSinceStart(double& ms) {
   ms = double(hundredNs(now) - hundredNs(created)) / 1e4;
   return true;
 }
-
-// The window's events come through SDL alone on Windows: no connection is waited on.
-bool WaitReadable(int, int, int) { return false; }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "host/os.h"
+#include "host/sdl/connection_wait.h"
 
 namespace {
 
