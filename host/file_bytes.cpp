@@ -1,11 +1,12 @@
 #include "host/file_bytes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "host/os.h"
 
 bool ReadFileBytes(const std::string& path, const FileKind& kind, std::string& bytes, std::string& error) {
   const auto fail = [&](const std::string& what) {
@@ -14,7 +15,7 @@ bool ReadFileBytes(const std::string& path, const FileKind& kind, std::string& b
   };
   const auto unreadable = [] { return std::string("cannot be read (") + std::strerror(errno) + ")"; };
   // Not blocking: a FIFO is refused, not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenToRead(path);
   if (fd < 0) return fail(unreadable());
   struct stat info {};
   const bool statted = ::fstat(fd, &info) == 0;

@@ -8,6 +8,7 @@
 #include "host/headless/headless_host.h"
 #include "host/local_time.h"
 #include "host/options.h"
+#include "host/os.h"
 #include "host/sdl/run_sdl.h"
 #include "host/sdl/stop_signals.h"
 #include "host/session.h"
@@ -39,9 +40,7 @@ int RunHeadlessSession(Session& session) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const NetFaults& faults) {
-  // A file that reaches the size limit (ulimit -f) fails its write, which its
-  // writer reports, instead of ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  PrepareProcess();
   HostOptions options;
   HostSettings settings;
   std::string error, warnings;

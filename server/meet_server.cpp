@@ -8,8 +8,6 @@
 
 #include <enet/enet.h>
 #include <libwebsockets.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,8 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/enet_watch.h"
 #include "server/ipv6_key.h"
 #include "server/metrics.h"
+#include "server/sockets.h"
 
 namespace meet {
 namespace {
@@ -390,10 +390,7 @@ bool StartWeb(Server& s, const ServerSetup& setup, std::string& error) {
     error = "cannot serve the counters on " + setup.MetricsAddress + " port " + std::to_string(setup.MetricsPort);
     return false;
   }
-  lws_sock_file_fd_type fd;
-  fd.filefd = s.Host->socket;
-  if (!lws_adopt_descriptor_vhost(lws_get_vhost_by_name(s.Context, "default"), LWS_ADOPT_RAW_FILE_DESC, fd,
-                                  "enet-socket", nullptr)) {
+  if (!WatchEnetSocket(lws_get_vhost_by_name(s.Context, "default"), s.Host->socket, "enet-socket")) {
     error = "cannot watch the UDP socket";
     return false;
   }

@@ -1,24 +1,10 @@
 #include "server/room_code.h"
 
-#include <sys/random.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 namespace meet {
 
-void RandomBytes(uint8_t* out, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n = getrandom(out + got, size - got, 0);
-    if (n <= 0) {
-      // Codes are what keeps rooms private: never hand out a guessable one.
-      std::fputs("dredmole: the system's random source failed\n", stderr);
-      std::abort();
-    }
-    got += size_t(n);
-  }
-}
 
 void NewCode(char (&out)[CodeLength + 1], char server) {
   // Bytes past the last whole multiple of the alphabet are drawn again, so no letter is likelier.

@@ -1,9 +1,5 @@
 #include "host/net/enet_link.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
-
 namespace {
 
 constexpr size_t Channels = 2;  // 0: reliable and in order; 1: key batches and pings
@@ -105,17 +101,3 @@ std::string AddressText(const ENetAddress& a) {
   return std::string(text) + ":" + std::to_string(a.port);
 }
 
-std::string LocalAddresses() {
-  std::string out;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return out;
-  for (const ifaddrs* i = list; i; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
-    if (!out.empty()) out += ", ";
-    out += text;
-  }
-  freeifaddrs(list);
-  return out;
-}

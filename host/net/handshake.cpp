@@ -1,11 +1,11 @@
 #include "host/net/handshake.h"
 
-#include <poll.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "host/net/candidate.h"
 #include "host/options.h"
@@ -39,7 +39,7 @@ void Refuse(ENetPeer* peer, RefuseReason why, const char* version) {
 // A failing socket is waited out a little each time rather than asked again at once.
 bool NetworkFailing(int& errors, std::string& error) {
   if (++errors < ErrorsInARow) {
-    poll(nullptr, 0, int(LongestServiceMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(LongestServiceMs));
     return false;
   }
   error = "the network stopped working";

@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <poll.h>
 
 #include <algorithm>
+
+#include "host/sdl/connection_wait.h"
 
 namespace {
 
@@ -43,9 +44,5 @@ bool WaitForEvent(int connection, SDL_Event& e, int microseconds, int alsoWakeOn
   // The pump leaves nothing unread in Xlib's queue and nothing unsent in its
   // buffer, so the connection is the one place the next event can come from.
   if (TakeQueued(e)) return true;
-  pollfd ready[2] = {{connection, POLLIN, 0}, {alsoWakeOn, POLLIN, 0}};
-  // Microseconds, not poll's milliseconds: at 16x speed a tick lasts 3.4 ms.
-  const timespec timeout{microseconds / 1000000, long(microseconds % 1000000) * 1000};
-  if (ppoll(ready, alsoWakeOn < 0 ? 1 : 2, &timeout, nullptr) <= 0 || !(ready[0].revents & POLLIN)) return false;
-  return TakeQueued(e);
+  return WaitReadable(connection, alsoWakeOn, microseconds) && TakeQueued(e);
 }

@@ -43,11 +43,18 @@ bool ShowsNothing(const char* driver) {
   return !asked || name != asked;
 }
 
+bool HasVideoDriver(std::string_view name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    if (name == SDL_GetVideoDriver(i)) return true;
+  return false;
+}
+
 // Without a runtime directory the Wayland library can only print an error
-// of its own before it fails, so it is not tried at all then.
+// of its own before it fails, so it is not tried at all then. (Only where
+// there is Wayland: Windows has neither it nor X11 and needs neither.)
 void LeaveOutHopelessDrivers() {
   if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  if (HasVideoDriver("wayland")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
 }
 
 int CloseAll(SdlHost& host, int status) {

@@ -16,6 +16,7 @@
 
 #include "host/file_bytes.h"
 #include "host/file_replace.h"
+#include "host/os.h"
 #include "host/script.h"
 
 namespace {
@@ -422,6 +423,7 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
 }
 
 std::string UsualSettingsPath() {
+  if (const std::string known = KnownSettingsFolder(); !known.empty()) return known + "/dredmole/dredmole.conf";
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // Relative locations are to be ignored.
   if (config && config[0] == '/') return std::string(config) + "/dredmole/dredmole.conf";

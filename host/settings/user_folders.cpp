@@ -1,12 +1,10 @@
 #include "host/settings/user_folders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string_view>
 
 #include "host/file_bytes.h"
+#include "host/os.h"
 
 namespace {
 
@@ -29,14 +27,8 @@ std::string PicturesInUserDirs(const std::string& home) {
 
 }  // namespace
 
-std::string HomeFolder() {
-  const std::string home = Absolute(std::getenv("HOME"));
-  if (!home.empty()) return home;
-  const passwd* entry = ::getpwuid(::getuid());
-  return entry ? Absolute(entry->pw_dir) : "";
-}
-
 std::string PicturesFolder() {
+  if (const std::string known = KnownPicturesFolder(); !known.empty()) return known;
   const std::string given = Absolute(std::getenv("XDG_PICTURES_DIR"));
   if (!given.empty()) return given;
   const std::string home = HomeFolder();

@@ -2,12 +2,13 @@
 #include <string>
 #include <string_view>
 
+#include "host/os.h"
+
 // Where the user's own folders are, by the XDG rules, never a literal "~".
 
-// $HOME when it is an absolute path, else the home folder of the user's
-// passwd entry; empty when neither says.
-std::string HomeFolder();
-// The pictures folder: $XDG_PICTURES_DIR, else the one the user-dirs file
+// The home folder is HomeFolder() (host/os.h): $HOME when it is an absolute
+// path, else the home folder of the user's passwd entry; empty when neither says.
+// The pictures folder: the system's own where it names one (Windows), else $XDG_PICTURES_DIR, else the one the user-dirs file
 // ($XDG_CONFIG_HOME/user-dirs.dirs, as xdg-user-dirs writes it) names, else
 // HOME/Pictures; empty when no home is known.
 std::string PicturesFolder();
