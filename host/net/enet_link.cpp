@@ -25,6 +25,8 @@ bool ListenOn(NetLink& link, uint16_t port, std::string& error) {
   link.Host = enet_host_create(&address, HostPeerSlots, Channels, 0, 0);
   // A damaged or forged datagram fails the checksum and is dropped.
   if (link.Host) link.Host->checksum = enet_crc32;
+  // ENet answers no new connection from an address that has this many already.
+  if (link.Host) link.Host->duplicatePeers = PeersPerAddress;
   if (link.Host) return true;
   error = "cannot listen on port " + std::to_string(port) + " (in use?)";
   return false;
@@ -41,9 +43,7 @@ bool ConnectTo(NetLink& link, const std::string& name, uint16_t port, std::strin
   link.Host = enet_host_create(nullptr, 1, Channels, 0, 0);
   if (link.Host) link.Host->checksum = enet_crc32;
   if (link.Host) link.Peer = enet_host_connect(link.Host, &address, Channels, 0);
-  // ENet's own rule for giving up a connection attempt (six tries, doubling
-  // from half a second), bounded by a quarter of a minute rather than half.
-  if (link.Peer) enet_peer_timeout(link.Peer, ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM, ConnectGivesUpMs);
+  if (link.Peer) BoundConnectAttempt(link.Peer);
   if (link.Peer) return true;
   error = "cannot start a connection to " + name;
   return false;
@@ -56,6 +56,11 @@ void SetPeerTimeout(ENetPeer* peer) {
   enet_peer_timeout(peer, 1u << 16, EnetNeverGivesUpMs, EnetNeverGivesUpMs);
   // No throttle: losses must not make ENet drop key batches on purpose too.
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
+void BoundConnectAttempt(ENetPeer* peer) {
+  // Six tries, doubling from half a second, and a quarter of a minute rather than half.
+  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM, ConnectGivesUpMs);
 }
 
 namespace {
