@@ -152,8 +152,8 @@ void SendPaired(Core& core, Room& room, int seat) {
   m.Seat = uint8_t(seat);
   m.Token = room.Token;
   m.Yours = me.From;
-  // A page cannot be reached straight: an empty address says so.
-  if (!me.Web && !them.Web) m.Theirs = them.From;
+  // A page cannot be reached straight, nor a seat that wants the relay: an empty address says so.
+  if (!me.Web && !them.Web && !me.RelayWanted && !them.RelayWanted) m.Theirs = them.From;
   SendMessage(core, room.Seats[seat], m);
 }
 
@@ -196,6 +196,8 @@ void WatchRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
 
 void ChoosePath(Core& core, Room& room, uint8_t direct) {
   if (room.Way != Path::Choosing) return;
+  for (ConnId seat : room.Seats)
+    if (seat != NoConn && core.Conns[seat].RelayWanted) direct = 0;
   room.Way = direct ? Path::Direct : Path::Relay;
   for (int seat = 0; seat < 2; ++seat) {
     Message m;
@@ -251,6 +253,7 @@ void Relay(Core& core, Room& room, int seat, bool reliable, const uint8_t* data,
 void TakeMessage(Core& core, ConnId c, const Message& m, uint64_t now) {
   Conn& conn = core.Conns[c];
   if (conn.Is == Role::Lobby) {
+    conn.RelayWanted = m.Flag == 1 && (m.Kind == Type::Open || m.Kind == Type::Join);
     if (m.Kind == Type::Open) OpenRoom(core, c, now);
     if (m.Kind == Type::Join) JoinRoom(core, c, m, now);
     if (m.Kind == Type::Watch) WatchRoom(core, c, m, now);

@@ -1,5 +1,8 @@
 #include "host/net/meet_path.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +10,13 @@ namespace {
 
 constexpr enet_uint32 ConnectMs = 5000;
 constexpr enet_uint32 ProbeEveryMs = 100;
+// Each side's first probe goes only as far as the first hop past its own
+// router, which then lets the other side's probes in; the probes that reach
+// the other side start this much later. A router that takes a probe for itself,
+// as some do when it comes before its own player has sent anything that way,
+// would otherwise give its player's probes another public port.
+constexpr enet_uint32 OpenerLeadMs = 200;
+constexpr int OpenerHops = 2;
 // How long the two try each other straight before the joiner settles for the relay.
 constexpr enet_uint32 DirectTryMs = 2500;
 constexpr size_t Peers = 4;  // the server, the other player, one to turn away, one spare
@@ -48,6 +58,16 @@ void SendProbe(ENetHost* host, const ENetAddress& to, uint8_t kind, uint32_t tok
   enet_socket_send(host->socket, &to, &b, 1);
 }
 
+void SendOpener(ENetHost* host, const ENetAddress& to, uint32_t token) {
+  int hops = 0;
+  socklen_t size = sizeof hops;
+  if (getsockopt(host->socket, IPPROTO_IP, IP_TTL, &hops, &size) != 0) return;
+  const int opener = OpenerHops;
+  if (setsockopt(host->socket, IPPROTO_IP, IP_TTL, &opener, sizeof opener) != 0) return;
+  SendProbe(host, to, 1, token);
+  setsockopt(host->socket, IPPROTO_IP, IP_TTL, &hops, sizeof hops);
+}
+
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
 
 // The two sides of the search for a straight way.
@@ -58,13 +78,14 @@ struct Search {
   ENetAddress HeardFrom{};
   ENetPeer* Straight = nullptr;  // the joiner's connection to the host, or the host's from it
   bool StraightUp = false;
-  enet_uint32 LastProbe = 0;
+  enet_uint32 FirstProbe = 0, LastProbe = 0;
   bool Decided = false, Direct = false;
   bool Confirmed = false;  // the server has the choice: it relays from now on
 };
 
 void Probe(NetLink& link, Search& s) {
-  if (s.Theirs.host == 0 || enet_time_get() - s.LastProbe < ProbeEveryMs) return;
+  const enet_uint32 now = enet_time_get();
+  if (s.Theirs.host == 0 || now - s.FirstProbe < OpenerLeadMs || now - s.LastProbe < ProbeEveryMs) return;
   SendProbe(link.Host, s.Heard ? s.HeardFrom : s.Theirs, 1, s.Token);
   s.LastProbe = enet_time_get();
 }
@@ -86,7 +107,7 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
   uint8_t buffer[meet::MaxMessageBytes];
   meet::Message m;
   if (e.type == ENET_EVENT_TYPE_RECEIVE && ProbeOf(e, kind, token, from)) {
-    if (token == s.Token) {
+    if (token == s.Token && s.Theirs.host != 0) {
       if (!s.Heard) s.HeardFrom = from;
       s.Heard = true;
       if (kind == 1) SendProbe(link.Host, from, 2, s.Token);
@@ -116,14 +137,19 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
 
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error) {
   Search s;
-  s.Theirs.host = paired.Theirs.Ip;
-  s.Theirs.port = paired.Theirs.Port;
+  // --relay: whatever the server said, no probe goes out and none is answered.
+  if (!meet.RelayOnly) {
+    s.Theirs.host = paired.Theirs.Ip;
+    s.Theirs.port = paired.Theirs.Port;
+  }
   s.Token = paired.Token;
   link.Host->intercept = CatchProbe;
   const enet_uint32 began = enet_time_get();
   ENetEvent e;
-  // A page cannot be reached straight: the relay at once.
-  if (meet.Seat == 1 && (s.Theirs.host == 0 || meet.RelayOnly)) Choose(meet, s, false);
+  s.FirstProbe = began;
+  if (s.Theirs.host != 0) SendOpener(link.Host, s.Theirs, s.Token);
+  // A page cannot be reached straight, nor a seat that wants the relay: the relay at once.
+  if (meet.Seat == 1 && s.Theirs.host == 0) Choose(meet, s, false);
   // The joiner's first datagram through the relay must not reach the server before its choice.
   while (!(s.Confirmed && (!s.Direct || s.StraightUp))) {
     const enet_uint32 spent = enet_time_get() - began;

@@ -13,7 +13,7 @@ struct MeetLink {
   char Code[meet::CodeLength + 1] = {};
   uint8_t Seat = 0;  // 0 host, 1 joiner
   bool Direct = false;
-  bool RelayOnly = false;  // tests: the joiner takes the relay without trying
+  bool RelayOnly = false;  // --relay: neither side is told the other's address, nor tries it
 };
 
 // How long the server is given to answer, and the other player to settle on a way.

@@ -51,6 +51,8 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
   meet::Message m;
   uint8_t buffer[meet::MaxMessageBytes];
   m.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  // The server gives neither seat's address to the other when one of them wants the relay.
+  m.Flag = meet.RelayOnly;
   if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), m.Code)) {
     error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
     return false;
