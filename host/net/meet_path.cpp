@@ -126,7 +126,7 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
       s.StraightUp = true;
     }
   } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-    if (e.peer == meet.Server) return false;
+    if (e.peer == meet.Server) return !(meet.Gone = true);
     if (e.peer == s.Straight) s.Straight = nullptr, s.StraightUp = false;
   }
   if (e.packet) enet_packet_destroy(e.packet);
@@ -164,7 +164,7 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
     }
     if (!s.Decided) Probe(link, s);
     if (enet_host_service(link.Host, &e, 20) > 0 && !TakeSearchEvent(link, meet, s, e)) {
-      error = "the meeting server closed the connection";
+      error = ServerGoneText;
       break;
     }
   }
@@ -175,6 +175,17 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
   meet.Direct = s.Direct;
   link.Peer = s.Direct ? s.Straight : meet.Server;
   return true;
+}
+
+void WatchServer(const MeetLink& meet) {
+  SetPeerTimeout(meet.Server);
+  // ENet gives up on a server that confirms nothing for that long: no command of ours waits longer.
+  enet_peer_timeout(meet.Server, 1u << 16, ServerSilentMs, ServerSilentMs);
+}
+
+bool ServerSilentFor(const MeetLink& meet, uint32_t ms) {
+  return !meet.Server || meet.Server->state != ENET_PEER_STATE_CONNECTED ||
+         enet_time_get() - meet.Server->lastReceiveTime > ms;
 }
 
 void ShowRoomCode(const MeetLink& meet, const std::string& server) {
@@ -204,7 +215,7 @@ bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_
   while (enet_time_get() - began < ConnectMs) {
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == meet.Server) {
-      SetPeerTimeout(meet.Server);
+      WatchServer(meet);
       return true;
     }
     if (e.packet) enet_packet_destroy(e.packet);

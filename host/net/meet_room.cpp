@@ -30,14 +30,14 @@ void SendMeet(const MeetLink& meet, const meet::Message& m) {
   if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
 }
 
-bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
+bool AwaitMeet(NetLink& link, MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
                const std::function<bool()>& stillWaiting) {
   ENetEvent e;
   const enet_uint32 began = enet_time_get();
   while (ms == 0 || enet_time_get() - began < ms) {
     if (stillWaiting && !stillWaiting()) return false;
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return false;
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return !(meet.Gone = true);
     const bool got = TakeMeet(e, meet, out, buffer);
     if (e.packet) enet_packet_destroy(e.packet);
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
@@ -66,6 +66,7 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
   for (;;) {
     if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer, code.empty() ? stillWaiting : std::function<bool()>())) {
       error = stopped ? "stopped waiting for the other player"
+              : meet.Gone  ? ServerGoneText
               : code.empty() ? "no other player came" : "the meeting server did not answer";
       return false;
     }

@@ -50,6 +50,7 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
     m.Size = WritePacket(welcome, bytes);
     SendMeet(stream.Meet, m);
   }
+  WatchServer(stream.Meet);
   // Ticks 0..Delay hold no key and are final from the start: a spectator can start on them at once.
   stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
@@ -73,7 +74,8 @@ int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
   SendMeet(feed.Meet, m);
   // Stream messages may come before the start only if the server is not ours: they are dropped.
   for (;;) {
-    if (!AwaitMeet(feed.Link, feed.Meet, WatchAnswerMs, m, buffer)) return failed("the meeting server did not answer");
+    if (!AwaitMeet(feed.Link, feed.Meet, WatchAnswerMs, m, buffer))
+      return failed(feed.Meet.Gone ? ServerGoneText : "the meeting server did not answer");
     if (m.Kind == meet::Type::Refused) return failed(std::string("refused: ") + RefusalText(m.Flag));
     if (m.Kind == meet::Type::Watching) break;
   }

@@ -5,6 +5,8 @@
 #   relay    the joiner takes the relay: the same, through the server
 #   watch    a spectator comes after two minutes of play and reaches the players' snapshots
 #   refused  a wrong code and a full room are refused, saying so
+#   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
+#            players and by a spectator, each saying so
 set -u
 BIN="$1"; CASE="$2"; PORT="$3"
 WORK="$(mktemp -d)"
@@ -26,7 +28,7 @@ S
 # A spectator's key lines go nowhere; it ends when its script does.
 sed '$d' "$WORK/host.txt" >"$WORK/watch.txt"
 
-"$BIN" --server "$PORT" 2>"$WORK/server.err" & PIDS="$PIDS $!"
+"$BIN" --server "$PORT" 2>"$WORK/server.err" & SERVER=$!; PIDS="$PIDS $SERVER"
 host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
 join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 # Waits up to SECONDS for a file to appear.
@@ -79,6 +81,33 @@ case "$CASE" in
     s=$?; [ "$s" = 6 ] || fail "third player status $s"
     grep -q "that room is full" "$WORK/third.err" || fail "no message for a full room"
     kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
+  gone)
+    . "$(dirname "$0")/waits.sh"
+    # went_away NAME...: each of these programs ends saying the server went away.
+    went_away() {
+      for who in "$@"; do
+        eval "pid=\$$who"
+        await "$pid" 30; s=$?
+        [ "$s" = 124 ] && fail "$who still running 30 s after the server fell silent"
+        grep -q "the meeting server went away" "$WORK/$who.err" || fail "$who does not say the server went away"
+      done
+    }
+    host; C=$(code)
+    kill -STOP $SERVER
+    await "$HOST" 30; s=$?
+    [ "$s" = 6 ] || fail "the waiting host's status $s"
+    grep -q "the meeting server went away" "$WORK/host.err" || fail "the waiting host does not say the server went away"
+    kill -KILL $SERVER
+    "$BIN" --server "$PORT" 2>"$WORK/server2.err" & SERVER=$!; PIDS="$PIDS $SERVER"
+    sleep 0.3
+    host; C=$(code); join "$C" --relay
+    await_text "$WORK/join.err" "relayed by the server" 30 || fail "no relayed session"
+    "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/w" 2>"$WORK/watch.err" &
+    WATCH=$!; PIDS="$PIDS $WATCH"
+    await_text "$WORK/watch.err" "watching room" 30 || fail "the spectator did not start"
+    kill -STOP $SERVER
+    mv "$WORK/host.err" "$WORK/HOST.err"; mv "$WORK/join.err" "$WORK/JOIN.err"; mv "$WORK/watch.err" "$WORK/WATCH.err"
+    went_away HOST JOIN WATCH ;;
   *) fail "unknown case" ;;
 esac
 echo "meeting $CASE: passed"
