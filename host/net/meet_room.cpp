@@ -1,5 +1,6 @@
 // A program's room on a meeting server: asking for it, and the messages to and from the server.
 #include "host/net/meet_path.h"
+#include "host/options.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +55,7 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
   // The server gives neither seat's address to the other when one of them wants the relay.
   m.Flag = meet.RelayOnly;
   if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), m.Code)) {
-    error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
+    error = RoomCodeRule();
     return false;
   }
   std::memcpy(meet.Code, m.Code, sizeof meet.Code);

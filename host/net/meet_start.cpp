@@ -69,7 +69,7 @@ int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
   if (!ReachServer(feed.Link, feed.Meet, options.MeetServer, options.MeetPort, error)) return failed(error);
   m.Kind = meet::Type::Watch;
   if (!meet::NormalizeCode(options.MeetCode.data(), options.MeetCode.size(), m.Code))
-    return failed("a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)");
+    return failed(RoomCodeRule());
   std::memcpy(feed.Meet.Code, m.Code, sizeof m.Code);
   SendMeet(feed.Meet, m);
   // Stream messages may come before the start only if the server is not ours: they are dropped.

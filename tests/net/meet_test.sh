@@ -4,7 +4,7 @@
 #   direct   the two reach each other straight: the same snapshots on both sides
 #   relay    the joiner takes the relay: the same, through the server
 #   watch    a spectator comes after two minutes of play and reaches the players' snapshots
-#   refused  a wrong code and a full room are refused, saying so
+#   refused  a wrong code and a full room are refused, saying so; a malformed code never gets that far
 #   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
 #            players and by a spectator, each saying so
 set -u
@@ -74,6 +74,10 @@ case "$CASE" in
       2>"$WORK/wrong.err"
     s=$?; [ "$s" = 6 ] || fail "wrong code status $s"
     grep -q "no room with that code" "$WORK/wrong.err" || fail "no message for a wrong code"
+    # A code that cannot be one is told before the server is asked.
+    timeout 20 "$BIN" --headless --join "K7RM3Q0@127.0.0.1:$PORT" 2>"$WORK/malformed.err"
+    s=$?; [ "$s" = 2 ] || fail "malformed code status $s"
+    grep -q "a room code is 7 letters and digits" "$WORK/malformed.err" || fail "no message for a malformed code"
     join "$C"
     await_file "$WORK/j/play.txt" 30 || fail "the session did not start"
     timeout 20 "$BIN" --headless --join "$C@127.0.0.1:$PORT" --script "$WORK/join.txt" --out "$WORK/w" \
