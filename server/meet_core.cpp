@@ -277,9 +277,8 @@ void LeaveRoom(Core& core, ConnId c, uint64_t now) {
   for (int seat = 0; seat < 2; ++seat) {
     if (room.Seats[seat] != c) continue;
     room.Seats[seat] = NoConn;
-    // A relayed session cannot go on without one of its ends.
-    const ConnId other = room.Seats[1 - seat];
-    if (other != NoConn && room.Way != Path::Direct) CloseConn(core, other);
+    // The other seat's session ends on its own (the goodbye was relayed, or
+    // silence tells it) and its last ticks still come for the spectators.
     EndStream(core, room, seat);
   }
   if (room.Seats[0] == NoConn && room.Seats[1] == NoConn && !room.Over) {

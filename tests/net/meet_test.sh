@@ -5,6 +5,7 @@
 #   relay    the joiner takes the relay: the same, through the server
 #   watch    a spectator comes after two minutes of play and reaches the players' snapshots
 #   refused  a wrong code and a full room are refused, saying so; a malformed code never gets that far
+#   streams  relayed sessions at full speed, spectators from the start: each sees both streams whole
 #   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
 #            players and by a spectator, each saying so
 set -u
@@ -85,6 +86,40 @@ case "$CASE" in
     s=$?; [ "$s" = 6 ] || fail "third player status $s"
     grep -q "that room is full" "$WORK/third.err" || fail "no message for a full room"
     kill -0 "$HOST" 2>/dev/null && kill -0 "$JOIN" 2>/dev/null || fail "the session did not go on" ;;
+  streams)
+    . "$(dirname "$0")/waits.sh"
+    # The host ends its session at its last snapshot; the joiner plays on until it sees that.
+    two_players "$WORK" <<'S'
+wait 30000 ms
+snapshot last
+S
+    sed -i '$a wait 100000000 ms' "$WORK/join.txt"
+    for run in 1 2 3; do
+      mkdir -p "$WORK/$run/h" "$WORK/$run/j" "$WORK/$run/w1" "$WORK/$run/w2"
+      "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/$run/h" 2>"$WORK/host$run.err" &
+      eval "H$run=$!"; PIDS="$PIDS $!"
+      await_text "$WORK/host$run.err" "room code" 10 || fail "run $run: no room code"
+      C=$(sed -n 's/.*room code \([2-9A-Z]*\) .*/\1/p' "$WORK/host$run.err")
+      for w in 1 2; do
+        "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/$run/w$w" \
+          2>"$WORK/watch$run$w.err" & eval "W$run$w=$!"; PIDS="$PIDS $!"
+      done
+      "$BIN" --headless --join "$C@127.0.0.1:$PORT" --relay --script "$WORK/join.txt" --out "$WORK/$run/j" \
+        2>"$WORK/join$run.err" & eval "J$run=$!"; PIDS="$PIDS $!"
+    done
+    for run in 1 2 3; do
+      for p in H J W1 W2; do
+        case $p in W*) eval "pid=\$W$run${p#W}" ;; *) eval "pid=\$$p$run" ;; esac
+        await "$pid" 60; s=$?
+        [ "$s" = 0 ] || fail "run $run: $p status $s"
+      done
+      grep -q "relayed by the server" "$WORK/join$run.err" || fail "run $run: not relayed"
+      for w in w1 w2; do
+        [ -s "$WORK/$run/$w/last.txt" ] || fail "run $run: spectator $w never reached the end"
+        cmp -s "$WORK/$run/h/last.txt" "$WORK/$run/$w/last.txt" || fail "run $run: spectator $w saw another end"
+        cmp -s "$WORK/$run/h/play.txt" "$WORK/$run/$w/play.txt" || fail "run $run: spectator $w saw another match"
+      done
+    done ;;
   gone)
     . "$(dirname "$0")/waits.sh"
     # went_away NAME...: each of these programs ends saying the server went away.

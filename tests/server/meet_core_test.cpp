@@ -341,6 +341,30 @@ TEST(MeetStreams, ASpectatorGetsBothSeatsFromTheStartWhenEverItComes) {
   EXPECT_EQ(RefusalIn(r.S.Heard(after)), Refusal::Ended);
 }
 
+TEST(MeetStreams, ARelayedSeatLeftAloneStillFinishesItsStream) {
+  for (bool direct : {false, true}) {
+    PairedRoom r(direct);
+    const uint8_t start[] = {1, 2, 3, 4};
+    Message st = Of(Type::Start);
+    st.Bytes = start;
+    st.Size = sizeof start;
+    r.S.Say(r.Host, st);
+    const ConnId w = r.S.Connect(3);
+    r.S.Say(w, Of(Type::Watch, r.Code.c_str()));
+    r.S.Say(r.Host, KeysMessage(0, {0, 0}, 2));
+    r.S.Say(r.Joiner, KeysMessage(0, {0}, 1));
+    // The host leaves first; the joiner's last ticks come after, as its session ends.
+    Disconnected(r.S.Rooms, r.Host, r.S.Now);
+    EXPECT_FALSE(r.S.Out.Closed.count(r.Joiner)) << "direct " << direct;
+    r.S.Say(r.Joiner, KeysMessage(1, {0, 0}, 2));
+    Disconnected(r.S.Rooms, r.Joiner, r.S.Now);
+    Watched seen;
+    Follow(seen, r.S.Heard(w));
+    EXPECT_EQ(seen.Ends[0], 2u) << "direct " << direct;
+    EXPECT_EQ(seen.Ends[1], 3u) << "direct " << direct;
+  }
+}
+
 TEST(MeetStreams, SpectatorsSendNothingAndTheRoomCapsThem) {
   Limits l;
   l.Spectators = 2;
