@@ -57,7 +57,8 @@ case "$CASE" in
   direct|relay|watch)
     host; C=$(code)
     if [ "$CASE" = relay ]; then join "$C" --relay; else join "$C"; fi
-    await_file "$WORK/j/late.txt" 60 || fail "the session did not reach its last snapshot"
+    # Either side may be the one a little behind.
+    await_file "$WORK/j/late.txt" 60 && await_file "$WORK/h/late.txt" 10 || fail "the session did not reach its last snapshot"
     way="direct"; [ "$CASE" = relay ] && way="relayed by the server"
     grep -q "room $C, $way, round trip" "$WORK/host.err" || fail "the host names no $way way"
     grep -q "room $C, $way, round trip" "$WORK/join.err" || fail "the joiner names no $way way"
