@@ -43,7 +43,9 @@ bool ConnectTo(NetLink& link, const std::string& name, uint16_t port, std::strin
   link.Host = enet_host_create(nullptr, 1, Channels, 0, 0);
   if (link.Host) link.Host->checksum = enet_crc32;
   if (link.Host) link.Peer = enet_host_connect(link.Host, &address, Channels, 0);
-  if (link.Peer) BoundConnectAttempt(link.Peer);
+  // ENet's own rule for giving up a connection attempt (six tries, doubling
+  // from half a second), bounded by a quarter of a minute rather than half.
+  if (link.Peer) enet_peer_timeout(link.Peer, ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM, ConnectGivesUpMs);
   if (link.Peer) return true;
   error = "cannot start a connection to " + name;
   return false;
@@ -58,9 +60,8 @@ void SetPeerTimeout(ENetPeer* peer) {
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }
 
-void BoundConnectAttempt(ENetPeer* peer) {
-  // Six tries, doubling from half a second, and a quarter of a minute rather than half.
-  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ENET_PEER_TIMEOUT_MINIMUM, ConnectGivesUpMs);
+void AwaitTheirConnection(ENetPeer* peer) {
+  enet_peer_timeout(peer, 1u << 16, ENET_PEER_TIMEOUT_MAXIMUM, ENET_PEER_TIMEOUT_MAXIMUM);
 }
 
 namespace {

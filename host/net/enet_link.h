@@ -37,8 +37,11 @@ bool ReadEventPacket(ENetEvent& e, Packet& out);
 // ENet never gives up on the peer (the session's own silence rule decides)
 // and keeps sending every key batch however lossy the link.
 void SetPeerTimeout(ENetPeer* peer);
-// ENet's own rule for giving up a connection attempt, bounded by a quarter of a minute.
-void BoundConnectAttempt(ENetPeer* peer);
+// Connected here but perhaps not yet there: the other side's ENet throws away
+// what this side sends until it has the connection, and goes on resending its
+// reply for up to ENet's longest wait. Only that long without any
+// confirmation ends it here.
+void AwaitTheirConnection(ENetPeer* peer);
 // Says goodbye after everything queued is delivered, waiting up to `ms` for
 // it, meanwhile sending unconfirmed copies of `farewell` (if any) now and then.
 void CloseLink(NetLink& link, int ms, const Packet* farewell = nullptr);

@@ -117,10 +117,7 @@ enet_uint32 Sweep(Waiting& w, uint32_t now) {
       c = Candidate{};
       continue;
     }
-    if (c.Now == Candidate::Stage::Free) {
-      Contact(c, now);
-      BoundConnectAttempt(&w.Link.Host->peers[i]);
-    }
+    if (c.Now == Candidate::Stage::Free) Contact(c, now);
     const Verdict v = TimeHandshake(c, now);
     if (v == Verdict::Drop) Drop(w, i, "it did not finish the handshake in time");
     if (v == Verdict::Ping) SendPing(w, i, now);
@@ -254,6 +251,7 @@ Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::stri
     errors = 0;
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link.Peer) {
       j.Connected = true;
+      AwaitTheirConnection(link.Peer);
     } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
       error = j.Connected ? "the host closed the connection" : "nobody answers at that address";
       link.Peer = nullptr;
