@@ -126,7 +126,8 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
       s.StraightUp = true;
     }
   } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-    if (e.peer == meet.Server) return !(meet.Gone = true);
+    meet.Gone = meet.Gone || e.peer == meet.Server;
+    if (meet.Gone) return false;
     if (e.peer == s.Straight) s.Straight = nullptr, s.StraightUp = false;
   }
   if (e.packet) enet_packet_destroy(e.packet);

@@ -38,7 +38,8 @@ bool AwaitMeet(NetLink& link, MeetLink& meet, uint32_t ms, meet::Message& out, u
   while (ms == 0 || enet_time_get() - began < ms) {
     if (stillWaiting && !stillWaiting()) return false;
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return !(meet.Gone = true);
+    meet.Gone = meet.Gone || (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server);
+    if (meet.Gone) return false;
     const bool got = TakeMeet(e, meet, out, buffer);
     if (e.packet) enet_packet_destroy(e.packet);
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
