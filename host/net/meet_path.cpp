@@ -90,11 +90,12 @@ void Probe(NetLink& link, Search& s) {
   s.LastProbe = enet_time_get();
 }
 
-void Choose(const MeetLink& meet, Search& s, bool direct) {
+void Choose(NetLink& link, const MeetLink& meet, Search& s, bool direct) {
   meet::Message m;
   m.Kind = meet::Type::Path;
   m.Flag = direct;
   SendMeet(meet, m);
+  enet_host_flush(link.Host);
   s.Decided = true;
   s.Direct = direct;
 }
@@ -134,6 +135,16 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
   return true;
 }
 
+// The way is settled: relayed once the server has the choice (the joiner's
+// first datagram through the relay must not reach it sooner), straight once
+// the connection is up, and the joiner, whose straight choice the server
+// takes as it is, leaves at once: the host's first words come straight after
+// its own confirmation and are the handshake's, not the search's.
+bool Settled(const MeetLink& meet, const Search& s) {
+  if (s.Direct && s.StraightUp) return s.Confirmed || (meet.Seat == 1 && s.Decided);
+  return s.Confirmed && !s.Direct;
+}
+
 }  // namespace
 
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error) {
@@ -150,19 +161,20 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
   s.FirstProbe = began;
   if (s.Theirs.host != 0) SendOpener(link.Host, s.Theirs, s.Token);
   // A page cannot be reached straight, nor a seat that wants the relay: the relay at once.
-  if (meet.Seat == 1 && s.Theirs.host == 0) Choose(meet, s, false);
-  // The joiner's first datagram through the relay must not reach the server before its choice.
-  while (!(s.Confirmed && (!s.Direct || s.StraightUp))) {
+  if (meet.Seat == 1 && s.Theirs.host == 0) Choose(link, meet, s, false);
+  while (!Settled(meet, s)) {
     const enet_uint32 spent = enet_time_get() - began;
     if (spent > MeetAnswerMs) {
       error = "the other player's program did not settle on a way to this one";
       break;
     }
     if (meet.Seat == 1 && !s.Decided) {
-      if (s.StraightUp) Choose(meet, s, true);
-      else if (spent > DirectTryMs) Choose(meet, s, false);
+      if (s.StraightUp) Choose(link, meet, s, true);
+      else if (spent > DirectTryMs) Choose(link, meet, s, false);
       else if (s.Heard && !s.Straight) s.Straight = enet_host_connect(link.Host, &s.HeardFrom, meet::Channels, 0);
     }
+    // Chosen straight: the next datagram from the host may be its Hello, for the handshake to read.
+    if (Settled(meet, s)) break;
     if (!s.Decided) Probe(link, s);
     if (enet_host_service(link.Host, &e, 20) > 0 && !TakeSearchEvent(link, meet, s, e)) {
       error = ServerGoneText;
@@ -170,7 +182,7 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
     }
   }
   link.Host->intercept = nullptr;
-  const bool found = s.Confirmed && (!s.Direct || s.StraightUp);
+  const bool found = Settled(meet, s);
   if (s.Straight && !(found && s.Direct)) enet_peer_reset(s.Straight);
   if (!found) return false;
   meet.Direct = s.Direct;
