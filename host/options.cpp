@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+std::string RoomCodeRule() {
+  return "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
+}
+
 namespace {
 
 struct AdapterName {
@@ -81,6 +85,12 @@ bool ParseMeet(std::string_view text, bool wantCode, HostOptions& out, std::stri
   }
   if (server.empty() || (wantCode && code.empty()) || (!wantCode && !code.empty())) {
     error = wantCode ? "a room is CODE@SERVER[:PORT], such as K7RM3QX@example.org" : "a meeting server is @SERVER[:PORT]";
+    return false;
+  }
+  // A code that cannot be one is told at once, not after asking the server.
+  char normal[meet::CodeLength + 1];
+  if (wantCode && !meet::NormalizeCode(code.data(), code.size(), normal)) {
+    error = RoomCodeRule() + ", not " + std::string(code);
     return false;
   }
   out.MeetServer = std::string(server);

@@ -80,6 +80,8 @@ std::vector<ListedOption> ListedOptions();
 const char* ComputerLevelName(ComputerLevel level);
 // Adapter names as --adapter takes them.
 bool AdapterFromName(std::string_view name, AdapterCode& out);
+// What a room code is, for the messages about one that is not.
+std::string RoomCodeRule();
 const char* AdapterNameOf(AdapterCode code);
 // "cga|mcga|...", as the usage lists them.
 const char* AdapterList();

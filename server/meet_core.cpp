@@ -168,8 +168,8 @@ void SendPaired(Core& core, Room& room, int seat) {
   m.Seat = uint8_t(seat);
   m.Token = room.Token;
   m.Yours = me.From;
-  // A page cannot be reached straight: an empty address says so.
-  if (!me.Web && !them.Web) m.Theirs = them.From;
+  // A page cannot be reached straight, nor a seat that wants the relay: an empty address says so.
+  if (!me.Web && !them.Web && !me.RelayWanted && !them.RelayWanted) m.Theirs = them.From;
   SendMessage(core, room.Seats[seat], m);
 }
 
@@ -232,6 +232,8 @@ void WatchRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
 
 void ChoosePath(Core& core, Room& room, uint8_t direct) {
   if (room.Way != Path::Choosing) return;
+  for (ConnId seat : room.Seats)
+    if (seat != NoConn && core.Conns[seat].RelayWanted) direct = 0;
   room.Way = direct ? Path::Direct : Path::Relay;
   for (int seat = 0; seat < 2; ++seat) {
     Message m;
@@ -306,6 +308,7 @@ void Relay(Core& core, Room& room, int seat, bool reliable, const uint8_t* data,
 void TakeMessage(Core& core, ConnId c, const Message& m, uint64_t now) {
   Conn& conn = core.Conns[c];
   if (conn.Is == Role::Lobby) {
+    conn.RelayWanted = m.Flag == 1 && (m.Kind == Type::Open || m.Kind == Type::Join);
     if (m.Kind == Type::Open) OpenRoom(core, c, now);
     if (m.Kind == Type::Join) JoinRoom(core, c, m, now);
     if (m.Kind == Type::Watch) WatchRoom(core, c, m, now);
@@ -330,9 +333,8 @@ void LeaveRoom(Core& core, ConnId c, uint64_t now) {
     if (room.Seats[seat] != c) continue;
     room.Seats[seat] = NoConn;
     if (seat == 0) --core.Addresses[conn.From.Ip].Hosts;
-    // A relayed session cannot go on without one of its ends.
-    const ConnId other = room.Seats[1 - seat];
-    if (other != NoConn && room.Way != Path::Direct) CloseConn(core, other);
+    // The other seat's session ends on its own (the goodbye was relayed, or
+    // silence tells it) and its last ticks still come for the spectators.
     EndStream(core, room, seat);
   }
   if (room.Seats[0] == NoConn && room.Seats[1] == NoConn && !room.Over) {

@@ -66,6 +66,7 @@ enum class Role : uint8_t { Free, Lobby, Host, Joiner, Spectator, Closing };
 struct Conn {
   Role Is = Role::Free;
   bool Web = false;
+  bool RelayWanted = false;  // a seat that asked never has its address given out
   Endpoint From;
   uint64_t Room = 0;
   uint64_t Since = 0, LastHeard = 0;

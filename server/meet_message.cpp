@@ -73,11 +73,18 @@ bool TakeTicks(Reader& r, Message& m) {
   return r.Ok && WellFormedTicks(m.Bytes, m.Size, m.TickCount);
 }
 
+// Open and Join end in a byte 1 when the relay is wanted, and in nothing otherwise.
+bool TakeRelayWanted(Reader& r, Message& m) {
+  if (r.Left == 0) return true;
+  m.Flag = uint8_t(r.Take(1));
+  return r.Ok && m.Flag == 1;
+}
+
 bool TakeBody(Reader& r, Message& m) {
   switch (m.Kind) {
-    case Type::Open:
+    case Type::Open: return TakeRelayWanted(r, m);
     case Type::Alive: return true;
-    case Type::Join:
+    case Type::Join: return TakeCode(r, m) && TakeRelayWanted(r, m);
     case Type::Watch: return TakeCode(r, m);
     case Type::Opened:
       if (!TakeCode(r, m)) return false;
@@ -146,8 +153,13 @@ size_t BodyRoom(const Message& m) {
 bool PutBody(Writer& w, const Message& m) {
   switch (m.Kind) {
     case Type::Open:
+      if (m.Flag) w.Put(1, 1);
+      return m.Flag <= 1;
     case Type::Alive: return true;
     case Type::Join:
+      w.PutBytes(m.Code, CodeLength);
+      if (m.Flag) w.Put(1, 1);
+      return m.Flag <= 1;
     case Type::Watch: w.PutBytes(m.Code, CodeLength); return true;
     case Type::Opened:
       w.PutBytes(m.Code, CodeLength);

@@ -24,8 +24,8 @@ constexpr char CodeAlphabet[] = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 constexpr int CodeAlphabetSize = sizeof CodeAlphabet - 1;
 
 enum class Type : uint8_t {
-  Open = 1,  // client: open a room as its host
-  Join,      // client: take the second seat of room Code
+  Open = 1,  // client: open a room as its host (Flag 1: relay only, neither seat learns the other's address)
+  Join,      // client: take the second seat of room Code (Flag as for Open)
   Watch,     // client: follow room Code
   Path,      // joiner: Flag 1 direct, 0 relayed through the server
   Start,     // host: Bytes are the session's start, for spectators

@@ -67,11 +67,13 @@ TEST(Handshake, TheRoundTripIsTheMiddleOfFiveAnswers) {
   EXPECT_EQ(d.Pongs, 1);
 }
 
-TEST(Handshake, TimeDropsWhoeverDoesNotFinish) {
+TEST(Handshake, TimeDropsWhoeverDoesNotFinishCountedFromTheConnection) {
   Candidate c;
-  Contact(c, 0);  // not even connected yet
-  EXPECT_EQ(TimeHandshake(c, Candidate::LimitMs - 1), Verdict::Wait);
-  EXPECT_EQ(TimeHandshake(c, Candidate::LimitMs), Verdict::Drop);
+  Contact(c, 0);  // not connected yet: however long ENet takes over it costs nothing
+  EXPECT_EQ(TimeHandshake(c, 3 * Candidate::LimitMs), Verdict::Wait);
+  Connected(c, 3 * Candidate::LimitMs);
+  EXPECT_EQ(TimeHandshake(c, 4 * Candidate::LimitMs - 1), Verdict::Wait);
+  EXPECT_EQ(TimeHandshake(c, 4 * Candidate::LimitMs), Verdict::Drop);
   Candidate m = Measuring(1);
   EXPECT_EQ(TimeHandshake(m, 1000 + Candidate::PingEveryMs), Verdict::Ping);
   EXPECT_EQ(HandshakeWaitMs(m, 1010), Candidate::PingEveryMs - 10);

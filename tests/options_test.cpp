@@ -120,6 +120,10 @@ TEST(Options, MeetingServerForms) {
                         Case{{"--join", "K7RM3QX@"}, "a room is CODE@SERVER"},
                         Case{{"--host", "@"}, "a meeting server is @SERVER"},
                         Case{{"--watch", "K7RM3QX@h:0"}, "a port is a number"},
+                        Case{{"--join", "K7RM3Q@h"}, "a room code is 7 letters and digits"},
+                        Case{{"--join", "K7RM3QXX@h"}, "a room code is 7 letters and digits"},
+                        Case{{"--watch", "K7RM3Q0@h"}, "a room code is 7 letters and digits"},
+                        Case{{"--join", "K7RM-QX@h"}, "a room code is 7 letters and digits"},
                         Case{{"--watch", "K7RM3QX@h", "--host"}, "--watch cannot be used with"},
                         Case{{"--watch", "K7RM3QX@h", "--computer", "blue"}, "--watch cannot be used with"}}) {
     const Parsed q = Parse(c.Args);

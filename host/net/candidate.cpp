@@ -7,7 +7,9 @@ namespace {
 
 using Stage = Candidate::Stage;
 
-bool Expired(const Candidate& c, uint32_t nowMs) { return nowMs - c.SinceMs >= Candidate::LimitMs; }
+bool Expired(const Candidate& c, uint32_t nowMs) {
+  return c.Now != Stage::Connecting && nowMs - c.SinceMs >= Candidate::LimitMs;
+}
 
 // A pong must echo a ping this side sent, newer than the last one answered.
 Verdict TakePong(Candidate& c, const Packet& p, uint32_t nowMs) {
@@ -31,7 +33,7 @@ void Contact(Candidate& c, uint32_t nowMs) {
 }
 
 void Connected(Candidate& c, uint32_t nowMs) {
-  if (c.Now != Stage::Connecting) Contact(c, nowMs);
+  Contact(c, nowMs);
   c.Now = Stage::AwaitHello;
 }
 
@@ -62,7 +64,7 @@ void Pinged(Candidate& c, uint32_t nowMs) {
 }
 
 uint32_t HandshakeWaitMs(const Candidate& c, uint32_t nowMs) {
-  if (c.Now == Stage::Free) return UINT32_MAX;
+  if (c.Now == Stage::Free || c.Now == Stage::Connecting) return UINT32_MAX;
   const uint32_t left = Expired(c, nowMs) ? 0 : Candidate::LimitMs - (nowMs - c.SinceMs);
   if (c.Now != Stage::Measuring) return left;
   const uint32_t sincePing = nowMs - c.LastPingMs;

@@ -6,15 +6,16 @@
 // The host's view of one machine that is trying to join, as a state machine
 // that takes each message only in its turn: the Hello, then the answers to
 // its pings. Whatever comes out of turn, or too late, ends the candidate, so
-// neither junk nor a silent machine can hold a place for long.
+// neither junk nor a silent machine can hold a place for long. Until ENet has
+// the connection it alone decides how long to try: losses there cost no time.
 struct Candidate {
   enum class Stage : uint8_t { Free, Connecting, AwaitHello, Measuring, Welcomed, Leaving };
   static constexpr int Samples = 5;           // answered pings whose middle value counts
-  static constexpr uint32_t LimitMs = 8000;   // from first contact to the welcome
+  static constexpr uint32_t LimitMs = 8000;   // from the connection to the welcome
   static constexpr uint32_t PingEveryMs = 50;
 
   Stage Now = Stage::Free;
-  uint32_t SinceMs = 0;  // first contact
+  uint32_t SinceMs = 0;  // the connection
   uint32_t FirstPingMs = 0, LastPingMs = 0, LastPongStamp = 0;
   int Pings = 0, Pongs = 0;
   uint32_t RoundTripsMs[Samples] = {};
@@ -24,7 +25,7 @@ enum class Verdict : uint8_t { Wait, Ping, Welcome, RefuseVersion, Drop };
 
 // A machine appeared in this slot at `nowMs` (before its connection is complete).
 void Contact(Candidate& c, uint32_t nowMs);
-// Its connection is complete: the Hello is due.
+// Its connection is complete (the host says its Hello): the joiner's Hello is due.
 void Connected(Candidate& c, uint32_t nowMs);
 // A packet from the candidate (`wellFormed` false for one that did not read).
 Verdict TakeHandshake(Candidate& c, const Packet& p, bool wellFormed, const char* version, uint32_t nowMs);

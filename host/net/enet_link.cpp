@@ -21,6 +21,8 @@ bool ListenOn(NetLink& link, uint16_t port, std::string& error) {
   link.Host = enet_host_create(&address, HostPeerSlots, Channels, 0, 0);
   // A damaged or forged datagram fails the checksum and is dropped.
   if (link.Host) link.Host->checksum = enet_crc32;
+  // ENet answers no new connection from an address that has this many already.
+  if (link.Host) link.Host->duplicatePeers = PeersPerAddress;
   if (link.Host) return true;
   error = "cannot listen on port " + std::to_string(port) + " (in use?)";
   return false;
@@ -52,6 +54,10 @@ void SetPeerTimeout(ENetPeer* peer) {
   enet_peer_timeout(peer, 1u << 16, EnetNeverGivesUpMs, EnetNeverGivesUpMs);
   // No throttle: losses must not make ENet drop key batches on purpose too.
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
+void AwaitTheirConnection(ENetPeer* peer) {
+  enet_peer_timeout(peer, 1u << 16, ENET_PEER_TIMEOUT_MAXIMUM, ENET_PEER_TIMEOUT_MAXIMUM);
 }
 
 namespace {

@@ -16,8 +16,9 @@ struct NetLink {
 
 constexpr uint16_t DefaultPort = 27960;
 // Room for machines trying to join: more than a flood of fake requests fills
-// in the time each is given to finish its handshake.
-constexpr size_t HostPeerSlots = 256;
+// in the time each is given to finish its handshake. One address holds a few
+// of them at most, so that it cannot keep everyone else out.
+constexpr size_t HostPeerSlots = 256, PeersPerAddress = 8;
 // Nothing at all from the other machine for this long, and it has vanished;
 // both sides send at least every quarter second, paused or not.
 constexpr uint32_t SilenceMs = 6000;
@@ -36,6 +37,11 @@ bool ReadEventPacket(ENetEvent& e, Packet& out);
 // ENet never gives up on the peer (the session's own silence rule decides)
 // and keeps sending every key batch however lossy the link.
 void SetPeerTimeout(ENetPeer* peer);
+// Connected here but perhaps not yet there: the other side's ENet throws away
+// what this side sends until it has the connection, and goes on resending its
+// reply for up to ENet's longest wait. Only that long without any
+// confirmation ends it here.
+void AwaitTheirConnection(ENetPeer* peer);
 // Says goodbye after everything queued is delivered, waiting up to `ms` for
 // it, meanwhile sending unconfirmed copies of `farewell` (if any) now and then.
 void CloseLink(NetLink& link, int ms, const Packet* farewell = nullptr);

@@ -68,6 +68,19 @@ void Drop(Waiting& w, size_t i, const char* why) {
   w.Slots[i] = Candidate{};
 }
 
+// The host speaks first, once ENet has the connection on both sides: what the
+// joiner sends before then the host's ENet would throw away.
+void SayHello(ENetPeer* peer, const char* version) {
+  Packet hello = Simple(PacketType::Hello);
+  SetVersion(hello, version);
+  SendTo(peer, hello);
+}
+
+void Connect(Waiting& w, size_t i, uint32_t now) {
+  Connected(w.Slots[i], now);
+  SayHello(&w.Link.Host->peers[i], w.Version);
+}
+
 void SendPing(Waiting& w, size_t i, uint32_t now) {
   Packet p = Simple(PacketType::Ping);
   p.Stamp = now;
@@ -95,7 +108,7 @@ void Welcome(Waiting& w, size_t i, Agreement& out) {
   w.Link.Peer = peer;
 }
 
-// Every occupied slot is a candidate with a time limit, also before ENet reports the connection.
+// Every occupied slot is a candidate, with a time limit once ENet reports the connection.
 enet_uint32 Sweep(Waiting& w, uint32_t now) {
   enet_uint32 wait = LongestServiceMs;
   for (size_t i = 0; i < w.Link.Host->peerCount; ++i) {
@@ -146,7 +159,7 @@ Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* versi
   // A way opened beforehand (through a meeting server) brings its peer along, connected.
   if (link.Peer) {
     w->Only = link.Peer;
-    Connected(w->Slots[SlotOf(*w, link.Peer)], enet_time_get());
+    Connect(*w, SlotOf(*w, link.Peer), enet_time_get());
   }
   const enet_uint32 began = enet_time_get();
   int errors = 0;
@@ -166,7 +179,7 @@ Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* versi
     if (got <= 0) continue;
     errors = 0;
     const size_t i = SlotOf(*w, e.peer);
-    if (e.type == ENET_EVENT_TYPE_CONNECT) Connected(w->Slots[i], enet_time_get());
+    if (e.type == ENET_EVENT_TYPE_CONNECT && IsCandidate(*w, i)) Connect(*w, i, enet_time_get());
     if (e.type == ENET_EVENT_TYPE_DISCONNECT) w->Slots[i] = Candidate{};
     if (e.type == ENET_EVENT_TYPE_RECEIVE && TakeReceived(*w, e, enet_time_get(), out)) {
       std::fprintf(stderr, "dredmole: playing BLUE against %s; round trip %u ms, input delay %u tick%s\n",
@@ -179,34 +192,33 @@ Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* versi
 
 namespace {
 
-// The joiner's side: connected, then answering pings, then welcomed, in that order.
+// The joiner's side: connected, then hearing the host's Hello and saying its
+// own, then answering pings, then welcomed, in that order.
 struct Joining {
-  bool Connected = false;
+  bool Connected = false, Heard = false;
   int Answered = 0;
   enet_uint32 HelloAt = 0;
 };
 
-void SayHello(NetLink& link, Joining& j, const char* version) {
-  j.Connected = true;
-  j.HelloAt = enet_time_get();
-  Packet hello = Simple(PacketType::Hello);
-  SetVersion(hello, version);
-  SendTo(link.Peer, hello);
-}
-
 Handshake TakeFromHost(NetLink& link, Joining& j, const Packet& p, const char* version, Agreement& out,
                        std::string& error) {
-  if (p.Type == PacketType::Ping) {
+  if (p.Type == PacketType::Refuse) {
+    error = p.Reason == uint8_t(RefuseReason::Version) ? "refused: " + VersionsText(p.Version, version)
+                                                       : std::string("refused: the host is already playing");
+    return Handshake::Refused;
+  } else if (!j.Heard) {
+    // The host has the connection: now the Hello reaches it.
+    if (p.Type != PacketType::Hello) return Handshake::Failed;
+    j.Heard = true;
+    j.HelloAt = enet_time_get();
+    SayHello(link.Peer, version);
+  } else if (p.Type == PacketType::Ping) {
     // The first ping answers the hello: one round trip, as this side sees it.
     if (out.RoundTripMs == 0) out.RoundTripMs = std::max<uint32_t>(1, enet_time_get() - j.HelloAt);
     Packet pong = p;
     pong.Type = PacketType::Pong;
     SendTo(link.Peer, pong);
     ++j.Answered;
-  } else if (p.Type == PacketType::Refuse) {
-    error = p.Reason == uint8_t(RefuseReason::Version) ? "refused: " + VersionsText(p.Version, version)
-                                                       : std::string("refused: the host is already playing");
-    return Handshake::Refused;
   } else if (p.Type == PacketType::Welcome && j.Answered > 0) {
     if (std::strcmp(p.Version, version) != 0) {
       error = "refused: " + VersionsText(p.Version, version);
@@ -231,16 +243,17 @@ Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::stri
   enet_uint32 since = enet_time_get();
   int errors = 0;
   // A way opened beforehand (through a meeting server) is connected already.
-  if (link.Peer->state == ENET_PEER_STATE_CONNECTED) SayHello(link, j, version);
-  // ENet itself decides when a connection attempt has failed; these bounds only back it up.
-  while (enet_time_get() - since < (j.Connected ? WelcomeMs : ConnectMs)) {
+  j.Connected = link.Peer->state == ENET_PEER_STATE_CONNECTED;
+  // ENet itself decides when a connection attempt has failed, and how long the
+  // host's side takes over it; these bounds only back it up.
+  while (enet_time_get() - since < (j.Heard ? WelcomeMs : ConnectMs)) {
     const int got = enet_host_service(link.Host, &e, LongestServiceMs);
     if (got < 0 && NetworkFailing(errors, error)) return Handshake::Failed;
     if (got <= 0) continue;
     errors = 0;
-    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link.Peer && !j.Connected) {
-      since = enet_time_get();
-      SayHello(link, j, version);
+    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link.Peer) {
+      j.Connected = true;
+      AwaitTheirConnection(link.Peer);
     } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
       error = j.Connected ? "the host closed the connection" : "nobody answers at that address";
       link.Peer = nullptr;
@@ -248,8 +261,10 @@ Handshake JoinHost(NetLink& link, const char* version, Agreement& out, std::stri
     } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
       Packet p;
       if (!ReadEventPacket(e, p) || e.peer != link.Peer || !j.Connected) continue;
+      const bool heard = j.Heard;
       const Handshake h = TakeFromHost(link, j, p, version, out, error);
       if (h != Handshake::Failed) return h;
+      if (j.Heard && !heard) since = enet_time_get();
     }
   }
   error = j.Connected ? "the host did not answer" : "nobody answers at that address";

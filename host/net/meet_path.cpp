@@ -1,5 +1,8 @@
 #include "host/net/meet_path.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +10,13 @@ namespace {
 
 constexpr enet_uint32 ConnectMs = 5000;
 constexpr enet_uint32 ProbeEveryMs = 100;
+// Each side's first probe goes only as far as the first hop past its own
+// router, which then lets the other side's probes in; the probes that reach
+// the other side start this much later. A router that takes a probe for itself,
+// as some do when it comes before its own player has sent anything that way,
+// would otherwise give its player's probes another public port.
+constexpr enet_uint32 OpenerLeadMs = 200;
+constexpr int OpenerHops = 2;
 // How long the two try each other straight before the joiner settles for the relay.
 constexpr enet_uint32 DirectTryMs = 2500;
 constexpr size_t Peers = 4;  // the server, the other player, one to turn away, one spare
@@ -48,6 +58,16 @@ void SendProbe(ENetHost* host, const ENetAddress& to, uint8_t kind, uint32_t tok
   enet_socket_send(host->socket, &to, &b, 1);
 }
 
+void SendOpener(ENetHost* host, const ENetAddress& to, uint32_t token) {
+  int hops = 0;
+  socklen_t size = sizeof hops;
+  if (getsockopt(host->socket, IPPROTO_IP, IP_TTL, &hops, &size) != 0) return;
+  const int opener = OpenerHops;
+  if (setsockopt(host->socket, IPPROTO_IP, IP_TTL, &opener, sizeof opener) != 0) return;
+  SendProbe(host, to, 1, token);
+  setsockopt(host->socket, IPPROTO_IP, IP_TTL, &hops, sizeof hops);
+}
+
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
 
 // The two sides of the search for a straight way.
@@ -58,22 +78,24 @@ struct Search {
   ENetAddress HeardFrom{};
   ENetPeer* Straight = nullptr;  // the joiner's connection to the host, or the host's from it
   bool StraightUp = false;
-  enet_uint32 LastProbe = 0;
+  enet_uint32 FirstProbe = 0, LastProbe = 0;
   bool Decided = false, Direct = false;
   bool Confirmed = false;  // the server has the choice: it relays from now on
 };
 
 void Probe(NetLink& link, Search& s) {
-  if (s.Theirs.host == 0 || enet_time_get() - s.LastProbe < ProbeEveryMs) return;
+  const enet_uint32 now = enet_time_get();
+  if (s.Theirs.host == 0 || now - s.FirstProbe < OpenerLeadMs || now - s.LastProbe < ProbeEveryMs) return;
   SendProbe(link.Host, s.Heard ? s.HeardFrom : s.Theirs, 1, s.Token);
   s.LastProbe = enet_time_get();
 }
 
-void Choose(const MeetLink& meet, Search& s, bool direct) {
+void Choose(NetLink& link, const MeetLink& meet, Search& s, bool direct) {
   meet::Message m;
   m.Kind = meet::Type::Path;
   m.Flag = direct;
   SendMeet(meet, m);
+  enet_host_flush(link.Host);
   s.Decided = true;
   s.Direct = direct;
 }
@@ -86,7 +108,7 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
   uint8_t buffer[meet::MaxMessageBytes];
   meet::Message m;
   if (e.type == ENET_EVENT_TYPE_RECEIVE && ProbeOf(e, kind, token, from)) {
-    if (token == s.Token) {
+    if (token == s.Token && s.Theirs.host != 0) {
       if (!s.Heard) s.HeardFrom = from;
       s.Heard = true;
       if (kind == 1) SendProbe(link.Host, from, 2, s.Token);
@@ -105,50 +127,78 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
       s.StraightUp = true;
     }
   } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-    if (e.peer == meet.Server) return false;
+    meet.Gone = meet.Gone || e.peer == meet.Server;
+    if (meet.Gone) return false;
     if (e.peer == s.Straight) s.Straight = nullptr, s.StraightUp = false;
   }
   if (e.packet) enet_packet_destroy(e.packet);
   return true;
 }
 
+// The way is settled: relayed once the server has the choice (the joiner's
+// first datagram through the relay must not reach it sooner), straight once
+// the connection is up, and the joiner, whose straight choice the server
+// takes as it is, leaves at once: the host's first words come straight after
+// its own confirmation and are the handshake's, not the search's.
+bool Settled(const MeetLink& meet, const Search& s) {
+  if (s.Direct && s.StraightUp) return s.Confirmed || (meet.Seat == 1 && s.Decided);
+  return s.Confirmed && !s.Direct;
+}
+
 }  // namespace
 
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error) {
   Search s;
-  s.Theirs.host = paired.Theirs.Ip;
-  s.Theirs.port = paired.Theirs.Port;
+  // --relay: whatever the server said, no probe goes out and none is answered.
+  if (!meet.RelayOnly) {
+    s.Theirs.host = paired.Theirs.Ip;
+    s.Theirs.port = paired.Theirs.Port;
+  }
   s.Token = paired.Token;
   link.Host->intercept = CatchProbe;
   const enet_uint32 began = enet_time_get();
   ENetEvent e;
-  // A page cannot be reached straight: the relay at once.
-  if (meet.Seat == 1 && (s.Theirs.host == 0 || meet.RelayOnly)) Choose(meet, s, false);
-  // The joiner's first datagram through the relay must not reach the server before its choice.
-  while (!(s.Confirmed && (!s.Direct || s.StraightUp))) {
+  s.FirstProbe = began;
+  if (s.Theirs.host != 0) SendOpener(link.Host, s.Theirs, s.Token);
+  // A page cannot be reached straight, nor a seat that wants the relay: the relay at once.
+  if (meet.Seat == 1 && s.Theirs.host == 0) Choose(link, meet, s, false);
+  while (!Settled(meet, s)) {
     const enet_uint32 spent = enet_time_get() - began;
     if (spent > MeetAnswerMs) {
       error = "the other player's program did not settle on a way to this one";
       break;
     }
     if (meet.Seat == 1 && !s.Decided) {
-      if (s.StraightUp) Choose(meet, s, true);
-      else if (spent > DirectTryMs) Choose(meet, s, false);
+      if (s.StraightUp) Choose(link, meet, s, true);
+      else if (spent > DirectTryMs) Choose(link, meet, s, false);
       else if (s.Heard && !s.Straight) s.Straight = enet_host_connect(link.Host, &s.HeardFrom, meet::Channels, 0);
     }
+    // Chosen straight: the next datagram from the host may be its Hello, for the handshake to read.
+    if (Settled(meet, s)) break;
     if (!s.Decided) Probe(link, s);
     if (enet_host_service(link.Host, &e, 20) > 0 && !TakeSearchEvent(link, meet, s, e)) {
-      error = "the meeting server closed the connection";
+      error = ServerGoneText;
       break;
     }
   }
   link.Host->intercept = nullptr;
-  const bool found = s.Confirmed && (!s.Direct || s.StraightUp);
+  const bool found = Settled(meet, s);
   if (s.Straight && !(found && s.Direct)) enet_peer_reset(s.Straight);
   if (!found) return false;
   meet.Direct = s.Direct;
   link.Peer = s.Direct ? s.Straight : meet.Server;
   return true;
+}
+
+void WatchServer(const MeetLink& meet) {
+  SetPeerTimeout(meet.Server);
+  // ENet gives up on a server that confirms nothing for that long: no command of ours waits longer.
+  enet_peer_timeout(meet.Server, 1u << 16, ServerSilentMs, ServerSilentMs);
+}
+
+bool ServerSilentFor(const MeetLink& meet, uint32_t ms) {
+  return !meet.Server || meet.Server->state != ENET_PEER_STATE_CONNECTED ||
+         enet_time_get() - meet.Server->lastReceiveTime > ms;
 }
 
 void ShowRoomCode(const MeetLink& meet, const std::string& server) {
@@ -178,7 +228,7 @@ bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_
   while (enet_time_get() - began < ConnectMs) {
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == meet.Server) {
-      SetPeerTimeout(meet.Server);
+      WatchServer(meet);
       return true;
     }
     // A server that turns the connection away says why.

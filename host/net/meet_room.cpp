@@ -1,5 +1,6 @@
 // A program's room on a meeting server: asking for it, and the messages to and from the server.
 #include "host/net/meet_path.h"
+#include "host/options.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,14 +34,15 @@ void SendMeet(const MeetLink& meet, const meet::Message& m) {
   if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
 }
 
-bool AwaitMeet(NetLink& link, const MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
+bool AwaitMeet(NetLink& link, MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
                const std::function<bool()>& stillWaiting) {
   ENetEvent e;
   const enet_uint32 began = enet_time_get();
   while (ms == 0 || enet_time_get() - began < ms) {
     if (stillWaiting && !stillWaiting()) return false;
     if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server) return false;
+    meet.Gone = meet.Gone || (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server);
+    if (meet.Gone) return false;
     const bool got = TakeMeet(e, meet, out, buffer);
     if (e.packet) enet_packet_destroy(e.packet);
     if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
@@ -68,13 +70,18 @@ bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const
   return true;
 }
 
+// Well within the server's minute for a silent waiting host.
+constexpr enet_uint32 AliveEveryMs = 20000;
+
 bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
               std::string& error, const std::function<bool(const std::string& text)>& show) {
   meet::Message m, ask;
   uint8_t buffer[meet::MaxMessageBytes];
   ask.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  // The server gives neither seat's address to the other when one of them wants the relay.
+  ask.Flag = meet.RelayOnly;
   if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), ask.Code)) {
-    error = "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
+    error = RoomCodeRule();
     return false;
   }
   std::memcpy(meet.Code, ask.Code, sizeof meet.Code);
@@ -83,10 +90,21 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
   // The host hears its code first, then (for as long as it waits) the other player.
   std::string waiting = "Waiting for the meeting server at " + server + ". Close the window to stop.";
   bool stopped = false;
-  const std::function<bool()> stillWaiting = [&] { return !show || (stopped = !show(waiting), !stopped); };
+  // The server lets a waiting host go that has said nothing for a minute.
+  enet_uint32 saidAlive = enet_time_get();
+  const std::function<bool()> stillWaiting = [&] {
+    if (enet_time_get() - saidAlive >= AliveEveryMs) {
+      meet::Message alive;
+      alive.Kind = meet::Type::Alive;
+      SendMeet(meet, alive);
+      saidAlive = enet_time_get();
+    }
+    return !show || (stopped = !show(waiting), !stopped);
+  };
   for (;;) {
     if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer, code.empty() ? stillWaiting : std::function<bool()>())) {
       error = stopped ? "stopped waiting for the other player"
+              : meet.Gone  ? ServerGoneText
               : code.empty() ? "no other player came" : "the meeting server did not answer";
       return false;
     }

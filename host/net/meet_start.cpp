@@ -51,6 +51,7 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
     m.Size = WritePacket(welcome, bytes);
     SendMeet(stream.Meet, m);
   }
+  WatchServer(stream.Meet);
   // Ticks 0..Delay hold no key and are final from the start: a spectator can start on them at once.
   stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
@@ -71,13 +72,14 @@ int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
   meet::Message ask;
   ask.Kind = meet::Type::Watch;
   if (!meet::NormalizeCode(options.MeetCode.data(), options.MeetCode.size(), ask.Code))
-    return failed("a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)");
+    return failed(RoomCodeRule());
   std::memcpy(feed.Meet.Code, ask.Code, sizeof ask.Code);
   SendMeet(feed.Meet, ask);
   int moves = 0;
   // Stream messages may come before the start only if the server is not ours: they are dropped.
   for (;;) {
-    if (!AwaitMeet(feed.Link, feed.Meet, WatchAnswerMs, m, buffer)) return failed("the meeting server did not answer");
+    if (!AwaitMeet(feed.Link, feed.Meet, WatchAnswerMs, m, buffer))
+      return failed(feed.Meet.Gone ? ServerGoneText : "the meeting server did not answer");
     if (m.Kind == meet::Type::Refused) return failed(std::string("refused: ") + RefusalText(m.Flag));
     if (m.Kind == meet::Type::Moved && !FollowMove(feed.Link, feed.Meet, m, ask, moves, error)) return failed(error);
     if (m.Kind == meet::Type::Watching) break;

@@ -62,6 +62,12 @@ void MeetStream::TicksFinal(const Lockstep& steps) {
   if (BatchFirst == 0 || enet_time_get() - LastSendMs >= BatchEveryMs) SendBatch(*this);
 }
 
+const char* MeetStream::WhyGone() const {
+  // Relayed, the other player's silence is the server's when the server itself says nothing.
+  if (Meet.Direct || !ServerSilentFor(Meet, SilenceMs)) return nullptr;
+  return "the meeting server went away; the session is over";
+}
+
 void MeetStream::Close() {
   SendBatch(*this);
   if (Meet.Server) enet_peer_disconnect_later(Meet.Server, 0);

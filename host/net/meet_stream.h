@@ -25,4 +25,5 @@ struct MeetStream : PeerPath {
 
   void TicksFinal(const Lockstep& steps) override;
   void Close() override;
+  const char* WhyGone() const override;
 };

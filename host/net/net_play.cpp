@@ -158,10 +158,15 @@ void SendPause(NetPlay& net) {
   enet_host_flush(net.Link.Host);
 }
 
+const char* GoneText(const NetPlay& net) {
+  const char* why = net.Path ? net.Path->WhyGone() : nullptr;
+  return why ? why : "the other player's machine stopped answering; the session is over";
+}
+
 // Nothing at all from the other side, keys or heartbeats, for too long.
 void WatchSilence(NetPlay& net, HostRunner& runner, Pc& pc) {
   if (net.Now == NetPlay::Phase::Over || enet_time_get() - net.LastHeardMs <= SilenceMs) return;
-  EndSession(net, runner, pc, "the other player's machine stopped answering; the session is over");
+  EndSession(net, runner, pc, GoneText(net));
   // Nobody is there to say goodbye to.
   if (net.Link.Peer) enet_peer_reset(net.Link.Peer);
   net.Link.Peer = nullptr;
@@ -251,8 +256,7 @@ void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
     case ENET_EVENT_TYPE_DISCONNECT:
       if (e.peer != net.Link.Peer) break;
       net.Link.Peer = nullptr;
-      if (net.Now == NetPlay::Phase::Playing)
-        EndSession(net, runner, pc, "the other player's machine stopped answering; the session is over");
+      if (net.Now == NetPlay::Phase::Playing) EndSession(net, runner, pc, GoneText(net));
       break;
     case ENET_EVENT_TYPE_NONE: break;
   }

@@ -10,4 +10,7 @@ struct PeerPath {
   virtual void TicksFinal(const Lockstep& steps) = 0;
   // The session is over; what is queued still goes.
   virtual void Close() = 0;
+  // Why the other machine went silent or away when the way itself is the
+  // cause (a relaying server that went away); nullptr when it is not.
+  virtual const char* WhyGone() const { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #include "host/net/watch_feed.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "host/net/lockstep.h"
@@ -37,6 +38,7 @@ void ServeStreams(WatchFeed& f, int ms) {
     if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == f.Meet.Server) {
       // Gone without an end: the session stops where the streams do.
       f.Meet.Server = nullptr;
+      f.Meet.Gone = f.Ends[0] == UINT32_MAX || f.Ends[1] == UINT32_MAX;
       f.Ends[0] = std::min(f.Ends[0], f.Known[0]);
       f.Ends[1] = std::min(f.Ends[1], f.Known[1]);
     }
@@ -101,7 +103,12 @@ bool WatchFeed::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (TickOf(until) < Playable(*this)) return true;
   if (Applied >= Last(*this)) {
     Over = true;
-    runner.WriteError("dredmole: the session is over\n");
+    if (Meet.Gone) {
+      NoticeText = ServerGoneText;
+      NoticeText[0] = char(std::toupper(uint8_t(NoticeText[0])));
+      NoticeText += ".";
+    }
+    runner.WriteError(Meet.Gone ? std::string("dredmole: ") + ServerGoneText + "\n" : "dredmole: the session is over\n");
     pc.QuitRequested = true;
     return true;
   }

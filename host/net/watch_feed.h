@@ -25,6 +25,7 @@ struct WatchFeed : TimedInput, SessionWatcher, PeerGate {
   uint32_t Applied = 0;
   bool Over = false;
   std::string TitleText;
+  std::string NoticeText;  // why the feed stopped before the session's end
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
@@ -36,6 +37,7 @@ struct WatchFeed : TimedInput, SessionWatcher, PeerGate {
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
   bool FarBehind(PitTime clock) const override;
+  const char* Notice() const override { return NoticeText.c_str(); }
 };
 
 // Waits up to `ms` for both seats' first tick, which the clock starts on.

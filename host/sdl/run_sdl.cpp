@@ -114,8 +114,12 @@ int RunSdl(Session& session, const HostSettings& settings) {
   if (session.Peer) {
     std::string why;
     const PictureSize size = PictureSizeOf(session.Options.Machine.Adapter);
-    if (MeetInWindow(session, *host, [&](const std::string& text) { return ShowWaiting(*host, size, text); }, why) != 0) {
+    bool closed = false;
+    const auto show = [&](const std::string& text) { return !(closed = !ShowWaiting(*host, size, text)); };
+    if (MeetInWindow(session, *host, show, why) != 0) {
       std::fprintf(stderr, "dredmole: %s\n", why.c_str());
+      // Why the wait ended, where the player looks (unless the player ended it).
+      if (!closed) ShowSessionEnd(*host, why);
       RestoreStopSignals();
       return CloseAll(*host, HostStatus::NetworkFailed);
     }

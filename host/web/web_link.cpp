@@ -16,6 +16,7 @@ bool ListenOn(NetLink&, uint16_t, std::string& error) { return OnlyThroughServer
 bool ConnectTo(NetLink&, const std::string&, uint16_t, std::string& error) { return OnlyThroughServer(error); }
 
 void SetPeerTimeout(ENetPeer*) {}  // the server ends the WebSocket of a player that went silent
+void AwaitTheirConnection(ENetPeer*) {}
 
 void CloseLink(NetLink& link, int, const Packet* farewell) {
   if (!link.Host) return;

@@ -39,7 +39,7 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message&, std::string& 
   uint8_t buffer[meet::MaxMessageBytes];
   for (;;) {
     if (!AwaitMeet(link, meet, MeetAnswerMs, m, buffer)) {
-      error = "the other player's program did not settle on a way to this one";
+      error = meet.Gone ? ServerGoneText : "the other player's program did not settle on a way to this one";
       return false;
     }
     if (m.Kind != meet::Type::PathIs) continue;
@@ -51,6 +51,12 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message&, std::string& 
     link.Peer = meet.Server;
     return true;
   }
+}
+
+// The WebSocket's close says when the server is gone.
+void WatchServer(const MeetLink&) {}
+bool ServerSilentFor(const MeetLink& meet, uint32_t) {
+  return !meet.Server || meet.Server->state != ENET_PEER_STATE_CONNECTED;
 }
 
 void ShowRoomCode(const MeetLink& meet, const std::string& server) { web_show_room(meet.Code, server.c_str()); }

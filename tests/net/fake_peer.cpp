@@ -1,5 +1,7 @@
 // Machines that try to join a waiting host without playing by the rules.
-//   fake_peer flood PORT SECONDS    a new request every 50 ms, each never heard of again
+//   fake_peer flood PORT SECONDS    from 127.0.0.2, a new request every 50 ms, each never heard of again
+//   fake_peer hog PORT SECONDS      from 127.0.0.2, as many silent connections as the host
+//                                   has places, each opened again as soon as it is dropped
 //   fake_peer silent PORT SECONDS   connects and says nothing
 //   fake_peer nohello PORT SECONDS  connects and answers pings nobody sent, without a Hello
 //   fake_peer leave PORT SECONDS    joins, sends its keys of ticks 0-15, leaves with a goodbye
@@ -17,8 +19,11 @@
 
 namespace {
 
-ENetHost* Client() {
-  ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
+// The floods come from an address of their own, as they would from another machine.
+ENetHost* Client(size_t peers = 1, const char* from = nullptr) {
+  ENetAddress self{};
+  if (from) enet_address_set_host(&self, from);
+  ENetHost* h = enet_host_create(from ? &self : nullptr, peers, 2, 0, 0);
   if (h) h->checksum = enet_crc32;
   return h;
 }
@@ -33,13 +38,31 @@ ENetAddress Loopback(uint16_t port) {
 int Flood(uint16_t port, enet_uint32 ms) {
   const ENetAddress a = Loopback(port);
   for (enet_uint32 begin = enet_time_get(); enet_time_get() - begin < ms;) {
-    ENetHost* h = Client();
+    ENetHost* h = Client(1, "127.0.0.2");
     if (!h) return 2;
     enet_host_connect(h, &a, 2, 0);
     enet_host_flush(h);
     enet_host_destroy(h);
     poll(nullptr, 0, 50);
   }
+  return 0;
+}
+
+int Hog(uint16_t port, enet_uint32 ms) {
+  ENetHost* h = Client(HostPeerSlots, "127.0.0.2");
+  if (!h) return 2;
+  const ENetAddress a = Loopback(port);
+  for (size_t i = 0; i < HostPeerSlots; ++i) enet_host_connect(h, &a, 2, 0);
+  unsigned connected = 0, reopened = 0;
+  ENetEvent e;
+  for (enet_uint32 begin = enet_time_get(); enet_time_get() - begin < ms;) {
+    if (enet_host_service(h, &e, 100) <= 0) continue;
+    if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+    if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_DISCONNECT && enet_host_connect(h, &a, 2, 0)) ++reopened;
+  }
+  std::fprintf(stderr, "fake_peer: %u connections made, %u opened again\n", connected, reopened);
+  enet_host_destroy(h);
   return 0;
 }
 
@@ -112,11 +135,13 @@ int StayUntilDropped(uint16_t port, enet_uint32 ms, Act act) {
       connected = true;
       std::fprintf(stderr, "fake_peer: connected\n");
       if (act == Act::Pongs) SendPongs(peer);
-      if (act == Act::Leave) SayHello(peer);
     }
     if (e.type == ENET_EVENT_TYPE_RECEIVE) {
       Packet p;
-      if (ReadEventPacket(e, p) && act == Act::Leave && TakeHandshake(peer, p)) LeaveAhead(h, peer);
+      // The host speaks first; the Hello answers it.
+      const bool read = ReadEventPacket(e, p) && act == Act::Leave;
+      if (read && p.Type == PacketType::Hello) SayHello(peer);
+      if (read && TakeHandshake(peer, p)) LeaveAhead(h, peer);
     }
     if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
       std::fprintf(stderr, "fake_peer: dropped after %u ms\n", unsigned(enet_time_get() - begin));
@@ -133,13 +158,14 @@ int StayUntilDropped(uint16_t port, enet_uint32 ms, Act act) {
 
 int main(int argc, char** argv) {
   if (argc != 4 || enet_initialize() != 0) {
-    std::fprintf(stderr, "usage: fake_peer flood|silent|nohello|leave PORT SECONDS\n");
+    std::fprintf(stderr, "usage: fake_peer flood|hog|silent|nohello|leave PORT SECONDS\n");
     return 2;
   }
   const uint16_t port = uint16_t(std::atoi(argv[2]));
   const enet_uint32 ms = enet_uint32(std::atoi(argv[3])) * 1000;
   int status = 2;
   if (std::strcmp(argv[1], "flood") == 0) status = Flood(port, ms);
+  if (std::strcmp(argv[1], "hog") == 0) status = Hog(port, ms);
   if (std::strcmp(argv[1], "silent") == 0) status = StayUntilDropped(port, ms, Act::Silent);
   if (std::strcmp(argv[1], "nohello") == 0) status = StayUntilDropped(port, ms, Act::Pongs);
   if (std::strcmp(argv[1], "leave") == 0) status = StayUntilDropped(port, ms, Act::Leave);

@@ -4,9 +4,12 @@
 #   direct   the two reach each other straight: the same snapshots on both sides
 #   relay    the joiner takes the relay: the same, through the server
 #   watch    a spectator comes after two minutes of play and reaches the players' snapshots
-#   refused  a wrong code and a full room are refused, saying so
+#   refused  a wrong code and a full room are refused, saying so; a malformed code never gets that far
 #   forged   during a flood of forged connection requests from 210 loopback addresses a host still gets in
 #   crowded  an address holding all its connections is told so
+#   streams  relayed sessions at full speed, spectators from the start: each sees both streams whole
+#   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
+#            players and by a spectator, each saying so
 set -u
 BIN="$1"; CASE="$2"; PORT="$3"; FLOOD="${4:-}"
 WORK="$(mktemp -d)"
@@ -20,7 +23,7 @@ fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat 
 # A spectator's key lines go nowhere; it ends when its script does.
 long_session "$WORK"
 
-"$BIN" --server "$PORT" 2>"$WORK/server.err" & PIDS="$PIDS $!"
+"$BIN" --server "$PORT" 2>"$WORK/server.err" & SERVER=$!; PIDS="$PIDS $SERVER"
 host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
 join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 # Waits up to SECONDS for a file to appear.
@@ -48,7 +51,8 @@ case "$CASE" in
   direct|relay|watch)
     host; C=$(code)
     if [ "$CASE" = relay ]; then join "$C" --relay; else join "$C"; fi
-    await_file "$WORK/j/late.txt" 60 || fail "the session did not reach its last snapshot"
+    # Either side may be the one a little behind.
+    await_file "$WORK/j/late.txt" 60 && await_file "$WORK/h/late.txt" 10 || fail "the session did not reach its last snapshot"
     way="direct"; [ "$CASE" = relay ] && way="relayed by the server"
     grep -q "room $C, $way, round trip" "$WORK/host.err" || fail "the host names no $way way"
     grep -q "room $C, $way, round trip" "$WORK/join.err" || fail "the joiner names no $way way"
@@ -66,6 +70,10 @@ case "$CASE" in
       2>"$WORK/wrong.err"
     s=$?; [ "$s" = 6 ] || fail "wrong code status $s"
     grep -q "no room with that code" "$WORK/wrong.err" || fail "no message for a wrong code"
+    # A code that cannot be one is told before the server is asked.
+    timeout 20 "$BIN" --headless --join "K7RM3Q0@127.0.0.1:$PORT" 2>"$WORK/malformed.err"
+    s=$?; [ "$s" = 2 ] || fail "malformed code status $s"
+    grep -q "a room code is 7 letters and digits" "$WORK/malformed.err" || fail "no message for a malformed code"
     join "$C"
     await_file "$WORK/j/play.txt" 30 || fail "the session did not start"
     timeout 20 "$BIN" --headless --join "$C@127.0.0.1:$PORT" --script "$WORK/join.txt" --out "$WORK/w" \
@@ -88,6 +96,67 @@ case "$CASE" in
     timeout 20 "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/crowded.err"
     s=$?; [ "$s" = 6 ] || fail "crowded host status $s"
     grep -q "refused: too many connections from this address" "$WORK/crowded.err" || fail "no message for a crowded address" ;;
+  streams)
+    . "$(dirname "$0")/waits.sh"
+    # The host ends its session at its last snapshot; the joiner plays on until it sees that.
+    two_players "$WORK" <<'S'
+wait 30000 ms
+snapshot last
+S
+    sed -i '$a wait 100000000 ms' "$WORK/join.txt"
+    for run in 1 2 3; do
+      mkdir -p "$WORK/$run/h" "$WORK/$run/j" "$WORK/$run/w1" "$WORK/$run/w2"
+      "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/$run/h" 2>"$WORK/host$run.err" &
+      eval "H$run=$!"; PIDS="$PIDS $!"
+      await_text "$WORK/host$run.err" "room code" 10 || fail "run $run: no room code"
+      C=$(sed -n 's/.*room code \([2-9A-Z]*\) .*/\1/p' "$WORK/host$run.err")
+      for w in 1 2; do
+        "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/$run/w$w" \
+          2>"$WORK/watch$run$w.err" & eval "W$run$w=$!"; PIDS="$PIDS $!"
+      done
+      "$BIN" --headless --join "$C@127.0.0.1:$PORT" --relay --script "$WORK/join.txt" --out "$WORK/$run/j" \
+        2>"$WORK/join$run.err" & eval "J$run=$!"; PIDS="$PIDS $!"
+    done
+    for run in 1 2 3; do
+      for p in H J W1 W2; do
+        case $p in W*) eval "pid=\$W$run${p#W}" ;; *) eval "pid=\$$p$run" ;; esac
+        await "$pid" 60; s=$?
+        [ "$s" = 0 ] || fail "run $run: $p status $s"
+      done
+      grep -q "relayed by the server" "$WORK/join$run.err" || fail "run $run: not relayed"
+      for w in w1 w2; do
+        [ -s "$WORK/$run/$w/last.txt" ] || fail "run $run: spectator $w never reached the end"
+        cmp -s "$WORK/$run/h/last.txt" "$WORK/$run/$w/last.txt" || fail "run $run: spectator $w saw another end"
+        cmp -s "$WORK/$run/h/play.txt" "$WORK/$run/$w/play.txt" || fail "run $run: spectator $w saw another match"
+      done
+    done ;;
+  gone)
+    . "$(dirname "$0")/waits.sh"
+    # went_away NAME...: each of these programs ends saying the server went away.
+    went_away() {
+      for who in "$@"; do
+        eval "pid=\$$who"
+        await "$pid" 30; s=$?
+        [ "$s" = 124 ] && fail "$who still running 30 s after the server fell silent"
+        grep -q "the meeting server went away" "$WORK/$who.err" || fail "$who does not say the server went away"
+      done
+    }
+    host; C=$(code)
+    kill -STOP $SERVER
+    await "$HOST" 30; s=$?
+    [ "$s" = 6 ] || fail "the waiting host's status $s"
+    grep -q "the meeting server went away" "$WORK/host.err" || fail "the waiting host does not say the server went away"
+    kill -KILL $SERVER
+    "$BIN" --server "$PORT" 2>"$WORK/server2.err" & SERVER=$!; PIDS="$PIDS $SERVER"
+    sleep 0.3
+    host; C=$(code); join "$C" --relay
+    await_text "$WORK/join.err" "relayed by the server" 30 || fail "no relayed session"
+    "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/w" 2>"$WORK/watch.err" &
+    WATCH=$!; PIDS="$PIDS $WATCH"
+    await_text "$WORK/watch.err" "watching room" 30 || fail "the spectator did not start"
+    kill -STOP $SERVER
+    mv "$WORK/host.err" "$WORK/HOST.err"; mv "$WORK/join.err" "$WORK/JOIN.err"; mv "$WORK/watch.err" "$WORK/WATCH.err"
+    went_away HOST JOIN WATCH ;;
   *) fail "unknown case" ;;
 esac
 echo "meeting $CASE: passed"

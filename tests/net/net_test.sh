@@ -22,6 +22,8 @@
 #   nohello one that skips the Hello is turned away at once
 #   flood   requests at 20 a second that never finish keep nobody out
 #   leave   keys that the other side's goodbye overtook are still played
+#   hog     one address holding every place it can, and taking each again when dropped, keeps nobody out
+#   firstacks the joiner's first acknowledgements of the connection lost: the handshake still succeeds
 # Ports are free ones, found afresh for each run.
 set -u
 BIN="$1"; CASE="$2"; FAKE="$3"; FAULTY="$4"
@@ -273,6 +275,20 @@ case "$CASE" in
     grep -q "the other player left" "$WORK/host.err" || fail "the host did not see the other side leave"
     "$BIN" --replay-info "$WORK/h.rec" | grep -q " 2 key bytes" || fail "the overtaken F1: $("$BIN" --replay-info "$WORK/h.rec")"
     await "$FP" 30 || fail "the host did not let go of the fake machine" ;;
+  hog)
+    host "$WORK/long.txt"
+    "$FAKE" hog "$PORT" 25 2>"$WORK/fake.err" & FP=$!; PIDS="$PIDS $FP"
+    sleep 3; join "$PORT" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN\|nobody\|closed\|did not" 30
+    grep -q "playing GREEN" "$WORK/join.err" || fail "the joiner was kept out"
+    await "$FP" 30 || fail "the hog did not end" ;;
+  firstacks)
+    host "$WORK/long.txt"
+    relay 0 100 100 17 firstacks
+    join "$RELAY" "$WORK/long.txt"
+    await_text "$WORK/join.err" "playing GREEN\|closed\|nobody\|did not" 30
+    grep -q "playing GREEN" "$WORK/join.err" || fail "the joiner did not get in"
+    await_text "$WORK/host.err" "playing BLUE" 5 || fail "the host did not take the joiner" ;;
   *) fail "unknown case" ;;
 esac
 echo "network $CASE: passed"

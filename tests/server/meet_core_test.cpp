@@ -55,6 +55,34 @@ TEST(MeetRooms, PairTwoSeatsAndRefuseWrongCodesAndAThird) {
   EXPECT_EQ(RefusalIn(s.Heard(third)), Refusal::Full);
 }
 
+TEST(MeetRooms, ASeatThatWantsTheRelayHasNoAddressGivenOutEitherWay) {
+  for (const int wants : {0, 1}) {
+    Server s;
+    const ConnId host = s.Connect(1, 5000), joiner = s.Connect(2, 6000);
+    Message open = Of(Type::Open);
+    open.Flag = wants == 0;
+    s.Say(host, open);
+    const std::string code = s.Heard(host).at(0).Code;
+    Message join = Of(Type::Join, code.c_str());
+    join.Flag = wants == 1;
+    s.Say(joiner, join);
+    const std::vector<Message> h = s.Heard(host), j = s.Heard(joiner);
+    ASSERT_EQ(h.size(), 1u);
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(h[0].Theirs.Ip, 0u) << "seat " << wants << " asked";
+    EXPECT_EQ(j[0].Theirs.Ip, 0u) << "seat " << wants << " asked";
+    EXPECT_EQ(j[0].Yours.Ip, 2u);
+    // Even a joiner that chooses the straight way is relayed.
+    Message path = Of(Type::Path);
+    path.Flag = 1;
+    s.Say(joiner, path);
+    const std::vector<Message> chosen = s.Heard(host);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].Kind, Type::PathIs);
+    EXPECT_EQ(chosen[0].Flag, 0);
+  }
+}
+
 TEST(MeetRooms, AGuessingAddressIsSlowedThenCutOff) {
   Limits l;
   l.LobbyMs = l.CutOffMs;  // the guesser's one connection stays for all its waits
@@ -275,6 +303,30 @@ TEST(MeetStreams, ASpectatorGetsBothSeatsFromTheStartWhenEverItComes) {
   EXPECT_EQ(RefusalIn(r.S.Heard(after)), Refusal::Ended);
 }
 
+TEST(MeetStreams, ARelayedSeatLeftAloneStillFinishesItsStream) {
+  for (bool direct : {false, true}) {
+    PairedRoom r(direct);
+    const uint8_t start[] = {1, 2, 3, 4};
+    Message st = Of(Type::Start);
+    st.Bytes = start;
+    st.Size = sizeof start;
+    r.S.Say(r.Host, st);
+    const ConnId w = r.S.Connect(3);
+    r.S.Say(w, Of(Type::Watch, r.Code.c_str()));
+    r.S.Say(r.Host, KeysMessage(0, {0, 0}, 2));
+    r.S.Say(r.Joiner, KeysMessage(0, {0}, 1));
+    // The host leaves first; the joiner's last ticks come after, as its session ends.
+    Disconnected(r.S.Rooms, r.Host, r.S.Now);
+    EXPECT_FALSE(r.S.Out.Closed.count(r.Joiner)) << "direct " << direct;
+    r.S.Say(r.Joiner, KeysMessage(1, {0, 0}, 2));
+    Disconnected(r.S.Rooms, r.Joiner, r.S.Now);
+    Watched seen;
+    Follow(seen, r.S.Heard(w));
+    EXPECT_EQ(seen.Ends[0], 2u) << "direct " << direct;
+    EXPECT_EQ(seen.Ends[1], 3u) << "direct " << direct;
+  }
+}
+
 TEST(MeetStreams, SpectatorsSendNothingAndTheRoomCapsThem) {
   Limits l;
   l.Spectators = 2;
@@ -417,6 +469,9 @@ TEST(MeetMessages, ReadBackAsWrittenAndRefuseTheMalformed) {
   const std::vector<uint8_t> tooMany = {17};
   EXPECT_EQ(WriteMessage(KeysMessage(0, tooMany, 1), bytes), 0u);
   Message join = Of(Type::Join, "2222222");
+  join.Flag = 1;  // the relay wanted: one byte more, read back
+  ASSERT_TRUE(ReadMessage(bytes, WriteMessage(join, bytes), back));
+  EXPECT_EQ(back.Flag, 1);
   join.Code[3] = 'O';
   EXPECT_EQ(WriteMessage(join, bytes), 0u);
   uint8_t probe[ProbeBytes];
