@@ -27,8 +27,9 @@ bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& erro
   std::string server = options.MeetServer;
   if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
   // Without a window there is nobody to give up waiting: a run of its own does.
+  const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : 30000;
   if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
-                options.Headless ? 30000 : 0, error, show))
+                options.Headless ? headlessWaitMs : 0, error, show))
     return false;
   net.Path = std::move(stream);
   return true;

@@ -11,4 +11,5 @@ struct NetFaults {
   // again), before the tick's fingerprint: a change there is a desync.
   void (*AtTick)(void* context, Pc& pc, uint32_t tick) = nullptr;
   void* Context = nullptr;
+  uint32_t HeadlessWaitMs = 0;  // a headless host's wait for its joiner, in place of the usual
 };

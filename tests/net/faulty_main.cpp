@@ -2,6 +2,7 @@
 // caught; the shipped program has no way to plant them.
 //   DREDMOLE_TEST_NET_VERSION=V   this side announces version V in the handshake
 //   DREDMOLE_TEST_DESYNC_TICK=N   this side's screen changes as tick N begins
+//   DREDMOLE_TEST_WAIT_MS=MS      a headless host on a meeting server waits MS for its joiner
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
     faults.AtTick = ChangeScreenAt;
     faults.Context = &desync;
   }
+  if (const char* wait = Given("DREDMOLE_TEST_WAIT_MS")) faults.HeadlessWaitMs = uint32_t(std::strtoul(wait, nullptr, 10));
   return RunProgram(argc, argv, faults);
 }

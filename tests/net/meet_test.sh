@@ -7,11 +7,12 @@
 #   refused  a wrong code and a full room are refused, saying so; a malformed code never gets that far
 #   forged   during a flood of forged connection requests from 210 loopback addresses a host still gets in
 #   crowded  an address holding all its connections is told so
+#   patient  a host that waits longer than the server's minute for a silent waiting host still gets its joiner
 #   streams  relayed sessions at full speed, spectators from the start: each sees both streams whole
 #   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
 #            players and by a spectator, each saying so
 set -u
-BIN="$1"; CASE="$2"; PORT="$3"; FLOOD="${4:-}"
+BIN="$1"; CASE="$2"; PORT="$3"; FLOOD="${4:-}"; FAULTY="${5:-}"
 WORK="$(mktemp -d)"
 PIDS=""
 cleanup() { for p in $PIDS; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$WORK"; }
@@ -157,6 +158,15 @@ S
     kill -STOP $SERVER
     mv "$WORK/host.err" "$WORK/HOST.err"; mv "$WORK/join.err" "$WORK/JOIN.err"; mv "$WORK/watch.err" "$WORK/WATCH.err"
     went_away HOST JOIN WATCH ;;
+  patient)
+    # The test build waits 80 s where a headless host waits 30 (a window waits for ever).
+    DREDMOLE_TEST_WAIT_MS=80000 "$FAULTY" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" \
+      2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"
+    C=$(code)
+    sleep 70
+    kill -0 "$HOST" 2>/dev/null || fail "the waiting host ended: $(cat "$WORK/host.err")"
+    join "$C"
+    await_file "$WORK/j/play.txt" 30 || fail "the session did not start after the long wait" ;;
   *) fail "unknown case" ;;
 esac
 echo "meeting $CASE: passed"
