@@ -403,8 +403,15 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
   while (Running(*this) && ApplyTimeOf(Steps, Steps.Applied) <= now) {
     // Both sides end here, before the tick's keys.
     if (Steps.Applied == EndTick(*this)) {
-      if (QuitTick == UINT32_MAX) EndSession(*this, runner, pc, "the other player left");
-      else pc.QuitRequested = true;
+      if (QuitTick != UINT32_MAX) {
+        pc.QuitRequested = true;
+        return;
+      }
+      // The side that left waits for this side's keys up to the end: they go
+      // reliably now, since the batches sent so far may have been lost.
+      SendFinalTicks(*this, runner.Clock);
+      SendLastTicks(*this);
+      EndSession(*this, runner, pc, "the other player left");
       return;
     }
     const bool known = Steps.Applied < Steps.RemoteKnown;
