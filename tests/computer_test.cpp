@@ -230,6 +230,10 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // flipped from one entrance of its own base to the other for ever.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 113, 4, 4, 1},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
+      // A camper's base straight below its own: it went down the column the
+      // camper fired along, to the near entrance or through the base to the far one.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 101, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 129, 1, 2},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};

@@ -26,6 +26,9 @@ struct TerrainKnowledge {
   // it holds one place, so does dirt there (the tunnel behind opens the line).
   int16_t ThreatX = -1, ThreatY = -1;
   bool ThreatHolds = false;
+  // The one of its eight lines it fires along now (-1: none): every step
+  // there, dug or not, is dear.
+  int8_t ThreatAims = -1;
 };
 
 // An A* search over the tank centres that prefers tunnels (a clear step costs a

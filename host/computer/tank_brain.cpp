@@ -109,6 +109,8 @@ constexpr int WallDetour = 2 * WallReach;
 constexpr uint32_t AimedFrames = 18;
 constexpr int AimedLine = 4 * WallReach;
 
+bool ShotsAlong(const TankBrain& b, const RoundState& r, int d);
+
 // Near the other tank: the closest place on one of its eight lines of fire
 // (the rays from it up to rock, a wall or more dirt than shots carve away,
 // not nearer than a shot needs) where the tank fits facing it. Unseen ground
@@ -133,9 +135,11 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
       const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
+      const bool underFire = aimedAlong && ShotsAlong(b, r, d);  // and doubly so while they fly
       const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
-                      (aimedAlong ? AimedLine : 0) + nearer - (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
+                      (aimedAlong ? AimedLine : 0) + (underFire ? AimedLine : 0) + nearer -
+                      (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }
@@ -591,9 +595,12 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.BaseRoute = b.Way;
   // Lines held from one place are gone round; a moving tank's lines move with it.
   const bool threat = b.Enemy.Known && b.Doing != Errand::Explore;
+  // A line it fires along now (long faced, its shots in flight) is dear to step on at all.
+  const bool firing = threat && b.Enemy.FacingFrames >= AimedFrames && ShotsAlong(b, r, b.Enemy.Facing);
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
                            t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
-                           TrackedSpread(b.Enemy.Track) <= HoldsLines};
+                           TrackedSpread(b.Enemy.Track) <= HoldsLines,
+                           int8_t(firing ? b.Enemy.Facing : -1)};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);
