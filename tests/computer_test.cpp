@@ -234,6 +234,10 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // camper fired along, to the near entrance or through the base to the far one.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 101, 1, 2},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 129, 1, 2},
+      // A diagonal mover pressed into a corner of its base, facing the way the
+      // computer came: the computer crossed that line beside it, on its way in.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 109, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 112, 1, 2},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};

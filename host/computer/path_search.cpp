@@ -53,7 +53,7 @@ bool OnAimedLine(const TerrainKnowledge& k, int x, int y) {
   const int rx = x - k.ThreatX, ry = y - k.ThreatY, dx = DirectionDX[k.ThreatAims], dy = DirectionDY[k.ThreatAims];
   const int along = dx != 0 ? rx * dx : ry * dy;
   const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
-  return along >= LineNear && along <= LineReach && off <= 4;
+  return along >= LineNear && along <= k.AimReach && off <= 4;
 }
 
 // The cost of the step onto (nx, ny) in direction d, or 0 when the tank may

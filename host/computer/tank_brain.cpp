@@ -108,6 +108,7 @@ constexpr int WallDetour = 2 * WallReach;
 // to another (through the far entrance of a base) is worth this many pixels.
 constexpr uint32_t AimedFrames = 18;
 constexpr int AimedLine = 4 * WallReach;
+constexpr int16_t LineReach = 200, HeldAimReach = 24;
 
 bool ShotsAlong(const TankBrain& b, const RoundState& r, int d);
 
@@ -595,12 +596,16 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.BaseRoute = b.Way;
   // Lines held from one place are gone round; a moving tank's lines move with it.
   const bool threat = b.Enemy.Known && b.Doing != Errand::Explore;
-  // A line it fires along now (long faced, its shots in flight) is dear to step on at all.
-  const bool firing = threat && b.Enemy.FacingFrames >= AimedFrames && ShotsAlong(b, r, b.Enemy.Facing);
+  // A line it fires along now (long faced, its shots in flight) is dear to
+  // step on at all, and so near a tank holding its base the line it has long faced.
+  const bool aims = threat && b.Enemy.FacingFrames >= AimedFrames;
+  const bool firing = aims && ShotsAlong(b, r, b.Enemy.Facing);
+  const bool holds = TrackedSpread(b.Enemy.Track) <= HoldsLines;
+  const bool holed = holds && b.OtherBaseKnown && InsideBase(other, b.Enemy.X, b.Enemy.Y);
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
                            t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
-                           TrackedSpread(b.Enemy.Track) <= HoldsLines,
-                           int8_t(firing ? b.Enemy.Facing : -1)};
+                           holds, int8_t(firing || (aims && holed) ? b.Enemy.Facing : -1),
+                           int16_t(firing ? LineReach : HeldAimReach)};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);
