@@ -238,6 +238,10 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // computer came: the computer crossed that line beside it, on its way in.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 109, 1, 2},
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 112, 1, 2},
+      // Off a path found from where it stood, it headed back to that path's
+      // start while the next search ran from there: between its base's two
+      // entrances for the rest of the match.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 114, 1, 2},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};

@@ -340,6 +340,9 @@ int NearestPathNode(const PathSearch& s, const Tank& me) {
   return nearest;
 }
 
+// A search this fast ends in a few frames: waiting for it costs little.
+constexpr int16_t QuickSearch = 250;
+
 uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const PathSearch& s = b.Search;
@@ -362,7 +365,13 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
     return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, r, b.Player, b.GoalX, b.GoalY);
   }
   const int32_t next = s.Path[b.PathAt];
-  if (on < 0 && !s.Running) Plan(b, me);
+  // Far off the path (one found from where it stood a while ago), it plans
+  // again from here and waits for that: heading back to the old start, it
+  // would be far from the next path's start in turn, and so on for ever.
+  if (on < 0 && !s.Running) {
+    Plan(b, me);
+    if (TraitsOf(b.Level).SearchBudget >= QuickSearch) return 0;
+  }
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
