@@ -242,6 +242,10 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // start while the next search ran from there: between its base's two
       // entrances for the rest of the match.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 114, 1, 2},
+      // Easy met a camper that fires only at what its view shows inside that
+      // view, where it answers first: a tank seen holding its place is fired
+      // at from beyond it.
+      {ComputerLevel::Easy, {ComputerLevel::None, Script::Blind}, 104, 4, 3},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};

@@ -1,6 +1,7 @@
 #include "host/computer/tank_brain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/computer/aim.h"
@@ -54,9 +55,13 @@ constexpr int16_t LineUpRange = 48, NearestShot = 8;
 // first shots take longer to come and its view may not reach.
 // A level that looks less often wants the longer flight to answer in time,
 // but one that sees only its own view stays where that view shows the tank.
-constexpr int NearerCost = 2, HeldPlace = 6, HoldsLines = 6, OwnViewReach = 30;
-int PreferredRange(const LevelTraits& t) {
-  return t.Knows == Sight::OwnView ? OwnViewReach : std::min(40, 28 + 4 * t.ReactFrames);
+// A tank that held its place till it went out of view is fired at from
+// beyond the reach of its own view, where a tank that answers only what it
+// sees does not.
+constexpr int NearerCost = 2, HeldPlace = HeldSpread, HoldsLines = HeldSpread, OwnViewReach = 30, OutOfItsView = 44;
+int PreferredRange(const LevelTraits& t, const EnemyView& e) {
+  if (t.Knows == Sight::OwnView) return e.Held ? OutOfItsView : OwnViewReach;
+  return std::min(40, 28 + 4 * t.ReactFrames);
 }
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
@@ -135,9 +140,10 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
-      const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
+      const bool aimedAlong = b.Enemy.InSight ? d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames
+                                              : b.Enemy.Held && d == b.Enemy.Heading;
       const bool underFire = aimedAlong && ShotsAlong(b, r, d);  // and doubly so while they fly
-      const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0;
+      const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level), b.Enemy) - k) : 0;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
                       (aimedAlong ? AimedLine : 0) + (underFire ? AimedLine : 0) + nearer -
                       (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
@@ -376,7 +382,7 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
 }
 
 // A heading along which a shot reaches a tank at (tx, ty): the current one first.
-int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+int HeadingThatHits(const Program& p, const Tank& me, int16_t heading, int16_t tx, int16_t ty,
                     int16_t range, bool turns) {
   const int rx = tx - me.X, ry = ty - me.Y;
   // A line that meets only the edge of the footprint misses once the tank
@@ -393,7 +399,7 @@ int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t
     const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
     if (off > slack || (dx != 0 && dy != 0 && (rx * dx <= 0 || ry * dy <= 0))) continue;
     const int16_t dirt = range < CarveRange ? CarvedDirt : 0;
-    if (!TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(other.Direction), int16_t(range + 8), dirt).Hits) continue;
+    if (!TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(heading), int16_t(range + 8), dirt).Hits) continue;
     if (ahead) return d;
     lined = d;
   }
@@ -405,21 +411,22 @@ int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t
 int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
-  const Tank& other = r.Tanks[3 - b.Player];
   const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
   if (range > t.FireRange) return -1;
   if (t.Leads) {
     int16_t tx, ty;
     PredictPosition(b.Enemy.Track, range / 4 + 1, tx, ty);
-    const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
+    const int d = HeadingThatHits(p, me, b.Enemy.Heading, tx, ty, range, turns);
     if (d >= 0 || (tx == b.Enemy.X && ty == b.Enemy.Y)) return d;
   }
-  return HeadingThatHits(p, me, other, b.Enemy.X, b.Enemy.Y, range, turns);
+  return HeadingThatHits(p, me, b.Enemy.Heading, b.Enemy.X, b.Enemy.Y, range, turns);
 }
 
 // Fire when the other tank is in line (turning to it first), else nothing.
+// A tank that held its place till it went out of view is fired at where it
+// was, from out of its own view, without closing in.
 bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!b.Enemy.InSight) return false;
+  if (!b.Enemy.InSight && !(b.Enemy.Known && b.Enemy.Held)) return false;
   const Tank& me = r.Tanks[b.Player];
   const int d = LineOfFireHeading(b, p, r, true);
   if (d < 0) return false;
@@ -428,7 +435,7 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
     return true;
   }
   const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
-  const bool closes = range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
+  const bool closes = b.Enemy.InSight && range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
   keys = uint8_t(KeyBit::Fire | (closes ? KeysForDirection(uint8_t(d)) : 0));
   return true;
 }
