@@ -230,6 +230,22 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // flipped from one entrance of its own base to the other for ever.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 113, 4, 4, 1},
       {ComputerLevel::Normal, {ComputerLevel::None, Script::Sitter}, 100, 6, 12},
+      // A camper's base straight below its own: it went down the column the
+      // camper fired along, to the near entrance or through the base to the far one.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 101, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Camper}, 129, 1, 2},
+      // A diagonal mover pressed into a corner of its base, facing the way the
+      // computer came: the computer crossed that line beside it, on its way in.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 109, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 112, 1, 2},
+      // Off a path found from where it stood, it headed back to that path's
+      // start while the next search ran from there: between its base's two
+      // entrances for the rest of the match.
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 114, 1, 2},
+      // Easy met a camper that fires only at what its view shows inside that
+      // view, where it answers first: a tank seen holding its place is fired
+      // at from beyond it.
+      {ComputerLevel::Easy, {ComputerLevel::None, Script::Blind}, 104, 4, 3},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};

@@ -45,6 +45,17 @@ bool OnLineOfFire(const TerrainKnowledge& k, int x, int y) {
   return ax <= 3 || ay <= 3 || std::abs(ax - ay) <= 4;
 }
 
+// On the line the other tank fires along now, every step, dug or driven,
+// walks into its stream of shots: the way goes round it, or crosses it short.
+constexpr uint16_t AimedStep = 40;
+bool OnAimedLine(const TerrainKnowledge& k, int x, int y) {
+  if (k.ThreatX < 0 || k.ThreatAims < 0) return false;
+  const int rx = x - k.ThreatX, ry = y - k.ThreatY, dx = DirectionDX[k.ThreatAims], dy = DirectionDY[k.ThreatAims];
+  const int along = dx != 0 ? rx * dx : ry * dy;
+  const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
+  return along >= LineNear && along <= k.AimReach && off <= 4;
+}
+
 // The cost of the step onto (nx, ny) in direction d, or 0 when the tank may
 // not make it: the move rule asks only whether the footprint fits there.
 uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
@@ -53,6 +64,7 @@ uint16_t StepCost(const TerrainKnowledge& k, int nx, int ny, int d) {
   if (!TankFits(*k.Blocked, nx, ny, d)) return 0;
   const FrontSample& f = Front[d];
   const uint16_t line = OnLineOfFire(k, nx, ny) ? InLineStep : 0;
+  if (OnAimedLine(k, nx, ny)) return uint16_t(DirtStep + extra + AimedStep);
   for (int i = 0; i < 3; ++i)
     if (IsDirt(*k.World, nx + f.X[i], ny + f.Y[i])) return uint16_t(DirtStep + extra + (k.ThreatHolds ? line : 0));
   return uint16_t(ClearStep + extra + line);

@@ -26,6 +26,10 @@ struct TerrainKnowledge {
   // it holds one place, so does dirt there (the tunnel behind opens the line).
   int16_t ThreatX = -1, ThreatY = -1;
   bool ThreatHolds = false;
+  // The one of its eight lines it aims along (-1: none): every step there
+  // within AimReach of it, dug or not, is dear.
+  int8_t ThreatAims = -1;
+  int16_t AimReach = 0;
 };
 
 // An A* search over the tank centres that prefers tunnels (a clear step costs a

@@ -15,19 +15,26 @@ void ForgetEnemy(EnemyView& v) {
   ForgetTrack(v.Track);
   v.Facing = -1;
   v.FacingFrames = 0;
+  v.Held = false;
+  v.Unseen = 0;
 }
 
 void SeeEnemy(EnemyView& v, bool inSight, int16_t x, int16_t y, int16_t direction) {
   v.InSight = inSight;
   if (!inSight) {
     ForgetTrack(v.Track);
+    if (v.Unseen < HeldUnseen) ++v.Unseen;
+    else v.Held = false;
     v.Facing = -1;
     v.FacingFrames = 0;
     return;
   }
   TrackSighting(v.Track, x, y);
+  v.Unseen = 0;
   v.FacingFrames = direction == v.Facing ? v.FacingFrames + 1 : 0;
   v.Facing = direction;
+  v.Heading = direction;
+  v.Held = v.Track.Count == EnemyTrack::Frames && TrackedSpread(v.Track) <= HeldSpread;
   v.X = x;
   v.Y = y;
   v.Known = true;

@@ -19,7 +19,13 @@ struct EnemyView {
   EnemyTrack Track;      // its last few sightings, frame by frame
   int16_t Facing = -1;   // the heading it has kept for FacingFrames frames in sight
   uint32_t FacingFrames = 0;
+  int16_t Heading = 0;   // which way it faced when last seen
+  bool Held = false;     // it kept one place over the last sightings before it went out of sight
+  int16_t Unseen = 0;    // frames since it last showed
 };
+// A tank whose sightings stay within this many pixels holds its place; it
+// is thought to hold it for a while after it went out of sight.
+constexpr int HeldSpread = 6, HeldUnseen = 182;
 void ForgetEnemy(EnemyView& v);
 // Each frame: whether it shows, and if so where and facing which way.
 void SeeEnemy(EnemyView& v, bool inSight, int16_t x, int16_t y, int16_t direction);

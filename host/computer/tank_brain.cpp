@@ -1,6 +1,7 @@
 #include "host/computer/tank_brain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/computer/aim.h"
@@ -54,9 +55,13 @@ constexpr int16_t LineUpRange = 48, NearestShot = 8;
 // first shots take longer to come and its view may not reach.
 // A level that looks less often wants the longer flight to answer in time,
 // but one that sees only its own view stays where that view shows the tank.
-constexpr int NearerCost = 2, HeldPlace = 6, HoldsLines = 6, OwnViewReach = 30;
-int PreferredRange(const LevelTraits& t) {
-  return t.Knows == Sight::OwnView ? OwnViewReach : std::min(40, 28 + 4 * t.ReactFrames);
+// A tank that held its place till it went out of view is fired at from
+// beyond the reach of its own view, where a tank that answers only what it
+// sees does not.
+constexpr int NearerCost = 2, HeldPlace = HeldSpread, HoldsLines = HeldSpread, OwnViewReach = 30, OutOfItsView = 44;
+int PreferredRange(const LevelTraits& t, const EnemyView& e) {
+  if (t.Knows == Sight::OwnView) return e.Held ? OutOfItsView : OwnViewReach;
+  return std::min(40, 28 + 4 * t.ReactFrames);
 }
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
@@ -108,6 +113,9 @@ constexpr int WallDetour = 2 * WallReach;
 // to another (through the far entrance of a base) is worth this many pixels.
 constexpr uint32_t AimedFrames = 18;
 constexpr int AimedLine = 4 * WallReach;
+constexpr int16_t LineReach = 200, HeldAimReach = 24;
+
+bool ShotsAlong(const TankBrain& b, const RoundState& r, int d);
 
 // Near the other tank: the closest place on one of its eight lines of fire
 // (the rays from it up to rock, a wall or more dirt than shots carve away,
@@ -132,10 +140,13 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
-      const bool aimedAlong = d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames;
-      const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level)) - k) : 0;
+      const bool aimedAlong = b.Enemy.InSight ? d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames
+                                              : b.Enemy.Held && d == b.Enemy.Heading;
+      const bool underFire = aimedAlong && ShotsAlong(b, r, d);  // and doubly so while they fly
+      const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level), b.Enemy) - k) : 0;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
-                      (aimedAlong ? AimedLine : 0) + nearer - (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
+                      (aimedAlong ? AimedLine : 0) + (underFire ? AimedLine : 0) + nearer -
+                      (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }
@@ -335,6 +346,9 @@ int NearestPathNode(const PathSearch& s, const Tank& me) {
   return nearest;
 }
 
+// A search this fast ends in a few frames: waiting for it costs little.
+constexpr int16_t QuickSearch = 250;
+
 uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const PathSearch& s = b.Search;
@@ -357,12 +371,18 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
     return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, r, b.Player, b.GoalX, b.GoalY);
   }
   const int32_t next = s.Path[b.PathAt];
-  if (on < 0 && !s.Running) Plan(b, me);
+  // Far off the path (one found from where it stood a while ago), it plans
+  // again from here and waits for that: heading back to the old start, it
+  // would be far from the next path's start in turn, and so on for ever.
+  if (on < 0 && !s.Running) {
+    Plan(b, me);
+    if (TraitsOf(b.Level).SearchBudget >= QuickSearch) return 0;
+  }
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
 }
 
 // A heading along which a shot reaches a tank at (tx, ty): the current one first.
-int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t tx, int16_t ty,
+int HeadingThatHits(const Program& p, const Tank& me, int16_t heading, int16_t tx, int16_t ty,
                     int16_t range, bool turns) {
   const int rx = tx - me.X, ry = ty - me.Y;
   // A line that meets only the edge of the footprint misses once the tank
@@ -379,7 +399,7 @@ int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t
     const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
     if (off > slack || (dx != 0 && dy != 0 && (rx * dx <= 0 || ry * dy <= 0))) continue;
     const int16_t dirt = range < CarveRange ? CarvedDirt : 0;
-    if (!TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(other.Direction), int16_t(range + 8), dirt).Hits) continue;
+    if (!TraceShot(p, me.X, me.Y, d, tx, ty, uint8_t(heading), int16_t(range + 8), dirt).Hits) continue;
     if (ahead) return d;
     lined = d;
   }
@@ -391,21 +411,22 @@ int HeadingThatHits(const Program& p, const Tank& me, const Tank& other, int16_t
 int LineOfFireHeading(const TankBrain& b, const Program& p, const RoundState& r, bool turns) {
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
-  const Tank& other = r.Tanks[3 - b.Player];
   const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
   if (range > t.FireRange) return -1;
   if (t.Leads) {
     int16_t tx, ty;
     PredictPosition(b.Enemy.Track, range / 4 + 1, tx, ty);
-    const int d = HeadingThatHits(p, me, other, tx, ty, range, turns);
+    const int d = HeadingThatHits(p, me, b.Enemy.Heading, tx, ty, range, turns);
     if (d >= 0 || (tx == b.Enemy.X && ty == b.Enemy.Y)) return d;
   }
-  return HeadingThatHits(p, me, other, b.Enemy.X, b.Enemy.Y, range, turns);
+  return HeadingThatHits(p, me, b.Enemy.Heading, b.Enemy.X, b.Enemy.Y, range, turns);
 }
 
 // Fire when the other tank is in line (turning to it first), else nothing.
+// A tank that held its place till it went out of view is fired at where it
+// was, from out of its own view, without closing in.
 bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!b.Enemy.InSight) return false;
+  if (!b.Enemy.InSight && !(b.Enemy.Known && b.Enemy.Held)) return false;
   const Tank& me = r.Tanks[b.Player];
   const int d = LineOfFireHeading(b, p, r, true);
   if (d < 0) return false;
@@ -414,7 +435,7 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
     return true;
   }
   const int16_t range = Cheb(b.Enemy.X - me.X, b.Enemy.Y - me.Y);
-  const bool closes = range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
+  const bool closes = b.Enemy.InSight && range > 12 && TankMayStep(p, r, b.Player, uint8_t(d));
   keys = uint8_t(KeyBit::Fire | (closes ? KeysForDirection(uint8_t(d)) : 0));
   return true;
 }
@@ -591,9 +612,16 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.BaseRoute = b.Way;
   // Lines held from one place are gone round; a moving tank's lines move with it.
   const bool threat = b.Enemy.Known && b.Doing != Errand::Explore;
+  // A line it fires along now (long faced, its shots in flight) is dear to
+  // step on at all, and so near a tank holding its base the line it has long faced.
+  const bool aims = threat && b.Enemy.FacingFrames >= AimedFrames;
+  const bool firing = aims && ShotsAlong(b, r, b.Enemy.Facing);
+  const bool holds = TrackedSpread(b.Enemy.Track) <= HoldsLines;
+  const bool holed = holds && b.OtherBaseKnown && InsideBase(other, b.Enemy.X, b.Enemy.Y);
   const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
                            t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
-                           TrackedSpread(b.Enemy.Track) <= HoldsLines};
+                           holds, int8_t(firing || (aims && holed) ? b.Enemy.Facing : -1),
+                           int16_t(firing ? LineReach : HeldAimReach)};
   if (StepPathSearch(b.Search, k, t.SearchBudget)) {
     b.HavePath = true;
     b.PathAt = NearestPathNode(b.Search, me);
