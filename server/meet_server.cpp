@@ -43,6 +43,7 @@ struct Transport {
 // One WebSocket's own buffer for a message arriving in fragments.
 struct WebSession {
   ConnId Id = NoConn;
+  Refusal Refused{};  // told the page before it is closed, as ENet's Refused is
   size_t Size = 0;
   bool Overflow = false;
   uint8_t Bytes[MaxMessageBytes];
@@ -110,12 +111,17 @@ Server& ServerOf(lws* wsi) { return *static_cast<Server*>(lws_context_user(lws_g
 
 Endpoint EndpointOf(const ENetAddress& a) { return Endpoint{a.host, a.port}; }
 
-void RefuseEnet(ENetPeer* peer, Refusal why) {
+// The Refused message, told a connection before it is closed.
+size_t WriteRefusal(Refusal why, uint8_t* bytes) {
   Message m;
   m.Kind = Type::Refused;
   m.Flag = uint8_t(why);
+  return WriteMessage(m, bytes);
+}
+
+void RefuseEnet(ENetPeer* peer, Refusal why) {
   uint8_t bytes[MaxMessageBytes];
-  const size_t n = WriteMessage(m, bytes);
+  const size_t n = WriteRefusal(why, bytes);
   ENetPacket* p = enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE);
   if (p && enet_peer_send(peer, ChannelMeet, p) != 0) enet_packet_destroy(p);
   enet_peer_disconnect_later(peer, uint32_t(why));
@@ -214,6 +220,16 @@ int WriteQueued(Server& s, WebSession& w, lws* wsi) {
   return t.GoingAway || (t.Queue.empty() && t.CloseWhenSent) ? -1 : 0;
 }
 
+// A refused page hears why, then the server hangs up.
+int RefuseWeb(const WebSession& w, lws* wsi) {
+  if (w.Refused == Refusal{}) return -1;
+  uint8_t buffer[LWS_PRE + MaxMessageBytes];
+  const size_t n = WriteRefusal(w.Refused, buffer + LWS_PRE);
+  lws_write(wsi, buffer + LWS_PRE, n, LWS_WRITE_BINARY);
+  lws_close_reason(wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION, nullptr, 0);
+  return -1;
+}
+
 // TCP connections are counted per address from the moment they are accepted,
 // before any upgrade, so that half-open ones from one address hold little.
 int CountTcp(Server& s, lws* wsi, lws_callback_reasons reason, void* user) {
@@ -244,13 +260,17 @@ int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, siz
       Server& s = ServerOf(wsi);
       Refusal why = Refusal::TooMany;
       w->Id = Accept(s.Rooms, WebEndpoint(wsi), true, NowMs(), why);
-      if (w->Id == NoConn) return -1;
+      if (w->Id == NoConn) {
+        w->Refused = why;
+        lws_callback_on_writable(wsi);
+        return 0;
+      }
       s.Links[w->Id] = Transport{};
       s.Links[w->Id].Wsi = wsi;
       return 0;
     }
     case LWS_CALLBACK_RECEIVE: {
-      if (w->Id == NoConn) return -1;
+      if (w->Id == NoConn) return w->Refused == Refusal{} ? -1 : 0;
       // Every message is binary; a text frame is no message of ours.
       if (!lws_frame_is_binary(wsi)) {
         lws_close_reason(wsi, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE, nullptr, 0);
@@ -268,7 +288,7 @@ int OnWebSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, siz
       enet_host_flush(s.Host);
       return 0;
     }
-    case LWS_CALLBACK_SERVER_WRITEABLE: return w->Id == NoConn ? -1 : WriteQueued(ServerOf(wsi), *w, wsi);
+    case LWS_CALLBACK_SERVER_WRITEABLE: return w->Id == NoConn ? RefuseWeb(*w, wsi) : WriteQueued(ServerOf(wsi), *w, wsi);
     case LWS_CALLBACK_CLOSED:
       if (w->Id != NoConn) {
         Server& s = ServerOf(wsi);

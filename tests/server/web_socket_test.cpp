@@ -89,8 +89,9 @@ std::vector<uint8_t> Bytes(const Message& m) {
 
 // Each test its own port, so that tests running at once never meet.
 struct Loopback : ::testing::Test {
-  explicit Loopback(uint16_t port) : Port(port) {}
+  explicit Loopback(uint16_t port, const Limits& limit = Limits{}) : Port(port), Limit(limit) {}
   const uint16_t Port;
+  const Limits Limit;
   ServerThread Server;
   lws_context* Context = nullptr;
   Timer Tick;
@@ -100,7 +101,7 @@ struct Loopback : ::testing::Test {
   bool NativeUp = false;
 
   void SetUp() override {
-    Server.Start(Port);
+    Server.Start(Port, Limit);
     lws_set_log_level(LLL_ERR, nullptr);
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
@@ -189,6 +190,14 @@ struct PageFlood : Loopback {
 };
 struct PageGoodbye : Loopback {
   PageGoodbye() : Loopback(28267) {}
+};
+Limits OnePage() {
+  Limits l;
+  l.Connections = 1;
+  return l;
+}
+struct PageRefused : Loopback {
+  PageRefused() : Loopback(28269, OnePage()) {}
 };
 
 Message Of(Type t, const char* code = nullptr) {
@@ -315,6 +324,20 @@ TEST_F(PageGoodbye, AStoppingServerTellsAPageItGoesAway) {
   StopServer = true;
   ASSERT_TRUE(Until([&] { return page.Closed; }));
   EXPECT_EQ(page.CloseStatus, LWS_CLOSE_STATUS_GOINGAWAY);
+}
+
+// A page the server cannot take hears why before the server hangs up, as a program does.
+TEST_F(PageRefused, ARefusedPageHearsWhy) {
+  Page first, second;
+  Connect(first);
+  Connect(second);
+  Message m;
+  std::vector<uint8_t> keep;
+  ASSERT_TRUE(Hear(second, Type::Refused, m, keep));
+  EXPECT_EQ(Refusal(m.Flag), Refusal::TooMany);
+  EXPECT_TRUE(Until([&] { return second.Closed; }));
+  Say(first, Of(Type::Open));
+  EXPECT_TRUE(Hear(first, Type::Opened, m, keep)) << "the page already in is untouched";
 }
 
 }  // namespace

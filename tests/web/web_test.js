@@ -763,6 +763,45 @@ async function pageHostsProgram(browser, base) {
   }
 }
 
+// A page the meeting server refuses says why in the program's words: here one
+// address already holds the server's sixteen connections (a native program and
+// fifteen bare WebSockets).
+async function meetingRefused(browser, base) {
+  const port = await freeMeetPort();
+  const programs = [];
+  let holder = null, page = null;
+  try {
+    const server = startProgram(['--server', String(port)]);
+    programs.push(server);
+    await server.until(/port/, 10000).catch(() => {});
+    const hostScript = path.join(work, 'refused-host.script');
+    fs.writeFileSync(hostScript, 'wait 600000 ms\n');
+    const host = startProgram(['--headless', '--host', `@127.0.0.1:${port}`, '--script', hostScript, '--out', work,
+                               '--clock', CLOCK]);
+    programs.push(host);
+    await host.until(/room code/, 10000);
+    holder = await browser.newPage();
+    await holder.goto(`${base}/index.html?mute=1`);
+    const opened = await holder.evaluate(url => Promise.all(Array.from({ length: 15 }, () => new Promise(resolve => {
+      const ws = new WebSocket(url, 'dredmole-meet');
+      ws.onopen = () => resolve(true);
+      ws.onclose = () => resolve(false);
+    }))), `ws://127.0.0.1:${port}/`);
+    check(opened.every(Boolean), 'fifteen WebSockets open beside the program', JSON.stringify(opened));
+    page = await open(browser, pageUrl(base, { join: `ABC2345@127.0.0.1:${port}` }), []);
+    await page.waitForFunction(() => window.dredmole.state === 'ended' || window.dredmole.state === 'error', null,
+                               { timeout: 20000 });
+    const said = await page.evaluate(() => document.getElementById('message').textContent);
+    check(/refused: too many connections from this address/.test(said), 'a refused page says why', said);
+  } catch (e) {
+    check(false, 'a refused page says why', `${e.message}\n` + programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (page) await page.close();
+    if (holder) await holder.close();
+    for (const p of programs) p.kill('SIGKILL');
+  }
+}
+
 // Join on the page's menu starts it again with join=, checked as the command
 // line checks it; a server that is not there is said so on the page.
 async function joinForm(browser, base) {
@@ -814,6 +853,7 @@ async function joinForm(browser, base) {
       installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
       meetingHost: () => pageHostsProgram(browser, base),
+      meetingRefused: () => meetingRefused(browser, base),
       joinForm: () => joinForm(browser, base),
     };
     for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
