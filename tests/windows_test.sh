@@ -92,6 +92,15 @@ for adapter in vga mcga ega cga att; do
   done
 done
 
+# A recording over an older file takes its place whole (it is moved there
+# while still being written), and nothing is left beside it.
+mkdir -p "$WORK/replace"
+printf 'an older file\n' >"$WORK/replace/r.dmr"
+win --headless --adapter vga --clock "$clock" --script "Z:$WORK/menu.txt" --out "Z:$WORK/replace" \
+  --record "Z:$WORK/replace/r.dmr" >/dev/null 2>&1 || fail "replacing: the Windows program failed"
+cmp -s "$WORK/replace/r.dmr" "$WORK/linux/vga-menu/r.dmr" || fail "replacing: the recording over an older file differs"
+[ "$(ls "$WORK/replace")" = "$(ls "$WORK/linux/vga-menu")" ] || fail "replacing: other files: $(ls "$WORK/replace" | tr '\n' ' ')"
+
 # A network session on loopback: a Linux host, a Windows joiner. BLUE drives
 # from the host's keys, GREEN from the joiner's; both see the same.
 . "$ROOT/tests/net/waits.sh"
