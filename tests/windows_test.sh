@@ -101,6 +101,15 @@ win --headless --adapter vga --clock "$clock" --script "Z:$WORK/menu.txt" --out 
 cmp -s "$WORK/replace/r.dmr" "$WORK/linux/vga-menu/r.dmr" || fail "replacing: the recording over an older file differs"
 [ "$(ls "$WORK/replace")" = "$(ls "$WORK/linux/vga-menu")" ] || fail "replacing: other files: $(ls "$WORK/replace" | tr '\n' ' ')"
 
+# A recording that cannot be written says why, in the Linux program's words.
+for target in "$WORK/no-such-folder/r.dmr" "$WORK"; do
+  "$BIN" --headless --script "$WORK/menu.txt" --record "$target" >/dev/null 2>"$WORK/why.linux"
+  win --headless --script "Z:$WORK/menu.txt" --record "Z:$target" >/dev/null 2>"$WORK/why.windows"
+  linux=$(sed -n 's/.*(\(.*\))$/\1/p' "$WORK/why.linux")
+  windows=$(tr -d '\r' <"$WORK/why.windows" | sed -n 's/.*(\(.*\))$/\1/p')
+  [ -n "$linux" ] && [ "$linux" = "$windows" ] || fail "recording to $target: Linux says '$linux', Windows '$windows'"
+done
+
 # A network session on loopback: a Linux host, a Windows joiner. BLUE drives
 # from the host's keys, GREEN from the joiner's; both see the same.
 . "$ROOT/tests/net/waits.sh"
