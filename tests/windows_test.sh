@@ -143,7 +143,8 @@ kill "$HOST" 2>/dev/null
 mkdir -p "$WORK/meet/h" "$WORK/meet/j"
 cp "$WORK/net/host.txt" "$WORK/net/join.txt" "$WORK/meet/"
 PORT=$(python3 "$ROOT/tests/net/free_port.py")
-"$WINE" "$EXE" --server "$PORT" </dev/null 2>"$WORK/meet/server.err" & SERVER=$!
+METRICS=$(python3 "$ROOT/tests/net/free_port.py")
+"$WINE" "$EXE" --server "$PORT" --metrics "$METRICS" </dev/null 2>"$WORK/meet/server.err" & SERVER=$!
 if await_text "$WORK/meet/server.err" "meeting server on port" 30; then
   "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/meet/host.txt" --out "$WORK/meet/h" 2>"$WORK/meet/host.err" &
   HOST=$!
@@ -157,6 +158,10 @@ if await_text "$WORK/meet/server.err" "meeting server on port" 30; then
       cmp -s "$WORK/meet/h/$name.txt" "$WORK/meet/j/$name.txt" || fail "meeting: snapshot $name differs"
     done
     grep -q "room $code" "$WORK/meet/join.err" || fail "meeting: the joiner names no room"
+    # The counters' page, with the process's memory as Windows tells it.
+    resident=$(python3 -c "import urllib.request as u; print(u.urlopen('http://127.0.0.1:$METRICS/metrics', timeout=10).read().decode())" 2>&1 |
+      sed -n 's/^process_resident_memory_bytes \([0-9]*\)$/\1/p')
+    [ "${resident:-0}" -gt 0 ] || fail "meeting: the server's counters give no resident memory"
   else
     fail "meeting: the host got no room code"; cat "$WORK/meet/"*.err
   fi
