@@ -9,6 +9,6 @@ set(ENV{PKG_CONFIG_LIBDIR} ${DREDMOLE_WINDOWS_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 # libstdc++, libgcc and winpthread linked in as well.
 add_link_options(-static -static-libgcc -static-libstdc++)
-link_libraries(winmm ws2_32 iphlpapi bcrypt)
+link_libraries(winmm ws2_32 iphlpapi bcrypt psapi)
 # MinGW-w64's localtime_r and the like.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)

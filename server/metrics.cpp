@@ -1,9 +1,5 @@
 #include "server/metrics.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 namespace meet {
 namespace {
 
@@ -58,14 +54,6 @@ std::string MetricsText(const Core& core, uint64_t residentBytes) {
       n.Redirects);
   One(out, "process_resident_memory_bytes", "gauge", "Resident memory size in bytes.", residentBytes);
   return out;
-}
-
-uint64_t ResidentBytes() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  unsigned long long size = 0, resident = 0;
-  const bool read = f && std::fscanf(f, "%llu %llu", &size, &resident) == 2;
-  if (f) std::fclose(f);
-  return read ? resident * uint64_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 }  // namespace meet

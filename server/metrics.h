@@ -9,7 +9,7 @@
 namespace meet {
 
 std::string MetricsText(const Core& core, uint64_t residentBytes);
-// This process's resident memory, from /proc/self/statm; 0 when unknown.
+// This process's resident memory (resident_bytes_posix.cpp, _windows.cpp); 0 when unknown.
 uint64_t ResidentBytes();
 
 }  // namespace meet

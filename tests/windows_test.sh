@@ -92,6 +92,24 @@ for adapter in vga mcga ega cga att; do
   done
 done
 
+# A recording over an older file takes its place whole (it is moved there
+# while still being written), and nothing is left beside it.
+mkdir -p "$WORK/replace"
+printf 'an older file\n' >"$WORK/replace/r.dmr"
+win --headless --adapter vga --clock "$clock" --script "Z:$WORK/menu.txt" --out "Z:$WORK/replace" \
+  --record "Z:$WORK/replace/r.dmr" >/dev/null 2>&1 || fail "replacing: the Windows program failed"
+cmp -s "$WORK/replace/r.dmr" "$WORK/linux/vga-menu/r.dmr" || fail "replacing: the recording over an older file differs"
+[ "$(ls "$WORK/replace")" = "$(ls "$WORK/linux/vga-menu")" ] || fail "replacing: other files: $(ls "$WORK/replace" | tr '\n' ' ')"
+
+# A recording that cannot be written says why, in the Linux program's words.
+for target in "$WORK/no-such-folder/r.dmr" "$WORK"; do
+  "$BIN" --headless --script "$WORK/menu.txt" --record "$target" >/dev/null 2>"$WORK/why.linux"
+  win --headless --script "Z:$WORK/menu.txt" --record "Z:$target" >/dev/null 2>"$WORK/why.windows"
+  linux=$(sed -n 's/.*(\(.*\))$/\1/p' "$WORK/why.linux")
+  windows=$(tr -d '\r' <"$WORK/why.windows" | sed -n 's/.*(\(.*\))$/\1/p')
+  [ -n "$linux" ] && [ "$linux" = "$windows" ] || fail "recording to $target: Linux says '$linux', Windows '$windows'"
+done
+
 # A network session on loopback: a Linux host, a Windows joiner. BLUE drives
 # from the host's keys, GREEN from the joiner's; both see the same.
 . "$ROOT/tests/net/waits.sh"
@@ -125,7 +143,8 @@ kill "$HOST" 2>/dev/null
 mkdir -p "$WORK/meet/h" "$WORK/meet/j"
 cp "$WORK/net/host.txt" "$WORK/net/join.txt" "$WORK/meet/"
 PORT=$(python3 "$ROOT/tests/net/free_port.py")
-"$WINE" "$EXE" --server "$PORT" </dev/null 2>"$WORK/meet/server.err" & SERVER=$!
+METRICS=$(python3 "$ROOT/tests/net/free_port.py")
+"$WINE" "$EXE" --server "$PORT" --metrics "$METRICS" </dev/null 2>"$WORK/meet/server.err" & SERVER=$!
 if await_text "$WORK/meet/server.err" "meeting server on port" 30; then
   "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/meet/host.txt" --out "$WORK/meet/h" 2>"$WORK/meet/host.err" &
   HOST=$!
@@ -139,6 +158,10 @@ if await_text "$WORK/meet/server.err" "meeting server on port" 30; then
       cmp -s "$WORK/meet/h/$name.txt" "$WORK/meet/j/$name.txt" || fail "meeting: snapshot $name differs"
     done
     grep -q "room $code" "$WORK/meet/join.err" || fail "meeting: the joiner names no room"
+    # The counters' page, with the process's memory as Windows tells it.
+    resident=$(python3 -c "import urllib.request as u; print(u.urlopen('http://127.0.0.1:$METRICS/metrics', timeout=10).read().decode())" 2>&1 |
+      sed -n 's/^process_resident_memory_bytes \([0-9]*\)$/\1/p')
+    [ "${resident:-0}" -gt 0 ] || fail "meeting: the server's counters give no resident memory"
   else
     fail "meeting: the host got no room code"; cat "$WORK/meet/"*.err
   fi

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Sets up what is missing, builds everything and runs every test twice: in the
-# release build and in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up what is missing, builds everything (the Windows program too) and runs
+# every test twice: in the release build and in the debug build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 # The test and benchmark libraries; Xvfb, xdotool, a window manager and the X
@@ -11,6 +12,13 @@ sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdot
   lintian desktop-file-utils iproute2 nftables
 # The browser tests' tools; without them those tests say why they are skipped.
 sh tools/ensure-web.sh --tests || echo "test: the web build's tools could not be installed; browser tests will be skipped"
+# The Windows program, for the Windows test (ctest) that runs it under Wine
+# beside the Linux one. When the build fails no older program is left for it
+# to test: the test says it is skipped and why.
+sh tools/windows.sh || {
+  rm -f build/windows/dredmole.exe
+  echo "test: the Windows build failed; the Windows test will be skipped"
+}
 for preset in release debug; do
   cmake --preset "$preset" -DDREDMOLE_BUILD_TESTS=ON -DDREDMOLE_BUILD_BENCH=ON >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"

@@ -47,4 +47,8 @@ void AwaitTheirConnection(ENetPeer* peer);
 void CloseLink(NetLink& link, int ms, const Packet* farewell = nullptr);
 // The addresses of this machine's interfaces, for the waiting message.
 std::string LocalAddresses();
+// How long ago the datagram last read from `link` reached this machine, in ms:
+// the kernel stamps each as it arrives, so a measure of the link leaves out the
+// time it waited to be read. 0 where the system does not say (Windows, the page).
+uint32_t LastArrivalMsAgo(const NetLink& link);
 std::string AddressText(const ENetAddress& a);

@@ -1,11 +1,5 @@
 #include "host/net/net_play.h"
 
-#ifdef __linux__
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
-#include <sys/time.h>
-#endif
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -33,21 +27,6 @@ bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
 // The link's round trip is measured this often, apart from the key batches.
 constexpr enet_uint32 PingEveryMs = 500;
 
-// How long ago the datagram read last reached this machine: the kernel stamps
-// each as it arrives, so a measure of the link leaves out the time it waited
-// to be read (a window reads the network once a tick).
-// Elsewhere (the page's link has no socket of its own) the time is not known: 0.
-uint32_t ArrivedMsAgo([[maybe_unused]] const NetPlay& net) {
-#ifdef __linux__
-  timeval at{}, now{};
-  if (!net.Link.Host || ioctl(net.Link.Host->socket, SIOCGSTAMP, &at) != 0 || gettimeofday(&now, nullptr) != 0) return 0;
-  const int64_t us = (int64_t(now.tv_sec) - at.tv_sec) * 1000000 + (int64_t(now.tv_usec) - at.tv_usec);
-  return uint32_t(std::clamp<int64_t>(us / 1000, 0, 60000));
-#else
-  return 0;
-#endif
-}
-
 void SendPing(NetPlay& net, enet_uint32 now) {
   if (!net.Link.Peer || now - net.LastPingMs < PingEveryMs) return;
   Packet p;
@@ -63,12 +42,12 @@ void TakePing(NetPlay& net, const Packet& p) {
   if (p.Type == PacketType::Ping && net.Link.Peer) {
     Packet pong = p;
     pong.Type = PacketType::Pong;
-    pong.Stamp = p.Stamp + ArrivedMsAgo(net);
+    pong.Stamp = p.Stamp + LastArrivalMsAgo(net.Link);
     SendTo(net.Link.Peer, pong);
   }
   if (p.Type != PacketType::Pong) return;
   const enet_uint32 now = enet_time_get();
-  const uint32_t ms = now - ArrivedMsAgo(net) - p.Stamp;
+  const uint32_t ms = now - LastArrivalMsAgo(net.Link) - p.Stamp;
   if (ms >= 60000) return;
   NetPlay::RoundTrip& slot = net.RoundTrips[net.NextRoundTrip++ % 3];
   slot = {std::max<uint32_t>(ms, 1), now};

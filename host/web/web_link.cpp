@@ -30,3 +30,6 @@ void CloseLink(NetLink& link, int, const Packet* farewell) {
 std::string AddressText(const ENetAddress&) { return "the meeting server's relay"; }
 
 std::string LocalAddresses() { return ""; }
+
+// The page's link has no socket of its own to ask.
+uint32_t LastArrivalMsAgo(const NetLink&) { return 0; }
