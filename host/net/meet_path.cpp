@@ -1,10 +1,9 @@
 #include "host/net/meet_path.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include "host/net/socket_hops.h"
 
 namespace {
 
@@ -59,13 +58,10 @@ void SendProbe(ENetHost* host, const ENetAddress& to, uint8_t kind, uint32_t tok
 }
 
 void SendOpener(ENetHost* host, const ENetAddress& to, uint32_t token) {
-  int hops = 0;
-  socklen_t size = sizeof hops;
-  if (getsockopt(host->socket, IPPROTO_IP, IP_TTL, &hops, &size) != 0) return;
-  const int opener = OpenerHops;
-  if (setsockopt(host->socket, IPPROTO_IP, IP_TTL, &opener, sizeof opener) != 0) return;
+  const int hops = SetSocketHops(host->socket, OpenerHops);
+  if (hops < 0) return;
   SendProbe(host, to, 1, token);
-  setsockopt(host->socket, IPPROTO_IP, IP_TTL, &hops, sizeof hops);
+  SetSocketHops(host->socket, hops);
 }
 
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
