@@ -51,8 +51,12 @@ struct PeerGate {
   virtual int ServeWithinMs() const { return INT32_MAX; }
   // The session's pause, shared by both machines: either player's Pause key
   // pauses both, and either goes on.
-  virtual void TogglePause() {}
+  // A pause stands both clocks at one tick, so both show the same picture.
+  virtual void TogglePause(HostRunner&) {}
   virtual bool Paused() const { return false; }
+  // Where the latest pause stands the clock (the time it stays below), once
+  // the state there is final; PitNever for none. `pause` tells one from the next.
+  virtual PitTime PauseStop(uint32_t& pause) const { pause = 0; return PitNever; }
   // What the window shows over the picture: while paused, who paused and how
   // to go on; once the session is over, why. Empty for nothing.
   virtual const char* Notice() const { return ""; }

@@ -7,6 +7,7 @@
 
 #include "host/file_bytes.h"
 #include "host/file_replace.h"
+#include "host/peer_gate.h"
 #include "host/runner.h"
 #include "host/snapshot.h"
 #include "platform/pc.h"
@@ -151,6 +152,13 @@ bool ParseScript(std::string_view text, std::string_view fileName, std::vector<S
     }
     if (keyword == "press" || keyword == "release" || keyword == "tap") {
       if (w.size() != 2) return fail(Quoted("expected ", keyword + " KEY", ""));
+      // Pause sends no key to the PC: the host takes it, on its first press, as a toggle.
+      if (Lower(w[1]) == "pause") {
+        if (keyword != "tap") return fail("Pause is only tapped: 'tap Pause'");
+        a.What = ScriptAction::Kind::Pause;
+        out.push_back(std::move(a));
+        continue;
+      }
       if (!LookUpKey(w[1], a.Scan, a.Extended)) return fail(Quoted("unknown key ", w[1], ""));
       a.What = keyword == "press" ? ScriptAction::Kind::Press
                : keyword == "release" ? ScriptAction::Kind::Release : ScriptAction::Kind::Tap;
@@ -201,8 +209,22 @@ void StopForMissingFile(ScriptPlayer& player, Pc& pc, const char* what, const st
   pc.QuitRequested = true;
 }
 
+bool IsKey(const ScriptAction& a) {
+  return a.What == ScriptAction::Kind::Press || a.What == ScriptAction::Kind::Release ||
+         a.What == ScriptAction::Kind::Tap;
+}
+
+// Network play: the script's keys are this side's person, stamped by the
+// session for both machines like the keyboard's.
+void KeyToSession(HostRunner& runner, Pc& pc, const ScriptAction& a, PcKey key) {
+  if (key.Make == 0) return;
+  if (a.What != ScriptAction::Kind::Release) RouteKeyChange(runner, pc, key, true);
+  if (a.What != ScriptAction::Kind::Press) RouteKeyChange(runner, pc, key, false);
+}
+
 void ApplyAction(ScriptPlayer& player, HostRunner& runner, Pc& pc, const ScriptAction& a, PitTime now) {
   const PcKey key = RoutedKey(runner, KeySource::Script, PcKey{a.Scan, a.Extended});
+  if (runner.Route.Gate && IsKey(a)) return KeyToSession(runner, pc, a, key);
   switch (a.What) {
     case ScriptAction::Kind::Press: PressOnce(player.Keys, pc.Keyboard, key, now); break;
     case ScriptAction::Kind::Release: {
@@ -231,6 +253,9 @@ void ApplyAction(ScriptPlayer& player, HostRunner& runner, Pc& pc, const ScriptA
       else if (!WriteWorldFiles(*player.World, player.OutDir + "/" + a.Name))
         StopForMissingFile(player, pc, "world", a.Name, SystemReason(errno));
       break;
+    case ScriptAction::Kind::Pause:
+      if (runner.Route.Gate) runner.Route.Gate->TogglePause(runner);
+      break;
     case ScriptAction::Kind::Quit: pc.QuitRequested = true; break;
     case ScriptAction::Kind::End: break;
   }
@@ -239,17 +264,24 @@ void ApplyAction(ScriptPlayer& player, HostRunner& runner, Pc& pc, const ScriptA
 }  // namespace
 
 PitTime ScriptPlayer::NextTime() const {
-  return std::min(Finished() ? PitNever : Actions[Next].At, NextWaitingBreak(Keys));
+  return std::min(Finished() ? PitNever : Actions[Next].At - PausedFor, NextWaitingBreak(Keys));
 }
 
 void ScriptPlayer::ApplyBeforeStart(HostRunner& runner, Pc& pc) {
-  while (!Finished() && Actions[Next].BeforeStart && !pc.QuitRequested)
+  // A session takes its keys from the program's first wait on.
+  while (!Finished() && Actions[Next].BeforeStart && !pc.QuitRequested && !(runner.Route.Gate && IsKey(Actions[Next])))
     ApplyAction(*this, runner, pc, Actions[Next++], 0);
+}
+
+bool ScriptPlayer::PassWaitAt(PitTime now) {
+  if (Finished() || Actions[Next].At - PausedFor <= now) return false;
+  PausedFor = Actions[Next].At - now;
+  return true;
 }
 
 void ScriptPlayer::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
   // A tap's break goes in after the stop request too, as the window's does.
   SendWaitingBreaks(Keys, pc.Keyboard, now);
-  while (!Finished() && Actions[Next].At <= now && !pc.QuitRequested)
+  while (!Finished() && Actions[Next].At - PausedFor <= now && !pc.QuitRequested)
     ApplyAction(*this, runner, pc, Actions[Next++], now);
 }

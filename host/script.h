@@ -13,7 +13,8 @@ struct Pc;
 // One line of an input script, at the time the waits before it add up to.
 struct ScriptAction {
   // End: the time the last line ends at, waits included; the script runs out there.
-  enum class Kind { Press, Release, Tap, Snapshot, World, Quit, End };
+  // Pause: `tap Pause`, the session's pause in network play (nothing on one machine).
+  enum class Kind { Press, Release, Tap, Pause, Snapshot, World, Quit, End };
   Kind What = Kind::Quit;
   PitTime At = 0;
   bool BeforeStart = false;  // no wait came before it: it acts before the program starts
@@ -44,6 +45,9 @@ struct ScriptPlayer {
   const struct WorldMap* World = nullptr;  // the program's world, for `world` lines
   // The script's keys are held as the window's are, so a tap lasts until a match's frame has read it.
   HeldKeys Keys;
+  // The waits that passed while a network session stood paused: the lines'
+  // times run that much ahead of the emulated clock.
+  PitTime PausedFor = 0;
 
   bool Finished() const { return Next >= Actions.size(); }
   PitTime NextTime() const;
@@ -52,6 +56,9 @@ struct ScriptPlayer {
   void ApplyBeforeStart(HostRunner& runner, Pc& pc);
   // Everything due by now; a quit sets the PC's stop request.
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now);
+  // The game stands paused at `now`: the wait before the next line passes at
+  // once (the waits after it as the game goes on). False when nothing comes.
+  bool PassWaitAt(PitTime now);
 };
 
 void PressKey(Pc& pc, uint8_t scan, bool extended, bool down);

@@ -41,6 +41,8 @@ expect 2 "cannot be used together" --host --join 127.0.0.1
 expect 6 "nobody answers" --headless --join 127.0.0.1:9 --script "$WORK/short.txt"
 expect 2 "cannot read the script" --headless --script "$WORK/missing.txt"
 expect 2 "bad.txt:4: unknown command 'jump'" --headless --script "$WORK/bad.txt"
+printf 'wait 1 ms\npress pause\n' >"$WORK/pause.txt"
+expect 2 "pause.txt:2: Pause is only tapped: 'tap Pause'" --headless --script "$WORK/pause.txt"
 expect 0 "" --headless --script "$WORK/ok.txt" --out "$WORK"
 [ -s "$WORK/title.txt" ] && [ -s "$WORK/title.png" ] || { echo "FAIL: no snapshot files"; failures=$((failures + 1)); }
 head -1 "$WORK/title.txt" | grep -q "^mode text rows 25 cursor 0 51$" || { echo "FAIL: snapshot header"; failures=$((failures + 1)); }

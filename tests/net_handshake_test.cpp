@@ -90,6 +90,12 @@ TEST(SharedPause, TheNewestWinsAndTheHostOnATie) {
   EXPECT_FALSE(TakePause(host, joiner.On, joiner.By, joiner.Number));
   EXPECT_TRUE(TakePause(joiner, host.On, host.By, host.Number));
   EXPECT_EQ(joiner.By, Seat::Blue);
+  // Its tick is the host's, and stays known once the pause ends.
+  SharedPause tick{true, Seat::Blue, 2, 400};
+  EXPECT_TRUE(TakePause(tick, true, Seat::Green, 3, 500));
+  EXPECT_EQ(tick.At, 500u);
+  EXPECT_TRUE(TakePause(tick, false, Seat::Blue, 4, 0));
+  EXPECT_EQ(tick.At, 500u);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   pause.Paused = true;
   pause.By = 1;
   pause.Tick = 77;
+  pause.At = 70001;
   for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, lockstep, FullInput(), hash, bye, pause}) {
     const std::vector<uint8_t> bytes = Bytes(sent);
     ASSERT_LE(bytes.size(), MaxPacketBytes);
@@ -175,6 +176,22 @@ TEST(Lockstep, TimeWaitsForThePeersTicks) {
   EXPECT_FALSE(KnownThrough(pair.Host, ApplyTimeOf(pair.Host, 3)));
 }
 
+TEST(Lockstep, APausesTickAndTheTicksAfterItStayOpen) {
+  Pair pair(3);
+  pair.RunTo(StartOfTick(10));
+  // Paused in tick 10: its first tick not final is 14, and however far its clock goes meanwhile,
+  // the other side can reach no further than just before 14's keys.
+  ASSERT_EQ(pair.Host.LocalSent, 14u);
+  EXPECT_FALSE(FinishLocalTicks(pair.Host, StartOfTick(30), pair.Host.LocalSent));
+  EXPECT_EQ(pair.Host.LocalSent, 14u);
+  Pair::Deliver(pair.Host, pair.Joiner, StartOfTick(10));
+  EXPECT_TRUE(KnownThrough(pair.Joiner, ApplyTimeOf(pair.Joiner, 14) - 1));
+  EXPECT_FALSE(KnownThrough(pair.Joiner, ApplyTimeOf(pair.Joiner, 14)));
+  // Going on: the ticks are final again as the clock says.
+  EXPECT_TRUE(FinishLocalTicks(pair.Host, StartOfTick(30)));
+  EXPECT_EQ(pair.Host.LocalSent, 34u);
+}
+
 TEST(Lockstep, RepeatsAreHarmlessAndGapsAreRefused) {
   Pair pair(2);
   AddLocalKey(pair.Joiner, StartOfTick(1), KeyEvent{0x1C, false, true});  // Enter: GREEN fire, tick 4
@@ -276,7 +293,9 @@ TEST(Lockstep, FingerprintsCompareWhicheverArrivesFirst) {
 // Ticks 10-14 were played on the guess that the other side pressed nothing;
 // its keys then arrive, some with a key. The first guessed tick that had one
 // is where the state must go back to; a key in a tick not played yet is no
-// wrong guess, nor is one in a tick that was known when it was played.
+// wrong guess, nor is one in a tick that was known when it was played. A tick
+// marked already (a pause's, where the state goes back whatever the keys)
+// gives way to an earlier wrong one.
 TEST(Rollback, TheFirstGuessedTickWithAKeyIsTheWrongOne) {
   struct Case {
     const char* What;
@@ -284,12 +303,15 @@ TEST(Rollback, TheFirstGuessedTickWithAKeyIsTheWrongOne) {
     uint32_t KeyAt;    // the one tick of them with a key
     uint32_t WrongAt;
     uint32_t GuessedFrom;
+    uint32_t Marked = Rollback::None;
   };
   for (const Case& c : {Case{"nothing pressed", 13, 99, Rollback::None, 13},
                         Case{"a key in a guessed tick", 13, 11, 11, 13},
                         Case{"a key in a tick not played yet", 17, 16, Rollback::None, Rollback::None},
                         Case{"a key in a known tick", 17, 9, Rollback::None, Rollback::None},
-                        Case{"every guess wrong from the first", 15, 10, 10, Rollback::None}}) {
+                        Case{"every guess wrong from the first", 15, 10, 10, Rollback::None},
+                        Case{"a key before a pause's tick", 13, 11, 11, 13, 12},
+                        Case{"a key after it", 14, 13, 12, 14, 12}}) {
     Lockstep s;
     StartLockstep(s, Seat::Blue, 0);
     Packet p;
@@ -301,6 +323,7 @@ TEST(Rollback, TheFirstGuessedTickWithAKeyIsTheWrongOne) {
     Rollback r;
     r.On = true;
     r.GuessedFrom = 10;
+    r.WrongAt = c.Marked;
     p.Tick = 10;
     p.TickCount = uint8_t(c.Through - 10);
     for (uint32_t t = 10; t < c.Through; ++t) p.Ticks[t - 10] = TickKeys{};

@@ -8,9 +8,13 @@
 struct HeadlessHost : HostRunner {
   std::string ErrorText;     // everything written to the error stream
   bool EchoErrors = true;    // also pass it on to the real stderr
+  uint32_t PauseStood = 0;   // the session's latest pause this machine stood at
 
   // The virtual clock jumps, but in a network session never past a tick whose
-  // keys from the other machine are not known.
+  // keys from the other machine are not known, nor past the session's pause.
+  // As the clock comes to stand at a pause, the script's next wait passes at
+  // once (as a person's would while the game stands still): it looks at the
+  // paused game, goes on, or leaves.
   void Pace(Pc& pc, PitTime until) override;
   void WriteError(std::string_view utf8) override;
 };

@@ -74,11 +74,11 @@ void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key) {
   s.Later[(s.LaterFirst + s.LaterCount++) % Lockstep::Waiting] = seated;
 }
 
-bool FinishLocalTicks(Lockstep& s, PitTime clock) {
+bool FinishLocalTicks(Lockstep& s, PitTime clock, uint32_t below) {
   // Waiting keys take the first ticks the other side can take, before those become final.
   PlaceWaiting(s, clock);
-  const uint32_t finalThrough = KeyTickOf(s, clock) + s.Delay;
-  if (s.LocalSent > finalThrough) return false;
+  const uint32_t finalThrough = std::min<uint64_t>(KeyTickOf(s, clock) + s.Delay, uint64_t(below) - 1);
+  if (below == 0 || s.LocalSent > finalThrough) return false;
   for (; s.LocalSent <= finalThrough; ++s.LocalSent) LocalSlot(s, s.LocalSent);
   return true;
 }

@@ -66,8 +66,9 @@ inline uint32_t KeyTickOf(const Lockstep& s, PitTime t) { return TickOf(t + s.Ph
 // A full tick passes it on to the next; beyond the ticks the other side can
 // take it waits, with every key after it, until there is room.
 void AddLocalKey(Lockstep& s, PitTime clock, KeyEvent key);
-// Makes this side's ticks final as the clock has moved on; true when some became so.
-bool FinishLocalTicks(Lockstep& s, PitTime clock);
+// Makes this side's ticks final as the clock has moved on, none from `below`
+// on (a pause's tick); true when some became so.
+bool FinishLocalTicks(Lockstep& s, PitTime clock, uint32_t below = UINT32_MAX);
 // An Input packet: the final ticks the other side has not confirmed (at most
 // Packet::MaxTicks of them), and which of its ticks this side has.
 void MakeInput(const Lockstep& s, Packet& out);

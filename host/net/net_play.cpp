@@ -24,6 +24,24 @@ enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
 
 bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
 
+// The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
+// When both left at once, the earlier: each has the other's keys before it.
+uint32_t EndTick(const NetPlay& net) {
+  return std::min(net.QuitTick, net.Now == NetPlay::Phase::PeerLeft ? net.PeerFinal : UINT32_MAX);
+}
+
+// The tick whose keys the clock stands before while the session is paused;
+// UINT32_MAX when it is not, and once a player left (both go on to the end).
+uint32_t PauseTick(const NetPlay& net) {
+  return net.Pause.On && EndTick(net) == UINT32_MAX ? net.Pause.At : UINT32_MAX;
+}
+
+// Whether the pause keeps the clock from reaching `until`.
+bool HeldByPause(const NetPlay& net, PitTime until) {
+  const uint32_t tick = PauseTick(net);
+  return tick != UINT32_MAX && until >= ApplyTimeOf(net.Steps, tick);
+}
+
 // The link's round trip is measured this often, apart from the key batches.
 constexpr enet_uint32 PingEveryMs = 500;
 
@@ -70,7 +88,8 @@ uint32_t RoundTripMs(const NetPlay& net) {
 void SendFinalTicks(NetPlay& net, PitTime clock) {
   if (!net.Link.Peer) return;
   // Once this side's player left, no tick from the end on becomes final.
-  const bool fresh = net.QuitTick == UINT32_MAX && FinishLocalTicks(net.Steps, clock);
+  // While paused, none from the pause's tick on: the other side stands before it too.
+  const bool fresh = net.QuitTick == UINT32_MAX && FinishLocalTicks(net.Steps, clock, PauseTick(net));
   if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
   const enet_uint32 now = enet_time_get();
   if (!fresh && now - net.LastSendMs < SendEveryMs(net, now)) return;
@@ -132,6 +151,7 @@ void SendPause(NetPlay& net) {
   p.Paused = net.Pause.On;
   p.By = uint8_t(net.Pause.By);
   p.Tick = net.Pause.Number;
+  p.At = net.Pause.At;
   SendTo(net.Link.Peer, p);
   SendTo(net.Link.Peer, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
   enet_host_flush(net.Link.Host);
@@ -140,6 +160,16 @@ void SendPause(NetPlay& net) {
 const char* GoneText(const NetPlay& net) {
   const char* why = net.Path ? net.Path->WhyGone() : nullptr;
   return why ? why : "the other player's machine stopped answering; the session is over";
+}
+
+// A pause from the other side: ticks played on a guess from its tick on are
+// played again up to it, so that both stand at the same place.
+void PauseTaken(NetPlay& net) {
+  if (net.Pause.On) {
+    ++net.Pauses;
+    if (net.Ahead.On && net.Steps.Applied > net.Pause.At) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, net.Pause.At);
+  }
+  ShowPause(net);
 }
 
 // Nothing at all from the other side, keys or heartbeats, for too long.
@@ -193,7 +223,7 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
       if (AcceptHash(net.Steps, p, differsAt) && differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
       break;
     case PacketType::Pause:
-      if (TakePause(net.Pause, p.Paused, Seat(p.By), p.Tick)) ShowPause(net);
+      if (TakePause(net.Pause, p.Paused, Seat(p.By), p.Tick, p.At)) PauseTaken(net);
       break;
     case PacketType::Bye:
       if (p.Reason == uint8_t(ByeReason::Desync)) {
@@ -274,18 +304,17 @@ bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
 
 // Whether the clock may reach `until`: the other side's keys of every tick
 // begun by then are known, or the next one may be played on a guess.
-// The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
-// When both left at once, the earlier: each has the other's keys before it.
-uint32_t EndTick(const NetPlay& net) {
-  return std::min(net.QuitTick, net.Now == NetPlay::Phase::PeerLeft ? net.PeerFinal : UINT32_MAX);
-}
-
 bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   const Lockstep& s = net.Steps;
   // The end is reached on the confirmed keys of the ticks before it; nothing beyond.
   const uint32_t end = EndTick(net);
   if (end != UINT32_MAX && KeyTickOf(s, until) >= end)
     return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Ahead.WrongAt == Rollback::None;
+  // Paused: a wait that the resume ends, not one to make up.
+  if (HeldByPause(net, until)) {
+    net.ConfirmWait = false;
+    return false;
+  }
   if (!net.Ahead.On || MustConfirm(net, runner, until)) {
     const bool confirmed = KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
     // Under rollback such a wait is for keys on their way, at a recording's checkpoint or a snapshot.
@@ -351,10 +380,10 @@ void NoteWhosePress(NetPlay& net, const TickPair& keys) {
 
 }  // namespace
 
-bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number) {
+bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t at) {
   const bool newer = int32_t(number - pause.Number) > 0 || (number == pause.Number && by == Seat::Blue);
   if (!newer || (on == pause.On && by == pause.By && number == pause.Number)) return false;
-  pause = SharedPause{on, by, number};
+  pause = SharedPause{on, by, number, on ? at : pause.At};
   return true;
 }
 
@@ -386,9 +415,8 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
         pc.QuitRequested = true;
         return;
       }
-      // The side that left waits for this side's keys up to the end: they go
-      // reliably now, since the batches sent so far may have been lost.
-      SendFinalTicks(*this, runner.Clock);
+      // The side that left waits for this side's keys up to here: the last loose batch may be lost.
+      SendFinalTicks(*this, now);
       SendLastTicks(*this);
       EndSession(*this, runner, pc, "the other player left");
       return;
@@ -480,11 +508,27 @@ int NetPlay::ServeWithinMs() const {
   return std::min(send, int(waited >= WaitShownAfterMs ? 0 : WaitShownAfterMs - waited));
 }
 
-void NetPlay::TogglePause() {
+void NetPlay::TogglePause(HostRunner& runner) {
   if (Now != Phase::Playing) return;
-  Pause = SharedPause{!Pause.On, Steps.Me, Pause.Number + 1};
+  const bool on = !Pause.On;
+  uint32_t at = Pause.At;
+  if (on) {
+    // This side's first tick not final: the other side's clock is still before it.
+    SendFinalTicks(*this, runner.Clock);
+    at = std::max(Steps.LocalSent, Steps.Applied);
+    ++Pauses;
+  }
+  Pause = SharedPause{on, Steps.Me, Pause.Number + 1, at};
   ShowPause(*this);
   SendPause(*this);
+}
+
+PitTime NetPlay::PauseStop(uint32_t& pause) const {
+  pause = Pauses;
+  // Every tick before it played on the other side's keys, none after.
+  const bool final = Pauses > 0 && Steps.Applied == Pause.At && Steps.RemoteKnown >= Pause.At &&
+                     Ahead.WrongAt == Rollback::None;
+  return final ? ApplyTimeOf(Steps, Pause.At) : PitNever;
 }
 
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
@@ -497,8 +541,10 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   // A late key that differs: back to before it, and this wait ends.
   if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
-  RefreshNetTitle(*this, !reachable && Now == Phase::Playing);
-  Stalled = !reachable;
+  // Standing paused is no wait for the other machine.
+  const bool waits = !reachable && !HeldByPause(*this, until);
+  RefreshNetTitle(*this, waits && Now == Phase::Playing);
+  Stalled = waits;
   if (reachable) return true;
   // Gone before all its keys came: the session ends here.
   if (Now == Phase::PeerLeft && !Link.Peer) EndSession(*this, runner, pc, "the other player left");
@@ -527,8 +573,8 @@ PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {
   HeldTick = tick;
   // What the other side said last, fresh; nothing goes out before the hold.
   ServeNetwork(*this, runner, pc, 0);
-  if (!Running(*this) || tick != Steps.Applied || KnownThrough(Steps, until) || MustConfirm(*this, runner, until) ||
-      !MayGuess(Ahead, Steps, runner))
+  if (!Running(*this) || HeldByPause(*this, until) || tick != Steps.Applied || KnownThrough(Steps, until) ||
+      MustConfirm(*this, runner, until) || !MayGuess(Ahead, Steps, runner))
     return 0;
   const uint32_t ms = HoldBackMs(Ahead, Steps);
   Ahead.HeldTicks += ms > 0;

@@ -13,11 +13,14 @@
 #include "host/peer_gate.h"
 #include "host/runner.h"
 
-// The session's pause: the newest by number wins, the host's on a tie.
+// The session's pause: the newest by number wins, the host's on a tie. Both
+// clocks stand before tick At's keys: the pausing side's first tick not final
+// then, which the other cannot have passed (under rollback it goes back).
 struct SharedPause {
   bool On = false;
   Seat By = Seat::Blue;
   uint32_t Number = 0;
+  uint32_t At = UINT32_MAX;  // the latest pause's tick, kept once it ends
 };
 
 // One machine's half of a networked session: its keys stamped and sent, the
@@ -54,6 +57,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool Stalled = false;               // the clock waits for the other side's keys
   bool ConfirmWait = false;           // and only to confirm a state (see PeerGate::WaitKeepsPace)
   SharedPause Pause;
+  uint32_t Pauses = 0;                // pauses begun in the session so far
   std::string NoticeText;
   Packet Farewell;                    // the goodbye this side sent, copied again while closing
   uint32_t PeerFinal = 0;             // the other side left: its keys of the ticks below it are all
@@ -91,8 +95,9 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner);
   void Serve(HostRunner& runner, Pc& pc) override;
   int Socket() const override;
   int ServeWithinMs() const override;
-  void TogglePause() override;
+  void TogglePause(HostRunner& runner) override;
   bool Paused() const override { return Pause.On; }
+  PitTime PauseStop(uint32_t& pause) const override;
   const char* Notice() const override { return NoticeText.c_str(); }
   const char* WaitNotice() const override { return WaitShown ? "Waiting for the other machine." : ""; }
   int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override;
@@ -103,4 +108,4 @@ void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDel
 // Under rollback: the rest of the session watches through the view (once every part has joined).
 void WatchConfirmed(NetPlay& net, HostRunner& runner);
 // Takes a pause the other side announced; true when the session's pause changed.
-bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number);
+bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t at = UINT32_MAX);

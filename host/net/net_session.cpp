@@ -8,40 +8,13 @@
 
 namespace {
 
-bool IsKey(const ScriptAction& a) {
-  return a.What == ScriptAction::Kind::Press || a.What == ScriptAction::Kind::Release ||
-         a.What == ScriptAction::Kind::Tap;
-}
-
-// A script's key lines are this side's person: they reach both machines
-// through the session, stamped like the keyboard's.
-struct ScriptKeysToSession : TimedInput {
-  std::vector<ScriptAction> Keys;
-  size_t Next = 0;
-
-  PitTime NextTime() const override { return Next < Keys.size() ? Keys[Next].At : PitNever; }
-  void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override {
-    for (; Next < Keys.size() && Keys[Next].At <= now; ++Next) {
-      const ScriptAction& a = Keys[Next];
-      const PcKey key = RoutedKey(runner, KeySource::Script, PcKey{a.Scan, a.Extended});
-      if (key.Make == 0) continue;
-      if (a.What != ScriptAction::Kind::Release) RouteKeyChange(runner, pc, key, true);
-      if (a.What != ScriptAction::Kind::Press) RouteKeyChange(runner, pc, key, false);
-    }
-  }
-};
-
 struct NetPeerSession : PeerSession {
   NetPlay Net;
-  ScriptKeysToSession ScriptKeys;
 
+  // The script's key lines reach both machines through the session (ScriptPlayer).
   void Join(HostRunner& runner) override {
-    std::vector<ScriptAction>& all = runner.Player.Actions;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(ScriptKeys.Keys), IsKey);
-    all.erase(std::remove_if(all.begin(), all.end(), IsKey), all.end());
     runner.Route.Gate = &Net;
     Net.Attach(runner);
-    AddInput(runner, ScriptKeys);
   }
   void Joined(HostRunner& runner, const PitTime* confirmBy) override {
     Net.ConfirmBy = confirmBy;

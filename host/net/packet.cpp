@@ -130,6 +130,7 @@ bool ReadBody(Reader& r, Packet& p) {
       const uint8_t on = r.U8();
       p.By = r.U8();
       p.Tick = r.U32();
+      p.At = r.U32();
       p.Paused = on == 1;
       return !r.Bad && on <= 1 && p.By <= 1;
     }
@@ -200,6 +201,7 @@ size_t WritePacket(const Packet& p, uint8_t* out) {
       w.U8(p.Paused ? 1 : 0);
       w.U8(p.By);
       w.U32(p.Tick);
+      w.U32(p.At);
       break;
   }
   return w.Pos;

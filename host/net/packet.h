@@ -43,7 +43,7 @@ struct RoundRules {
 // What two machines announce in Hello and Welcome: the program's version and
 // the revision of these packets, so that builds that read them differently
 // are told apart before they play (no spaces: a version is printable).
-inline constexpr char NetVersion[] = DREDMOLE_VERSION "+net2";
+inline constexpr char NetVersion[] = DREDMOLE_VERSION "+net3";
 
 struct Packet {
   static constexpr int MaxVersion = 24;
@@ -52,6 +52,7 @@ struct Packet {
   char Version[MaxVersion + 1] = {};  // Hello, Refuse, Welcome: the sender's program version
   uint8_t Reason = 0;                 // Refuse, Bye
   uint32_t Tick = 0;                  // Input: its first tick; Hash; Bye: where the states differed, or the leaving side's final ticks; Pause: its number
+  uint32_t At = 0;                    // Pause: the tick before which both clocks stand
   uint32_t Known = 0;                 // Input: the sender has the receiver's ticks below it
   uint32_t Stamp = 0;                 // Ping, Pong: the asker's milliseconds, echoed
   uint64_t Hash = 0;

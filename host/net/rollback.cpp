@@ -58,7 +58,8 @@ uint32_t DelayIn(const Rollback& r, ProgramPhase phase) {
 void CheckGuesses(Rollback& r, const Lockstep& s, uint32_t before) {
   if (!r.On || r.GuessedFrom == Rollback::None) return;
   const uint32_t end = std::min(s.RemoteKnown, s.Applied);
-  for (uint32_t t = std::max(before, r.GuessedFrom); t < end && r.WrongAt == Rollback::None; ++t)
+  // Also before a tick marked already (a pause's or the end's, which go back there whatever the keys).
+  for (uint32_t t = std::max(before, r.GuessedFrom); t < std::min(end, r.WrongAt); ++t)
     if (s.Remote[t % Lockstep::Ring].Count > 0) r.WrongAt = t;
   r.GuessedFrom = s.RemoteKnown >= s.Applied ? Rollback::None : std::max(r.GuessedFrom, s.RemoteKnown);
 }

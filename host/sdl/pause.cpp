@@ -9,7 +9,8 @@ namespace {
 void Apply(SdlHost& host, bool wasPaused) {
   const bool paused = IsPaused(host);
   if (paused == wasPaused) return;
-  PauseClock(host.Real, paused);
+  // A session's clock stands at the pause's tick on both machines, held there by the session.
+  if (!host.Route.Gate) PauseClock(host.Real, paused);
   if (host.Audio) HoldAudio(*host.Audio, paused);
   host.Title.Paused = paused;
   RefreshNotes(host);
@@ -21,7 +22,7 @@ bool IsPaused(const SdlHost& host) { return host.PausedByKey || host.PausedByFoc
 
 void TogglePause(SdlHost& host) {
   if (host.Route.Gate) {
-    host.Route.Gate->TogglePause();
+    host.Route.Gate->TogglePause(host);
     FollowSessionPause(host);
     return;
   }

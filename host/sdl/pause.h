@@ -11,5 +11,6 @@ bool IsPaused(const SdlHost& host);
 void TogglePause(SdlHost& host);
 void PauseForFocus(SdlHost& host, bool focusLost);
 // Network play: the pause is the session's, either player's Pause key
-// pauses both; this side follows it. Losing the focus pauses nothing.
+// pauses both; this side follows it (the session, not the paced clock, holds
+// the clock at the pause's tick). Losing the focus pauses nothing.
 void FollowSessionPause(SdlHost& host);

@@ -24,6 +24,8 @@
 #   leave   keys that the other side's goodbye overtook are still played
 #   hog     one address holding every place it can, and taking each again when dropped, keeps nobody out
 #   firstacks the joiner's first acknowledgements of the connection lost: the handshake still succeeds
+#   pause   the host's Pause in a match, the joiner's Pause going on: both stand at the same tick
+#           (the same snapshot while paused), in lockstep and under rollback through a delaying relay
 # Ports are free ones, found afresh for each run.
 set -u
 BIN="$1"; CASE="$2"; FAKE="$3"; FAULTY="$4"
@@ -289,6 +291,28 @@ case "$CASE" in
     await_text "$WORK/join.err" "playing GREEN\|closed\|nobody\|did not" 30
     grep -q "playing GREEN" "$WORK/join.err" || fail "the joiner did not get in"
     await_text "$WORK/host.err" "playing BLUE" 5 || fail "the host did not take the joiner" ;;
+  pause)
+    # BLUE moves (for a few ticks more, short of its base's wall) as the host pauses; the script's next
+    # wait passes as each stands paused, so each looks at the paused game there; the joiner goes on.
+    printf 'wait 2000 ms\ntap f1\nwait 3400 ms\npress d\nwait 4 ticks\ntap Pause\nwait 100 ticks\nsnapshot paused\nwait 20 ticks\nsnapshot after\nrelease d\nwait 500 ms\n' >"$WORK/phost.txt"
+    printf 'wait 5400 ms\npress right\nwait 1000000 ms\nsnapshot paused\ntap Pause\nwait 20 ticks\nsnapshot after\nrelease right\nwait 3000 ms\n' >"$WORK/pjoin.txt"
+    for mode in lockstep rollback; do
+      rm -f "$WORK"/h/* "$WORK"/j/*
+      host "$WORK/phost.txt" --net-mode "$mode" --record "$WORK/h.rec"
+      if [ "$mode" = rollback ]; then relay 0 30 80; to=$RELAY; else to=$PORT; fi
+      join "$to" "$WORK/pjoin.txt" --record "$WORK/j.rec"
+      await "$HOST" 40; h=$?; await "$JOIN" 15; j=$?
+      [ "$h" = 0 ] && [ "$j" = 0 ] || fail "$mode: statuses host $h joiner $j"
+      grep -q "out of step" "$WORK/host.err" "$WORK/join.err" && fail "$mode: desync"
+      for name in paused after; do
+        [ -s "$WORK/h/$name.txt" ] && [ -s "$WORK/j/$name.txt" ] || fail "$mode: no snapshot $name"
+      done
+      grep -q "^mode lowres" "$WORK/h/paused.txt" || fail "$mode: not paused in the match"
+      cmp -s "$WORK/h/paused.txt" "$WORK/j/paused.txt" || fail "$mode: the two sides stand paused at different places"
+      cmp -s "$WORK/h/paused.png" "$WORK/j/paused.png" || fail "$mode: the paused pictures differ"
+      cmp -s "$WORK/h/paused.txt" "$WORK/h/after.txt" && fail "$mode: the game did not go on"
+      cmp -s "$WORK/h.rec" "$WORK/j.rec" || fail "$mode: the recordings differ"
+    done ;;
   *) fail "unknown case" ;;
 esac
 echo "network $CASE: passed"
