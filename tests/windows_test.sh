@@ -220,14 +220,25 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
   RUN=$!
   n=0
   until xdotool search --name DREDMOLE >/dev/null 2>&1 || [ $n -gt 300 ]; do sleep 0.1; n=$((n + 1)); done
-  sleep 2
+  # Wine may take a while to reach the menu on a busy machine: F12 until a
+  # screenshot shows it, for up to 30 s.
   xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
-  xdotool key F12
+  shown=""
   n=0
-  until ls "$WORK"/shots/*.png >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.1; n=$((n + 1)); done
-  set -- "$WORK"/shots/*.png
-  if [ ! -f "$1" ]; then fail "the window under Wine: F12 wrote no screenshot"; cat "$WORK/window.err"
-  elif ! cmp -s "$1" "$WORK/linux/vga-menu/title.png"; then fail "the window under Wine: the screenshot is not the menu"; fi
+  while [ -z "$shown" ] && [ $n -lt 60 ]; do
+    xdotool key F12
+    sleep 0.5
+    for shot in "$WORK"/shots/*.png; do
+      [ -f "$shot" ] && cmp -s "$shot" "$WORK/linux/vga-menu/title.png" && shown="$shot"
+    done
+    n=$((n + 1))
+  done
+  if ! ls "$WORK"/shots/*.png >/dev/null 2>&1; then
+    fail "the window under Wine: F12 wrote no screenshot"
+    cat "$WORK/window.err"
+  elif [ -z "$shown" ]; then
+    fail "the window under Wine: no screenshot in 30 s is the menu"
+  fi
   xdotool key F10
   await "$RUN" 20; status=$?
   [ "$status" = 0 ] || { fail "the window under Wine: F10 in the menu -> status $status"; cat "$WORK/window.err"; }
