@@ -330,7 +330,7 @@ bool ValueOptional(const OptionSpec& o) { return o.Value.starts_with('['); }
 
 std::string BuildUsage() {
   constexpr size_t HelpColumn = 23;
-  std::string text = "usage: dredmole [options]   (--name VALUE or --name=VALUE)\n";
+  std::string text = "usage: dredmole [options]   (--option VALUE or --option=VALUE)\n";
   for (const OptionSpec& o : Options()) {
     if (o.Help.empty()) continue;
     std::string line(2, ' ');
