@@ -7,18 +7,18 @@
 
 #include "generated_round.h"
 
-#include "display/low_res.h"
-#include "display/views.h"
-#include "host/computer/blocked_index.h"
-#include "host/computer/tank_brain.h"
-#include "round/match_setup.h"
-#include "round/play_match.h"
-#include "round/tank_sprites.h"
-#include "shell/startup.h"
-#include "state/program.h"
-#include "state/round_state.h"
+#include "game/display/low_res.h"
+#include "game/display/views.h"
+#include "ai/blocked_index.h"
+#include "ai/tank_brain.h"
+#include "game/round/match_setup.h"
+#include "game/round/play_match.h"
+#include "game/round/tank_sprites.h"
+#include "game/shell/startup.h"
+#include "game/state/program.h"
+#include "game/state/round_state.h"
 #include "support/headless_machine.h"
-#include "world/world_gen.h"
+#include "game/world/world_gen.h"
 
 namespace {
 

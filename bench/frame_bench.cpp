@@ -4,16 +4,16 @@
 
 #include "generated_round.h"
 
-#include "world/world_gen.h"
-#include "display/low_res.h"
-#include "display/views.h"
+#include "game/world/world_gen.h"
+#include "game/display/low_res.h"
+#include "game/display/views.h"
 #include "support/headless_machine.h"
-#include "round/match_setup.h"
-#include "round/play_match.h"
-#include "state/round_state.h"
-#include "round/tank_sprites.h"
-#include "state/program.h"
-#include "shell/startup.h"
+#include "game/round/match_setup.h"
+#include "game/round/play_match.h"
+#include "game/state/round_state.h"
+#include "game/round/tank_sprites.h"
+#include "game/state/program.h"
+#include "game/shell/startup.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #pragma once
 // A round ready for its first frame on a freshly generated world (fixed seed),
 // with its bases drawn: what the frame and computer-player benchmarks run on.
-#include "display/low_res.h"
-#include "round/match_setup.h"
-#include "round/tank_sprites.h"
-#include "shell/startup.h"
-#include "state/program.h"
-#include "state/round_state.h"
-#include "world/world_gen.h"
+#include "game/display/low_res.h"
+#include "game/round/match_setup.h"
+#include "game/round/tank_sprites.h"
+#include "game/shell/startup.h"
+#include "game/state/program.h"
+#include "game/state/round_state.h"
+#include "game/world/world_gen.h"
 
 inline void PrepareGeneratedRound(Program& p, RoundState& round) {
   SeedRandom(p.Rng, 12345);

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "display/low_res.h"
+#include "game/display/low_res.h"
 #include "support/headless_machine.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/video.h"
-#include "state/program.h"
+#include "game/state/program.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "host/replay/replay_session.h"
-#include "round/state_hash.h"
-#include "shell/startup.h"
+#include "session/replay/replay_session.h"
+#include "session/fingerprint.h"
+#include "game/shell/startup.h"
 #include "support/headless_machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/generated_round.h"
-#include "host/saved_state.h"
+#include "session/saved_state.h"
 #include "support/headless_machine.h"
 
 namespace {

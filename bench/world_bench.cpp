@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "support/headless_machine.h"
-#include "state/program.h"
-#include "shell/startup.h"
-#include "world/world_gen.h"
+#include "game/state/program.h"
+#include "game/shell/startup.h"
+#include "game/world/world_gen.h"
 
 // A whole world from request to complete, no key arriving (target: under 5 ms).
 static void BM_GenerateWorld(benchmark::State& state) {

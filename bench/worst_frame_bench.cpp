@@ -3,16 +3,16 @@
 #include <cstring>
 #include <memory>
 
-#include "world/world_gen.h"
+#include "game/world/world_gen.h"
 #include "support/headless_machine.h"
 #include "platform/pc.h"
-#include "round/debris.h"
-#include "state/round_state.h"
-#include "round/shots.h"
-#include "round/tank_sprites.h"
-#include "round/tank_update.h"
-#include "state/program.h"
-#include "shell/startup.h"
+#include "game/round/debris.h"
+#include "game/state/round_state.h"
+#include "game/round/shots.h"
+#include "game/round/tank_sprites.h"
+#include "game/round/tank_update.h"
+#include "game/state/program.h"
+#include "game/shell/startup.h"
 
 // The tank-action work of the busiest possible frame (target: under 50 us):
 // both tanks moving with fire held, twelve shots in flight and 30 bursts of

@@ -5,7 +5,7 @@ enable_language(RC)
 
 # The icon is made by a program of the build, run under Wine (the toolchain's emulator).
 add_executable(dredmole_make_ico tools/make_ico.cpp)
-target_link_libraries(dredmole_make_ico PRIVATE dredmole_host)
+target_link_libraries(dredmole_make_ico PRIVATE dredmole_session)
 set(ico ${CMAKE_CURRENT_BINARY_DIR}/dredmole.ico)
 add_custom_command(OUTPUT ${ico} COMMAND dredmole_make_ico ${ico} DEPENDS dredmole_make_ico VERBATIM)
 set(manifest ${CMAKE_CURRENT_SOURCE_DIR}/cmake/dredmole.manifest)

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "input/keyboard.h"
+#include "game/input/key_handler.h"
 #include "support/headless_machine.h"
-#include "state/program.h"
+#include "game/state/program.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/net/meet_stream.h"
-#include "host/net/watch_feed.h"
+#include "netplay/meet_stream.h"
+#include "netplay/watch_feed.h"
 #include "server/community.h"
 #include "server/meet_core.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/net/candidate.h"
-#include "host/net/lockstep.h"
-#include "host/net/packet.h"
+#include "netplay/candidate.h"
+#include "netplay/lockstep.h"
+#include "netplay/packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Packet p;

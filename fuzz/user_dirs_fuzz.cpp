@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/settings/user_folders.h"
+#include "session/settings/user_folders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/web/web_options.h"
+#include "frontends/web/web_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Names and values are separated by NUL bytes, as the page hands them over.

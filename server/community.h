@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "server/meet_message.h"
+#include "meet/meet_message.h"
 
 // Servers of one community share no state: each has a letter of the code
 // alphabet for a name, its codes start with it, and each knows where the

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "server/meet_message.h"
+#include "meet/meet_message.h"
 
 // What the server has done since it started, for its operator: counted where
 // it happens, read by the metrics page.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "server/meet_message.h"
+#include "meet/meet_message.h"
 #include "server/room_code.h"
 
 namespace meet {

@@ -6,7 +6,7 @@
 
 #include "server/community.h"
 #include "server/counters.h"
-#include "server/meet_message.h"
+#include "meet/meet_message.h"
 #include "server/server_log.h"
 
 // The meeting server's rooms, apart from any transport and any clock: the

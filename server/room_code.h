@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "server/meet_message.h"
+#include "meet/meet_message.h"
 
 namespace meet {
 

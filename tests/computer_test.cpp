@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "host/computer/computer_player.h"
-#include "host/computer/prediction.h"
-#include "host/computer/sight.h"
-#include "host/computer/trail.h"
-#include "host/options.h"
-#include "tools/ladder/computer_matches.h"
-#include "tools/ladder/ladder.h"
+#include "ai/computer_player.h"
+#include "ai/prediction.h"
+#include "ai/sight.h"
+#include "ai/trail.h"
+#include "session/options.h"
+#include "apps/ladder/computer_matches.h"
+#include "apps/ladder/ladder.h"
 
 namespace {
 

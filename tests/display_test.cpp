@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "display/low_res.h"
-#include "display/screen_cells.h"
+#include "game/display/low_res.h"
+#include "game/display/screen_cells.h"
 #include "platform/render.h"
 #include "support/game_machine.h"
 

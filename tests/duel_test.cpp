@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/script.h"
-#include "host/snapshot.h"
-#include "state/round_state.h"
-#include "state/program.h"
-#include "shell/startup.h"
+#include "session/script.h"
+#include "session/output/snapshot.h"
+#include "game/state/round_state.h"
+#include "game/state/program.h"
+#include "game/shell/startup.h"
 #include "support/harness.h"
 
 namespace {

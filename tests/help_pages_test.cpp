@@ -2,9 +2,9 @@
 // address by date, the key wait between the information page's stages.
 #include <gtest/gtest.h>
 
-#include "shell/help_pages.h"
-#include "shell/help_texts.h"
-#include "shell/menu.h"
+#include "game/shell/help_pages.h"
+#include "game/shell/help_texts.h"
+#include "game/shell/menu.h"
 #include "support/golden.h"
 #include "support/harness.h"
 

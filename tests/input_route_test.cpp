@@ -1,7 +1,7 @@
 // The input route: which source may press which key, by seat and phase.
 #include <gtest/gtest.h>
 
-#include "host/input_route.h"
+#include "session/input_route.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input/keyboard.h"
-#include "state/keyboard_state.h"
+#include "game/input/key_handler.h"
+#include "game/state/keyboard_state.h"
 #include "support/harness.h"
 #include "support/port_trace.h"
 

@@ -1,20 +1,47 @@
 #!/bin/sh
-# The layer check passes on the tree, and fails on a copy with each kind of
-# violation planted. Usage: layers_test.sh SOURCE_ROOT
+# The layer check passes on the tree, and fails on a small tree with each kind
+# of violation planted: FILE includes HEADER (made to exist when it is ours).
+# Usage: layers_test.sh SOURCE_ROOT
 set -u
 ROOT="$1"
-CHECK="$ROOT/tools/check_layers.sh"
-sh "$CHECK" "$ROOT" || { echo "FAIL: the tree breaks the layer rule"; exit 1; }
+CHECK="$ROOT/tools/check_layers.py"
+python3 "$CHECK" "$ROOT" || { echo "FAIL: the tree breaks the layer rule"; exit 1; }
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-for plant in "round/x.cpp:host/runner.h" "shell/x.h:SDL.h" "platform/x.cpp:state/program.h" \
-             "host/headless/x.cpp:host/sdl/sdl_host.h" "host/web/x.cpp:host/sdl/window.h" \
-             "host/x.cpp:SDL_events.h" "host/computer/x.h:host/web/web_host.h" "server/x.cpp:round/shots.h"; do
-  file="${plant%%:*}"; header="${plant#*:}"
-  rm -rf "$WORK/tree"; mkdir -p "$WORK/tree/tools" "$WORK/tree/$(dirname "$file")"
-  cp "$CHECK" "$WORK/tree/tools/"
-  printf '#include "%s"\n' "$header" >"$WORK/tree/$file"
-  out="$(sh "$WORK/tree/tools/check_layers.sh" "$WORK/tree")" && { echo "FAIL: $file including $header passed"; exit 1; }
-  echo "$out" | grep -qF "$file includes $header" || { echo "FAIL: no word of $file: $out"; exit 1; }
-done
-echo "layers: passed"
+fails=0
+# FILE|INCLUDE LINE|OUR HEADER TO MAKE (none for a system header)
+while IFS='|' read -r file line made; do
+  [ -n "$file" ] || continue
+  rm -rf "$WORK/tree"; mkdir -p "$WORK/tree/$(dirname "$file")"
+  [ "$made" = - ] || { mkdir -p "$WORK/tree/$(dirname "$made")"; : >"$WORK/tree/$made"; }
+  printf '%s\n' "$line" >"$WORK/tree/$file"
+  if out="$(python3 "$CHECK" "$WORK/tree")"; then
+    echo "FAIL: $file with $line passed"; fails=1
+  elif ! echo "$out" | grep -qF "layer rule: $file includes"; then
+    echo "FAIL: no word of $file: $out"; fails=1
+  fi
+done <<'PLANTS'
+game/round/x.cpp|#include "session/runner.h"|session/runner.h
+game/display/x.cpp|#include "../../session/runner.h"|session/runner.h
+game/round/x.h|#include "game/shell/menu.h"|game/shell/menu.h
+game/world/x.cpp|#include "server/meet_core.h"|server/meet_core.h
+platform/x.cpp|#include "game/state/program.h"|game/state/program.h
+platform/x.cpp|#include "../game/state/program.h"|game/state/program.h
+game/shell/x.h|#include <SDL.h>|-
+game/round/x.cpp|#include <fstream>|-
+platform/x.cpp|#include <thread>|-
+session/x.cpp|#include "netplay/net_play.h"|netplay/net_play.h
+session/x.cpp|#include <SDL_events.h>|-
+ai/x.cpp|#include "frontends/start/build_session.h"|frontends/start/build_session.h
+ai/x.cpp|#include <enet/enet.h>|-
+netplay/x.cpp|#include "frontends/start/build_session.h"|frontends/start/build_session.h
+netplay/x.cpp|#include "transport/enet/socket_hops.h"|transport/enet/socket_hops.h
+frontends/headless/x.cpp|#include "frontends/sdl/sdl_host.h"|frontends/sdl/sdl_host.h
+frontends/web/x.cpp|#include "../sdl/window.h"|frontends/sdl/window.h
+frontends/sdl/x.cpp|#include "frontends/web/web_host.h"|frontends/web/web_host.h
+server/x.cpp|#include "game/round/shots.h"|game/round/shots.h
+server/x.cpp|#include "session/runner.h"|session/runner.h
+meet/x.h|#include "server/meet_core.h"|server/meet_core.h
+PLANTS
+[ "$fails" = 0 ] && echo "layers: passed"
+exit $fails

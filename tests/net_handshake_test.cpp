@@ -2,8 +2,8 @@
 // pause: each message only in its turn, the round trip a middle value.
 #include <gtest/gtest.h>
 
-#include "host/net/candidate.h"
-#include "host/net/net_play.h"
+#include "netplay/candidate.h"
+#include "netplay/net_play.h"
 
 namespace {
 

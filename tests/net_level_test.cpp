@@ -6,8 +6,8 @@
 
 #include <deque>
 
-#include "host/net/lockstep.h"
-#include "host/net/rollback.h"
+#include "netplay/lockstep.h"
+#include "netplay/rollback.h"
 
 namespace {
 

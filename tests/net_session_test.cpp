@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/net/lockstep.h"
-#include "host/net/packet.h"
-#include "host/net/rollback.h"
+#include "netplay/lockstep.h"
+#include "netplay/packet.h"
+#include "netplay/rollback.h"
 
 namespace {
 

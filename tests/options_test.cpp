@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "session/options.h"
 #include "support/harness.h"
 
 namespace {

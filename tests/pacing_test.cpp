@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/pacing.h"
-#include "host/peer_gate.h"
-#include "host/replay/replay_seek.h"
+#include "session/pacing.h"
+#include "session/peer_gate.h"
+#include "session/replay/replay_seek.h"
 #include "platform/pc.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "host/replay/replay_session.h"
-#include "host/wav_recorder.h"
+#include "session/replay/replay_session.h"
+#include "session/output/wav_recorder.h"
 #include "support/harness.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // their held repeats), the pause, the speed within its limits, the end.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
-#include "host/replay/replay_controls.h"
-#include "host/replay/replay_seek.h"
+#include "frontends/headless/headless_host.h"
+#include "session/replay/replay_controls.h"
+#include "session/replay/replay_seek.h"
 
 namespace {
 

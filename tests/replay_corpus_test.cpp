@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "host/headless/headless_host.h"
-#include "host/replay/replay_player.h"
-#include "state/program.h"
-#include "state/round_state.h"
+#include "frontends/headless/headless_host.h"
+#include "session/replay/replay_player.h"
+#include "game/state/program.h"
+#include "game/state/round_state.h"
 
 namespace {
 

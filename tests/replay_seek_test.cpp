@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "host/headless/headless_host.h"
-#include "host/replay/replay_seek.h"
-#include "host/replay/replay_session.h"
+#include "frontends/headless/headless_host.h"
+#include "session/replay/replay_seek.h"
+#include "session/replay/replay_session.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/replay/replay_info.h"
-#include "host/replay/replay_session.h"
+#include "session/replay/replay_info.h"
+#include "session/replay/replay_session.h"
 #include "support/harness.h"
 
 namespace {

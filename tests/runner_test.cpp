@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/headless/headless_host.h"
-#include "host/runner.h"
-#include "host/held_keys.h"
-#include "state/program.h"
-#include "state/round_state.h"
+#include "frontends/headless/headless_host.h"
+#include "session/runner.h"
+#include "session/held_keys.h"
+#include "game/state/program.h"
+#include "game/state/round_state.h"
 #include "support/harness.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "host/computer/computer_player.h"
-#include "host/headless/headless_host.h"
-#include "host/saved_state.h"
-#include "host/synctest.h"
-#include "state/program.h"
+#include "ai/computer_player.h"
+#include "frontends/headless/headless_host.h"
+#include "session/saved_state.h"
+#include "session/synctest.h"
+#include "game/state/program.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/settings/settings_file.h"
-#include "host/settings/settings_options.h"
+#include "session/settings/settings_file.h"
+#include "session/settings/settings_options.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "shell/title_screen.h"
+#include "game/shell/title_screen.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/png_reader.h"

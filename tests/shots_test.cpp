@@ -5,11 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "round/debris.h"
-#include "state/round_state.h"
-#include "round/shots.h"
-#include "round/tank_sprites.h"
-#include "round/tank_update.h"
+#include "game/round/debris.h"
+#include "game/state/round_state.h"
+#include "game/round/shots.h"
+#include "game/round/tank_sprites.h"
+#include "game/round/tank_update.h"
 #include "support/game_machine.h"
 #include "support/world_paint.h"
 

@@ -2,7 +2,7 @@
 // after every frame, and a seed always plays the same game.
 #include <gtest/gtest.h>
 
-#include "tools/soak.h"
+#include "apps/soak/soak.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <map>
 #include <string>
 
-#include "display/low_res.h"
-#include "display/views.h"
+#include "game/display/low_res.h"
+#include "game/display/views.h"
 #include "platform/random.h"
-#include "round/match_setup.h"
-#include "round/play_match.h"
-#include "state/round_state.h"
-#include "round/sound.h"
-#include "round/tank_sprites.h"
+#include "game/round/match_setup.h"
+#include "game/round/play_match.h"
+#include "game/state/round_state.h"
+#include "game/round/sound.h"
+#include "game/round/tank_sprites.h"
 #include "support/game_machine.h"
 #include "support/round_machine.h"
 #include "support/port_trace.h"

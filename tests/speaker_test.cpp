@@ -8,10 +8,10 @@
 #include <iterator>
 #include <vector>
 
-#include "host/wav_recorder.h"
+#include "session/output/wav_recorder.h"
 #include "platform/speaker_schedule.h"
 #include "platform/speaker_synth.h"
-#include "round/sound.h"
+#include "game/round/sound.h"
 #include "support/harness.h"
 #include "support/speaker_measure.h"
 

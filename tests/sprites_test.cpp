@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "round/tank_sprites.h"
+#include "game/round/tank_sprites.h"
 #include "support/game_machine.h"
 
 namespace {

@@ -8,9 +8,9 @@ if [ "${2:-}" = --planted ]; then
   WORK="$(mktemp -d)"; trap 'rm -rf "$WORK"' EXIT
   for plant in tag row; do
     rm -rf "$WORK/t"; mkdir "$WORK/t"
-    (cd "$1" && cp -r docs state shell display world round input platform host "$WORK/t/")
-    if [ $plant = tag ]; then echo "// KEPT: planted" >>"$WORK/t/round/shots.cpp"
-    else sed -i 's/^### KEPT$/### KEPT\n\n| `round\/shots.cpp` (planted) | planted |/' "$WORK/t/docs/FIDELITY.md"; fi
+    (cd "$1" && cp -r docs game platform session ai netplay transport frontends meet apps "$WORK/t/")
+    if [ $plant = tag ]; then echo "// KEPT: planted" >>"$WORK/t/game/round/shots.cpp"
+    else sed -i 's/^### KEPT$/### KEPT\n\n| `game\/round\/shots.cpp` (planted) | planted |/' "$WORK/t/docs/FIDELITY.md"; fi
     sh "$0" "$WORK/t" >/dev/null && { echo "FAIL: a planted $plant passed"; exit 1; }
   done
   echo "tags: planted faults found"
@@ -22,7 +22,7 @@ for kind in MENDED KEPT; do
   # The rows of the kind's table: the file named in backticks in the first column.
   rows="$(awk -v k="### $kind" '$0 == k {on = 1; next} /^#/ {on = 0} on && /^\| `/' docs/FIDELITY.md |
     sed -E 's/^\| `([^`]*)`.*/\1/' | sort | uniq -c)"
-  tags="$(grep -rl --include='*.cpp' --include='*.h' "// $kind:" state shell display world round input platform host |
+  tags="$(grep -rl --include='*.cpp' --include='*.h' "// $kind:" game platform session ai netplay transport frontends meet apps |
     while read -r f; do echo "$(grep -c "// $kind:" "$f") $f"; done | sort -k2)"
   want="$(echo "$rows" | awk '{print $2, $1}' | sort)"
   have="$(echo "$tags" | awk '{print $2, $1}' | sort)"

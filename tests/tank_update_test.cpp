@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "round/match_counters.h"
-#include "state/round_state.h"
-#include "round/tank_sprites.h"
-#include "round/tank_update.h"
+#include "game/round/match_counters.h"
+#include "game/state/round_state.h"
+#include "game/round/tank_sprites.h"
+#include "game/round/tank_update.h"
 #include "support/game_machine.h"
 #include "support/world_paint.h"
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "display/low_res.h"
-#include "display/round_screens.h"
-#include "display/screen_cells.h"
-#include "display/views.h"
-#include "host/script.h"
-#include "state/round_state.h"
+#include "game/display/low_res.h"
+#include "game/display/round_screens.h"
+#include "game/display/screen_cells.h"
+#include "game/display/views.h"
+#include "session/script.h"
+#include "game/state/round_state.h"
 #include "support/golden.h"
 #include "support/harness.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless_host.h"
-#include "host/held_keys.h"
-#include "host/web/web_options.h"
-#include "host/web/web_pads.h"
+#include "frontends/headless/headless_host.h"
+#include "session/held_keys.h"
+#include "frontends/web/web_options.h"
+#include "frontends/web/web_pads.h"
 
 uint32_t WebCrc32(uint32_t crc, const uint8_t* data, size_t size);
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "world/world_gen.h"
-#include "display/low_res.h"
-#include "host/headless/headless_host.h"
-#include "host/script.h"
-#include "host/snapshot.h"
-#include "shell/menu.h"
-#include "state/program_ops.h"
-#include "shell/startup.h"
+#include "game/world/world_gen.h"
+#include "game/display/low_res.h"
+#include "frontends/headless/headless_host.h"
+#include "session/script.h"
+#include "session/output/snapshot.h"
+#include "game/shell/menu.h"
+#include "game/state/program_ops.h"
+#include "game/shell/startup.h"
 #include "support/harness.h"
 #include "support/png_reader.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/icon.h"
+#include "session/output/icon.h"
 
 namespace {
 

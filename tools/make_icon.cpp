@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/icon.h"
-#include "host/png.h"
+#include "session/output/icon.h"
+#include "session/output/png.h"
 
 namespace {
 

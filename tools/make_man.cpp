@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_bytes.h"
-#include "host/options.h"
+#include "session/os/file_bytes.h"
+#include "session/options.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/net/enet_link.h"
+#include "netplay/enet_link.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/run_program.h"
+#include "apps/dredmole/run_program.h"
 #include "platform/pc.h"
 
 namespace {

@@ -12,20 +12,20 @@
 #include <memory>
 #include <vector>
 
-#include "host/net/packet.h"
-#include "host/peer_gate.h"
-#include "host/replay/replay_seek.h"
-#include "host/sdl/gamepad.h"
-#include "host/sdl/key_input.h"
-#include "host/sdl/overlay.h"
-#include "host/sdl/pause.h"
-#include "host/sdl/replay_controls.h"
-#include "host/sdl/rumble.h"
-#include "host/sdl/sdl_host.h"
-#include "host/sdl/window.h"
-#include "host/snapshot.h"
-#include "state/program.h"
-#include "state/round_state.h"
+#include "netplay/packet.h"
+#include "session/peer_gate.h"
+#include "session/replay/replay_seek.h"
+#include "frontends/sdl/gamepad.h"
+#include "frontends/sdl/key_input.h"
+#include "frontends/sdl/overlay.h"
+#include "frontends/sdl/pause.h"
+#include "frontends/sdl/replay_keys.h"
+#include "frontends/sdl/rumble.h"
+#include "frontends/sdl/sdl_host.h"
+#include "frontends/sdl/window.h"
+#include "session/output/snapshot.h"
+#include "game/state/program.h"
+#include "game/state/round_state.h"
 
 namespace {
 

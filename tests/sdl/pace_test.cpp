@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/pacing.h"
-#include "host/sdl/event_wait.h"
-#include "host/sdl/real_clock.h"
-#include "host/sdl/replay_controls.h"
+#include "session/pacing.h"
+#include "frontends/sdl/event_wait.h"
+#include "frontends/sdl/real_clock.h"
+#include "frontends/sdl/replay_keys.h"
 
 namespace {
 

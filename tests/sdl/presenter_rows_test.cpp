@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "display/low_res.h"
-#include "host/sdl/picture_scale.h"
-#include "host/sdl/presenter.h"
+#include "game/display/low_res.h"
+#include "frontends/sdl/picture_scale.h"
+#include "frontends/sdl/presenter.h"
 #include "platform/screen_changes.h"
 #include "platform/render.h"
 #include "support/harness.h"

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/replay/replay_recorder.h"
-#include "host/sdl/sdl_host.h"
-#include "host/sdl/window.h"
-#include "state/program.h"
+#include "session/replay/replay_recorder.h"
+#include "frontends/sdl/sdl_host.h"
+#include "frontends/sdl/window.h"
+#include "game/state/program.h"
 
 namespace {
 

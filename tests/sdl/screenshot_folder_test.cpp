@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "host/sdl/screenshot.h"
+#include "frontends/sdl/screenshot.h"
 
 namespace {
 

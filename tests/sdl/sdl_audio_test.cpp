@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "host/sdl/sdl_audio.h"
-#include "round/sound.h"
+#include "frontends/sdl/sdl_audio.h"
+#include "game/round/sound.h"
 #include "support/harness.h"
 
 namespace {

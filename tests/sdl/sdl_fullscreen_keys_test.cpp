@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "host/sdl/event_handler.h"
-#include "host/sdl/sdl_host.h"
-#include "input/keyboard.h"
-#include "state/program.h"
+#include "frontends/sdl/event_handler.h"
+#include "frontends/sdl/sdl_host.h"
+#include "game/input/key_handler.h"
+#include "game/state/program.h"
 #include "support/harness.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "input/keyboard.h"
-#include "host/held_keys.h"
-#include "host/sdl/key_map.h"
-#include "round/play_match.h"
-#include "state/round_state.h"
-#include "round/tank_sprites.h"
+#include "game/input/key_handler.h"
+#include "session/held_keys.h"
+#include "frontends/sdl/key_map.h"
+#include "game/round/play_match.h"
+#include "game/state/round_state.h"
+#include "game/round/tank_sprites.h"
 #include "support/harness.h"
 
 namespace {

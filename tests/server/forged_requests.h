@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/meet_message.h"
+#include "meet/meet_message.h"
 
 // ENet's request for a connection as any ENet program sends it, from a source that never answers.
 inline std::vector<uint8_t> ConnectRequest(uint16_t theirPeer, uint32_t connectId) {

@@ -1,5 +1,5 @@
 #include "support/game_machine.h"
 
-#include "shell/startup.h"
+#include "game/shell/startup.h"
 
 void GameMachine::AllocateWorld() { ::AllocateWorld(*Game); }

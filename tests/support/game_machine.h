@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/pc.h"
-#include "state/program.h"
+#include "game/state/program.h"
 #include "support/platform_machine.h"
 
 // A fresh PC and program with no host at all: waits let a virtual clock run.

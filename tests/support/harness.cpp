@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host/script.h"
+#include "session/script.h"
 #include "platform/utf8.h"
-#include "shell/startup.h"
+#include "game/shell/startup.h"
 
 void TestMachine::AllocateWorld() { ::AllocateWorld(*Game); }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/headless/headless_host.h"
+#include "frontends/headless/headless_host.h"
 #include "support/headless_machine.h"
 #include "platform/pc.h"
 #include "support/platform_machine.h"
-#include "state/program.h"
+#include "game/state/program.h"
 
 
 // A fresh PC and program for calling single procedures. Waits just let the

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "host/headless/headless_host.h"
-#include "state/program.h"
+#include "frontends/headless/headless_host.h"
+#include "game/state/program.h"
 
 // A fresh PC and program on a silent headless host whose waits just let the
 // virtual clock run: for tests, benchmarks and fuzzers that call procedures directly.

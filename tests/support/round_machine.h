@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "display/low_res.h"
-#include "display/views.h"
-#include "round/match_setup.h"
-#include "round/play_match.h"
-#include "state/round_state.h"
-#include "round/tank_sprites.h"
+#include "game/display/low_res.h"
+#include "game/display/views.h"
+#include "game/round/match_setup.h"
+#include "game/round/play_match.h"
+#include "game/state/round_state.h"
+#include "game/round/tank_sprites.h"
 #include "support/game_machine.h"
 #include "support/world_paint.h"
 

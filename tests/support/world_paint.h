@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "state/round_state.h"
-#include "round/tank_sprites.h"
-#include "state/program.h"
+#include "game/state/round_state.h"
+#include "game/round/tank_sprites.h"
+#include "game/state/program.h"
 #include "support/game_machine.h"
 
 // Painting and counting world pixels for tests that set up their own terrain,

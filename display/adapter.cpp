@@ -1,5 +1,0 @@
-#include "display/adapter.h"
-
-#include "state/program.h"
-
-int16_t DetectAdapter(Program& p) { return int16_t(DetectGraph(p.pc)); }

@@ -1,7 +1,0 @@
-#pragma once
-#include <string>
-
-#include "host/replay/replay_format.h"
-
-// What --replay-info prints: the header, the length and the match results the file knows.
-std::string DescribeReplay(const ReplayFile& file, const std::string& path);

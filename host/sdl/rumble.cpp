@@ -1,7 +1,0 @@
-#include "host/sdl/rumble.h"
-
-#include "host/sdl/gamepad.h"
-
-void RumbleWatcher::Pulse(int side, uint16_t strength, uint32_t milliseconds) {
-  RumbleSide(Pads, side, strength, milliseconds);
-}

@@ -1,7 +1,0 @@
-#pragma once
-#include "host/settings/settings.h"
-
-struct Session;
-
-// Runs the session in a window; returns the exit status (1 when no window can be opened).
-int RunSdl(Session& session, const HostSettings& settings);

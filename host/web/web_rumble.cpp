@@ -1,7 +1,0 @@
-#include "host/web/web_rumble.h"
-
-#include "host/web/web_page.h"
-
-void WebRumble::Pulse(int side, uint16_t strength, uint32_t milliseconds) {
-  web_rumble(side, strength, int(milliseconds));
-}

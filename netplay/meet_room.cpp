@@ -1,0 +1,127 @@
+// A program's room on a meeting server: asking for it, and the messages to and from the server.
+#include "netplay/meet_path.h"
+#include "session/options.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
+  if (e.type != ENET_EVENT_TYPE_RECEIVE || e.peer != meet.Server || e.channelID != meet::ChannelMeet) return false;
+  const size_t n = std::min(e.packet->dataLength, meet::MaxMessageBytes);
+  std::memcpy(buffer, e.packet->data, n);
+  return meet::ReadMessage(buffer, n, out);
+}
+
+const char* RefusalText(uint8_t why) {
+  switch (meet::Refusal(why)) {
+    case meet::Refusal::WrongCode: return "there is no room with that code";
+    case meet::Refusal::Full: return "that room is full";
+    case meet::Refusal::TooMany: return "the meeting server is full";
+    case meet::Refusal::CutOff: return "too many wrong codes from this address; try again later";
+    case meet::Refusal::Ended: return "that room's session has ended";
+    case meet::Refusal::Version: return "the meeting server speaks another version";
+    case meet::Refusal::FromAddress: return "too many connections from this address";
+    case meet::Refusal::RoomsFromAddress: return "too many rooms open from this address";
+    case meet::Refusal::Stopping: return "the meeting server is stopping";
+  }
+  return "refused";
+}
+
+void SendMeet(const MeetLink& meet, const meet::Message& m) {
+  uint8_t bytes[meet::MaxMessageBytes];
+  const size_t n = meet::WriteMessage(m, bytes);
+  ENetPacket* p = n ? enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE) : nullptr;
+  if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
+}
+
+bool AwaitMeet(NetLink& link, MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
+               const std::function<bool()>& stillWaiting) {
+  ENetEvent e;
+  const enet_uint32 began = enet_time_get();
+  while (ms == 0 || enet_time_get() - began < ms) {
+    if (stillWaiting && !stillWaiting()) return false;
+    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
+    meet.Gone = meet.Gone || (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server);
+    if (meet.Gone) return false;
+    const bool got = TakeMeet(e, meet, out, buffer);
+    if (e.packet) enet_packet_destroy(e.packet);
+    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
+    if (got) return true;
+  }
+  return false;
+}
+
+bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const meet::Message& ask, int& moves,
+                std::string& error) {
+  const std::string address(reinterpret_cast<const char*>(moved.Bytes), moved.Size);
+  const std::string where = address + ":" + std::to_string(moved.Theirs.Port);
+  if (++moves > 1) {
+    error = "the meeting servers sent this program on twice (to " + where + "); their peers files disagree";
+    return false;
+  }
+  enet_peer_disconnect_now(meet.Server, 0);
+  CloseLink(link, 0);
+  meet.Server = nullptr;
+  if (!ReachServer(link, meet, address, moved.Theirs.Port, error)) {
+    error = "the room's own server, " + where + ", does not answer (" + error + ")";
+    return false;
+  }
+  SendMeet(meet, ask);
+  return true;
+}
+
+// Well within the server's minute for a silent waiting host.
+constexpr enet_uint32 AliveEveryMs = 20000;
+
+bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
+              std::string& error, const std::function<bool(const std::string& text)>& show) {
+  meet::Message m, ask;
+  uint8_t buffer[meet::MaxMessageBytes];
+  ask.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  // The server gives neither seat's address to the other when one of them wants the relay.
+  ask.Flag = meet.RelayOnly;
+  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), ask.Code)) {
+    error = RoomCodeRule();
+    return false;
+  }
+  std::memcpy(meet.Code, ask.Code, sizeof meet.Code);
+  SendMeet(meet, ask);
+  int moves = 0;
+  // The host hears its code first, then (for as long as it waits) the other player.
+  std::string waiting = "Waiting for the meeting server at " + server + ". Close the window to stop.";
+  bool stopped = false;
+  // The server lets a waiting host go that has said nothing for a minute.
+  enet_uint32 saidAlive = enet_time_get();
+  const std::function<bool()> stillWaiting = [&] {
+    if (enet_time_get() - saidAlive >= AliveEveryMs) {
+      meet::Message alive;
+      alive.Kind = meet::Type::Alive;
+      SendMeet(meet, alive);
+      saidAlive = enet_time_get();
+    }
+    return !show || (stopped = !show(waiting), !stopped);
+  };
+  for (;;) {
+    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer, code.empty() ? stillWaiting : std::function<bool()>())) {
+      error = stopped ? "stopped waiting for the other player"
+              : meet.Gone  ? ServerGoneText
+              : code.empty() ? "no other player came" : "the meeting server did not answer";
+      return false;
+    }
+    if (m.Kind == meet::Type::Refused) {
+      error = std::string("refused: ") + RefusalText(m.Flag);
+      return false;
+    }
+    if (m.Kind == meet::Type::Moved && !FollowMove(link, meet, m, ask, moves, error)) return false;
+    if (m.Kind == meet::Type::Opened) {
+      std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+      ShowRoomCode(meet, server);
+      const std::string room(meet.Code, meet::CodeLength);
+      waiting = "Room " + room + ": the other player joins with  dredmole --join " + room + "@" + server +
+                "  Close the window to stop.";
+    }
+    if (m.Kind == meet::Type::Paired) break;
+  }
+  meet.Seat = m.Seat;
+  return FindPath(link, meet, m, error);
+}

@@ -1,0 +1,138 @@
+#include "netplay/net_start.h"
+
+#include <cstdio>
+
+#include "netplay/meet_start.h"
+
+namespace {
+
+const char* AnnouncedVersion(const NetPlay& net) {
+  return net.Faults.Version ? net.Faults.Version : NetVersion;
+}
+
+std::string DateText(const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%02u", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second, t.Hundredths);
+  return text;
+}
+
+bool SameDate(const DateTime& a, const DateTime& b) {
+  return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour && a.Minute == b.Minute &&
+         a.Second == b.Second && a.Hundredths == b.Hundredths;
+}
+
+int Failed(NetPlay& net, std::string& error, const std::string& why) {
+  error = why;
+  CloseLink(net.Link, 500);
+  return HostStatus::NetworkFailed;
+}
+
+std::string WaitingText(uint16_t port) {
+  return "Waiting for the other player on port " + std::to_string(port) + " (this machine: " + LocalAddresses() +
+         "). Close the window to stop.";
+}
+
+// The session as agreed: lockstep everywhere, rollback in rounds unless the host asked otherwise.
+void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
+  const RoundRules& r = agreed.Rounds;
+  const int roundDelay = r.Lockstep                                 ? -1
+                         : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
+                                                                     : int(RoundDelayFor(agreed.Delay));
+  StartNetPlay(net, seat, agreed, roundDelay);
+  net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  if (net.Path) MeetSessionStarts(net, agreed);
+}
+
+void TakeChoices(NetPlay& net, const HostOptions& options) {
+  net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
+  net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
+  net.Smooth = !options.Headless;
+}
+
+std::string RulesText(const RoundRules& r) {
+  if (r.Lockstep) return "--net-mode lockstep";
+  return "--net-mode rollback --input-delay " +
+         (r.InputDelay == RoundRules::FromRoundTrip ? std::string("from the round trip") : std::to_string(r.InputDelay));
+}
+
+// The joiner plays rounds as the host does; it says so where its own choice differs.
+void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
+  if (host.Lockstep == net.Asked.Lockstep && (host.Lockstep || host.InputDelay == net.Asked.InputDelay)) return;
+  std::fprintf(stderr, "dredmole: playing rounds as the host does (%s) instead of this machine's %s\n",
+               RulesText(host).c_str(), RulesText(net.Asked).c_str());
+}
+
+}  // namespace
+
+// The joiner plays on the host's machine settings; it says so where its own differ.
+void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
+  std::string differs;
+  const char* adapter = AdapterNameOf(host.Adapter);
+  if (options.Machine.Adapter != host.Adapter)
+    differs += " adapter " + (adapter ? std::string(adapter) : "code " + std::to_string(int(host.Adapter)));
+  if (options.Machine.FreeMemory != host.FreeMemory) differs += " memory " + std::to_string(host.FreeMemory);
+  if (options.ClockGiven && !SameDate(options.Machine.Clock, host.Clock)) differs += " clock " + DateText(host.Clock);
+  if (!differs.empty()) std::fprintf(stderr, "dredmole: using the host's settings instead of this machine's:%s\n",
+                                     differs.c_str());
+  options.Machine = host;
+  options.ClockGiven = true;
+}
+
+int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
+  std::string why;
+  TakeChoices(net, options);
+  // Through a meeting server the way is found first (in the window, when there
+  // is one, which shows the room's code meanwhile); the handshake is the same.
+  if (!options.MeetServer.empty()) {
+    net.MeetThrough = std::make_unique<HostOptions>(options);
+  } else {
+    if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
+    std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
+                 unsigned(options.Port), LocalAddresses().c_str());
+    net.WaitingText = WaitingText(options.Port);
+  }
+  // The session starts from the host's clock; this run's PC too.
+  if (!options.ClockGiven) options.Machine.Clock = ownClock;
+  options.ClockGiven = true;
+  net.Waiting = options.Machine;
+  // Without a window there is nobody to give up waiting: a run of its own does.
+  net.GiveUpMs = options.Headless ? 30000 : 0;
+  return 0;
+}
+
+int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
+  Agreement agreed;
+  std::string why;
+  if (net.MeetThrough) {
+    const bool met = MeetOtherPlayer(net, *net.MeetThrough, why, show);
+    net.MeetThrough.reset();
+    if (!met) return Failed(net, error, why);
+  }
+  const std::string text = net.WaitingText;
+  const auto stillWaiting = [&] { return !show || show(text); };
+  agreed.Rounds = net.Asked;
+  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
+      Handshake::Agreed)
+    return Failed(net, error, why);
+  Start(net, Seat::Blue, agreed);
+  return 0;
+}
+
+int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
+  if (options.NetHost) {
+    const int listening = ListenForPeer(net, options, ownClock, error);
+    return listening != 0 ? listening : AwaitPeerOf(net, nullptr, error);
+  }
+  Agreement agreed;
+  std::string why;
+  TakeChoices(net, options);
+  const bool meeting = !options.MeetServer.empty();
+  if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
+  if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
+  AdoptHostSettings(options, agreed.Start);
+  AdoptHostRounds(net, agreed.Rounds);
+  Start(net, Seat::Green, agreed);
+  return 0;
+}

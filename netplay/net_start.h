@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "netplay/net_play.h"
+#include "session/options.h"
+
+// Connects the two machines as the options ask (--host or --join), and makes
+// the options those of the shared session: the host's clock, memory and
+// adapter. `ownClock` is the clock this machine would start from alone.
+// Returns 0, or HostStatus::NetworkFailed with `error` saying why.
+int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error);
+// Takes the host's machine settings, saying where this machine's own differ.
+void AdoptHostSettings(HostOptions& options, const StartSettings& host);
+// The host's two steps, for a window that shows the wait: listening (the
+// options take the session's clock), then waiting for the other player with
+// `show` asked, a tenth of a second apart at most, to show `text` and say
+// whether to go on. Both return as OpenNetSession does.
+int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error);
+int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string& text)>& show, std::string& error);
