@@ -78,7 +78,8 @@ void AcknowledgeKeyboard(Pc& pc, uint8_t old61, uint8_t new61) {
 
 }  // namespace
 
-Pc::Pc(HostLink& host, const PcConfig& config) : Host(host), Config(config) {
+Pc::Pc(HostLink& host, const PcConfig& config) : Host(host) {
+  Config = config;
   ResetAdapter(Video, Config.Adapter);
   SetVideoMode(Video, Mem, 3);
   ShowDosPrompt(Video, Mem);

@@ -2,15 +2,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/heap_and_exit_chain.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/pc_state.h"
 #include "platform/registers.h"
-#include "platform/speaker.h"
 #include "platform/time.h"
-#include "platform/video.h"
 
 struct Pc;
 
@@ -28,20 +23,10 @@ struct HostLink {
   virtual void WriteError(std::string_view utf8) = 0;
 };
 
-struct PcConfig {
-  AdapterCode Adapter = AdapterCode::Vga;
-  uint32_t FreeMemory = 573440;  // 560 KB of conventional memory free for the heap
-  DateTime Clock;
-};
-constexpr uint32_t MaxFreeMemory = Address::ConventionalEnd - Address::HeapStart;
-
 // Thrown to end the program (Halt, and a host that wants to stop); the shell's
 // runner catches it and runs the shutdown handlers.
 struct ProgramHalt {};
 struct HostQuitRequest {};
-
-// Code that runs at an interrupt vector: our BIOS or a handler of the program.
-using InterruptRoutineFn = void (*)(Pc& pc, void* context);
 
 struct PortAccess {
   uint16_t Port;
@@ -56,37 +41,18 @@ struct PortLog {
   int Count = 0;
 };
 
-struct Pc {
+// The machine: its state (PcState, everything a saved state holds but the
+// memory), its memory, and what belongs to the host. A member added here is
+// not saved; machine state goes into PcState.
+struct Pc : PcState {
   Pc(HostLink& host, const PcConfig& config);
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
   HostLink& Host;
-  PcConfig Config;
   Memory Mem;
-  VideoAdapter Video;
-  KeyboardController Keyboard;
-  PcSpeaker Speaker;
-  DosHeap Heap;
-  ExitChain Exit;
-  TextConsole Console;
-  PortLog* Ports = nullptr;  // tests: where port accesses are written down
-  PitTime ClockStartTimeOfDay = 0;  // PIT units since midnight when switched on
-  int32_t ClockStartDays = 0;       // days since 1980-01-01
-
-  struct Routine {
-    FarPtr Address;
-    InterruptRoutineFn Fn = nullptr;
-    void* Context = nullptr;
-  };
-  static constexpr int MaxRoutines = 8;
-  Routine Routines[MaxRoutines];
-  int RoutineCount = 0;
-
-  bool InInterrupt = false;
-  bool ExitRunning = false;   // the shutdown chain runs; host stop requests wait
-  bool QuitRequested = false; // the host wants the program to end
-  uint32_t EndOfInterrupts = 0;
+  PortLog* Ports = nullptr;    // tests: where port accesses are written down
+  bool QuitRequested = false;  // the host wants the program to end
 };
 
 // Far address of our BIOS keyboard interrupt routine.

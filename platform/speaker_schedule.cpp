@@ -109,17 +109,26 @@ uint32_t ToneAt(const SpeakerSchedule& s, ScheduleReader& r, PitTime now) {
 PitTime ScheduleEnd(const SpeakerSchedule& s) { return s.LastAt; }
 
 void CopySchedule(const SpeakerSchedule& from, SpeakerSchedule& to) {
+  // Every member by name, so one added fails to build here until it is copied
+  // or said not to be. A correction's count stays the copy's: readers follow it.
+  const auto& [slots, written, rewrites, rewrittenFrom, lastMade, lastAt] = from;
   for (uint32_t i = 0; i < SpeakerSchedule::Size; ++i) {
-    to.Slots[i].At.store(from.Slots[i].At.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    to.Slots[i].MilliHz.store(from.Slots[i].MilliHz.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    const auto& [at, milliHz] = slots[i];
+    to.Slots[i].At.store(at.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    to.Slots[i].MilliHz.store(milliHz.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
-  to.LastMade = from.LastMade;
-  to.LastAt = from.LastAt;
-  to.Written.store(from.Written.load(std::memory_order_acquire), std::memory_order_release);
+  to.LastMade = lastMade;
+  to.LastAt = lastAt;
+  to.Written.store(written.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void ResyncReader(const SpeakerSchedule& s, ScheduleReader& r, uint32_t milliHz) {
   r.Next = s.Written.load(std::memory_order_acquire);
   r.MilliHz = milliHz;
   r.Rewrites = s.Rewrites.load(std::memory_order_acquire) & ~1u;
+}
+
+SpeakerSchedule& SpeakerSchedule::operator=(const SpeakerSchedule& from) {
+  CopySchedule(from, *this);
+  return *this;
 }

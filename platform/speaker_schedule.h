@@ -38,6 +38,9 @@ struct SpeakerSchedule {
   // Writer only.
   PitTime LastMade = 0;
   PitTime LastAt = 0;
+
+  // CopySchedule, so that a saved state copies a speaker whole.
+  SpeakerSchedule& operator=(const SpeakerSchedule& from);
 };
 
 // A setting of the speaker made at `made` (non-decreasing); returns when it is to be heard.

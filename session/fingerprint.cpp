@@ -39,85 +39,143 @@ struct Hasher {
   }
 };
 
-void HashTank(Hasher& h, const Tank& t) {
-  h.Fields(t.X, t.Y, t.Direction, t.Energy, t.Shield, t.ShownEnergy, t.ShownShield, t.BaseX, t.BaseY, t.DigPause,
-           t.DirectionHeld, t.FireCooldown, t.StaticFrames);
+// Each struct below is taken apart into every one of its members by name, so
+// a member added to one fails to build here until it is hashed or said not
+// to be. The members go in in a fixed order, each as a word or as bytes, so
+// the value stays what recordings hold.
+
+void Hash(Hasher& h, const Tank& t) {
+  const auto& [x, y, direction, energy, shield, shownEnergy, shownShield, baseX, baseY, digPause, directionHeld,
+               fireCooldown, staticFrames] = t;
+  h.Fields(x, y, direction, energy, shield, shownEnergy, shownShield, baseX, baseY, digPause, directionHeld,
+           fireCooldown, staticFrames);
 }
 
-void HashRound(Hasher& h, const RoundState& r) {
+void Hash(Hasher& h, const Shot& s) {
+  const auto& [x, y, direction] = s;
+  h.Fields(x, y, direction);
+}
+
+void Hash(Hasher& h, const DebrisBurst& d) {
+  const auto& [active, particleCount, lifetime, age, particles] = d;
+  h.Fields(active, particleCount, lifetime, age);
+  for (int i = 1; i <= ParticlesPerBurst; ++i) {
+    const auto& [x, y, vx, vy] = particles[i];
+    h.Fields(x, y, vx, vy);
+  }
+}
+
+// Players, shots, bursts and particles count from 1; index 0 is never used.
+void Hash(Hasher& h, const RoundState& r) {
+  const auto& [tanks, shots, bursts, burstCount, soundQueue, soundCursor, soundOn, roundOver, matchOver,
+               endCountdown, meterPhase, lastTick, tickMarker] = r;
   for (int p = 1; p <= 2; ++p) {
-    HashTank(h, r.Tanks[p]);
-    for (int s = 1; s <= ShotSlots; ++s) h.Fields(r.Shots[p][s].X, r.Shots[p][s].Y, r.Shots[p][s].Direction);
+    Hash(h, tanks[p]);
+    for (int s = 1; s <= ShotSlots; ++s) Hash(h, shots[p][s]);
   }
-  h.Word(uint64_t(r.BurstCount));
-  for (int b = 1; b <= BurstSlots; ++b) {
-    const DebrisBurst& d = r.Bursts[b];
-    h.Fields(d.Active, d.ParticleCount, d.Lifetime, d.Age);
-    for (int i = 1; i <= ParticlesPerBurst; ++i)
-      h.Fields(d.Particles[i].X, d.Particles[i].Y, d.Particles[i].VX, d.Particles[i].VY);
-  }
-  for (uint16_t f : r.SoundQueue) h.Word(f);
-  h.Fields(r.SoundCursor, r.SoundOn, r.RoundOver, r.MatchOver, r.EndCountdown, r.MeterPhase, r.LastTick,
-           r.TickMarker);
+  h.Word(uint64_t(burstCount));
+  for (int b = 1; b <= BurstSlots; ++b) Hash(h, bursts[b]);
+  for (uint16_t f : soundQueue) h.Word(f);
+  h.Fields(soundCursor, soundOn, roundOver, matchOver, endCountdown, meterPhase, lastTick, tickMarker);
 }
 
-void HashShell(Hasher& h, const Program& p) {
-  const ShellState& s = p.Shell;
-  h.Fields(p.Rng.State, s.ErrorCode, s.StartupVideoMode, s.AdapterCode, s.LastKey.Char, s.LastKey.Scan,
-           s.WorldGenPhase, s.WorldReady, s.QuitRequested, s.TitleShift);
-  const WorldGenState& g = p.Gen;
-  h.Fields(g.GenRow, g.GenColumn, g.WallDepth[1], g.WallDepth[2], g.WallVelocity[1], g.WallVelocity[2]);
-  h.Fields(p.Display.LowResActive, p.Display.LowResAdapter, p.Keyboard.KeyboardInstalled,
-           p.Keyboard.SavedKeyboardVector.Segment, p.Keyboard.SavedKeyboardVector.Offset);
+void Hash(Hasher& h, const KeyboardState& k) {
+  const auto& [keyDown, keyboardInstalled, savedKeyboardVector] = k;
+  const auto& [segment, offset] = savedKeyboardVector;
+  h.Fields(keyboardInstalled, segment, offset);
   uint8_t down[128];
-  for (int i = 0; i < 128; ++i) down[i] = p.Keyboard.KeyDown[i];
+  for (int i = 0; i < 128; ++i) down[i] = keyDown[i];
   h.Bytes(down, sizeof down);
-  static_assert(std::has_unique_object_representations_v<TankSpriteSet>);
+}
+
+void HashShell(Hasher& h, const ProgramState& p) {
+  const auto& [rng] = p.Rng;
+  const auto& [errorCode, startupVideoMode, adapterCode, lastKey, worldGenPhase, worldReady, quitRequested,
+               titleShift] = p.Shell;
+  const auto& [lastChar, lastScan] = lastKey;
+  h.Fields(rng, errorCode, startupVideoMode, adapterCode, lastChar, lastScan, worldGenPhase, worldReady,
+           quitRequested, titleShift);
+  const auto& [genRow, genColumn, wallDepth, wallVelocity] = p.Gen;
+  h.Fields(genRow, genColumn, wallDepth[1], wallDepth[2], wallVelocity[1], wallVelocity[2]);
+  const auto& [lowResActive, lowResAdapter] = p.Display;
+  h.Fields(lowResActive, lowResAdapter);
+  Hash(h, p.Keyboard);
+  static_assert(std::has_unique_object_representations_v<TankSpriteSet>);  // its bytes are all of it
   h.Bytes(reinterpret_cast<const uint8_t*>(&p.Tanks), sizeof p.Tanks);
 }
 
-void HashMatch(Hasher& h, const MatchRecord& m) {
-  h.Word(uint64_t(m.RoundNumber));
-  for (int i = 1; i <= 2; ++i)
-    h.Fields(m.Wins[i], m.ShotsFired[i], m.ShotsHit[i], m.MetersDug[i], m.MetersTravelled[i], m.Alive[i]);
+// The terrain's bytes; where its rows lie (pointers of this process, and the
+// heap's addresses that the rest of the state fixes) is left out.
+void Hash(Hasher& h, const WorldMap& w) {
+  [[maybe_unused]] const auto& [row, rowAddress, block] = w;
+  h.Word(block != nullptr);
+  if (block) h.Bytes(block, WorldBytes);
 }
 
-void HashVideo(Hasher& h, const Pc& pc) {
-  const VideoAdapter& v = pc.Video;
-  h.Fields(int16_t(v.Code), v.Mode, v.CrtcIndex, v.ModeControl, v.AttributeBlink);
-  h.Bytes(v.Crtc, sizeof v.Crtc);
-  h.Bytes(v.PaletteRegisters, sizeof v.PaletteRegisters);
-  h.Bytes(&v.Dac[0][0], sizeof v.Dac);
-  h.Bytes(pc.Mem.At(ScreenAddress(v)), Address::TextScreenSize);
-  h.Bytes(pc.Mem.At(Address::BiosData), 0x100);
+void Hash(Hasher& h, const MatchRecord& m) {
+  const auto& [roundNumber, wins, shotsFired, shotsHit, metersDug, metersTravelled, alive] = m;
+  h.Word(uint64_t(roundNumber));
+  for (int i = 1; i <= 2; ++i)
+    h.Fields(wins[i], shotsFired[i], shotsHit[i], metersDug[i], metersTravelled[i], alive[i]);
+}
+
+void Hash(Hasher& h, const VideoAdapter& v) {
+  const auto& [code, mode, crtcIndex, crtc, modeControl, attributeBlink, paletteRegisters, dac] = v;
+  h.Fields(int16_t(code), mode, crtcIndex, modeControl, attributeBlink);
+  h.Bytes(crtc, sizeof crtc);
+  h.Bytes(paletteRegisters, sizeof paletteRegisters);
+  h.Bytes(&dac[0][0], sizeof dac);
 }
 
 // The speaker's ports and every tone of its schedule still in the ring: a
-// tone changed in pitch or time shows however soon it is over.
-void HashSpeaker(Hasher& h, const PcSpeaker& s) {
-  h.Fields(s.Port61, s.Control, s.Divisor, s.PendingLow, s.ExpectHighByte, s.OnPending, s.OnPendingTime,
-           s.CurrentMilliHz);
-  const SpeakerSchedule& q = s.Schedule;
-  const uint64_t written = q.Written.load(std::memory_order_relaxed);
-  h.Fields(written, q.LastMade, q.LastAt);
+// tone changed in pitch or time shows however soon it is over. A correction's
+// count is the readers' business.
+void Hash(Hasher& h, const PcSpeaker& s) {
+  const auto& [port61, control, divisor, pendingLow, expectHighByte, onPending, onPendingTime, currentMilliHz,
+               schedule] = s;
+  h.Fields(port61, control, divisor, pendingLow, expectHighByte, onPending, onPendingTime, currentMilliHz);
+  [[maybe_unused]] const auto& [slots, writtenCount, rewrites, rewrittenFrom, lastMade, lastAt] = schedule;
+  const uint64_t written = writtenCount.load(std::memory_order_relaxed);
+  h.Fields(written, lastMade, lastAt);
   const uint64_t first = written > SpeakerSchedule::Size ? written - SpeakerSchedule::Size : 0;
   for (uint64_t i = first; i < written; ++i) {
-    const SpeakerSchedule::Slot& slot = q.Slots[i % SpeakerSchedule::Size];
-    h.Fields(slot.At.load(std::memory_order_relaxed), slot.MilliHz.load(std::memory_order_relaxed));
+    const auto& [at, milliHz] = slots[i % SpeakerSchedule::Size];
+    h.Fields(at.load(std::memory_order_relaxed), milliHz.load(std::memory_order_relaxed));
   }
+}
+
+// The program's state but where it stands in its loop (the phase, the frame
+// wait and its count), which hosts read and play never does.
+void HashProgram(Hasher& h, const ProgramState& p) {
+  [[maybe_unused]] const auto& [rng, shell, world, gen, display, keyboard, match, tanks, phase, atFrameWait,
+                                frames] = p;
+  HashShell(h, p);
+  Hash(h, world);
+  Hash(h, match);
+}
+
+// The machine's video and speaker, the screen memory and the BIOS data. The
+// rest either is the session's set-up (configuration, clock start, heap,
+// interrupt routines and shutdown handlers, whose code and contexts are this
+// process's addresses) or shows in what is hashed (key bytes on their way,
+// the console's window and colours, the interrupt flags).
+void HashMachine(Hasher& h, const Pc& pc) {
+  [[maybe_unused]] const auto& [config, video, keyboard, speaker, heap, exitChain, console, clockStartTimeOfDay,
+                                clockStartDays, routines, routineCount, inInterrupt, exitRunning,
+                                endOfInterrupts] = static_cast<const PcState&>(pc);
+  Hash(h, video);
+  h.Bytes(pc.Mem.At(ScreenAddress(video)), Address::TextScreenSize);
+  h.Bytes(pc.Mem.At(Address::BiosData), 0x100);
+  Hash(h, speaker);
 }
 
 }  // namespace
 
 uint64_t StateFingerprint(const Program& p, const RoundState* round) {
   Hasher h;
-  HashShell(h, p);
-  h.Word(p.World.Block != nullptr);
-  if (p.World.Block) h.Bytes(p.World.Block, WorldBytes);
-  HashMatch(h, p.Match);
+  HashProgram(h, p);
   h.Word(round != nullptr);
-  if (round) HashRound(h, *round);
-  HashVideo(h, p.pc);
-  HashSpeaker(h, p.pc.Speaker);
+  if (round) Hash(h, *round);
+  HashMachine(h, p.pc);
   return h.Final();
 }

@@ -1,5 +1,6 @@
 #include "session/saved_state.h"
 
+#include "game/state/program.h"
 #include "session/runner.h"
 
 namespace {

@@ -19,14 +19,14 @@ struct HostRunner;
 // (ResyncReader after a restore). The buffers are taken when the SavedState
 // is made; saving and restoring never allocate.
 struct SavedState {
-  PcState Machine;
-  ProgramState Game;
+  SavedPc Machine;
+  SavedProgram Game;
   PitTime Clock = 0;
   bool Held = false;  // a state has been saved into it
 };
 
 // Bytes a saved state holds.
-constexpr uint32_t SavedStateBytes = PcStateBytes + uint32_t(sizeof(ProgramState));
+constexpr uint32_t SavedStateBytes = SavedPcBytes + uint32_t(sizeof(SavedProgram));
 
 // Why the session cannot be saved now; nullptr when it can. A restore needs
 // the same place but not an empty keyboard queue.

@@ -37,21 +37,24 @@ std::string DifferingParts(const SavedState& first, const SavedState& now) {
     if (!parts.empty()) parts += ", ";
     parts += name;
   };
-  const ProgramState& a = first.Game;
-  const ProgramState& b = now.Game;
+  const ProgramState& a = first.Game.State;
+  const ProgramState& b = now.Game.State;
   const uint8_t* ma = first.Machine.Memory.get();
   const uint8_t* mb = now.Machine.Memory.get();
-  const uint32_t heapEnd = std::max(first.Machine.Heap.Next, now.Machine.Heap.Next);
+  const PcState& pa = first.Machine.State;
+  const PcState& pb = now.Machine.State;
+  const uint32_t heapEnd = std::max(pa.Heap.Next, pb.Heap.Next);
   note(first.Clock != now.Clock, "the clock");
   note(a.Rng.State != b.Rng.State, "the random source");
-  note(a.HasRound != b.HasRound || Differs(&a.Round, &b.Round, sizeof a.Round), "the round state");
+  note(first.Game.HasRound != now.Game.HasRound || Differs(&first.Game.Round, &now.Game.Round, sizeof(RoundState)),
+       "the round state");
   note(Differs(&a.Match, &b.Match, sizeof a.Match), "the match record");
-  note(Differs(a.KeyDown, b.KeyDown, sizeof a.KeyDown), "the held keys");
+  note(!std::equal(a.Keyboard.KeyDown, a.Keyboard.KeyDown + 128, b.Keyboard.KeyDown), "the held keys");
   note(Differs(ma + Address::HeapStart, mb + Address::HeapStart, heapEnd - Address::HeapStart), "the world map");
   note(Differs(ma + 0xB0000, mb + 0xB0000, 0x10000), "the screen memory");
   note(Differs(ma, mb, Address::HeapStart), "the low memory");
-  note(Differs(&first.Machine.Video, &now.Machine.Video, sizeof(VideoAdapter)), "the video registers");
-  note(first.Machine.Speaker.CurrentMilliHz != now.Machine.Speaker.CurrentMilliHz, "the speaker");
+  note(Differs(&pa.Video, &pb.Video, sizeof(VideoAdapter)), "the video registers");
+  note(pa.Speaker.CurrentMilliHz != pb.Speaker.CurrentMilliHz, "the speaker");
   return parts.empty() ? "a part the hash covers that no copy shows" : parts;
 }
 

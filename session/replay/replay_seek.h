@@ -28,7 +28,7 @@ struct ReplaySeeker : SessionWatcher {
   };
   std::vector<Slot> Slots;
   int Used = 0;                  // slots in time order, 0..Used-1
-  PcState Start;                 // the PC as it was switched on
+  SavedPc Start;                 // the PC as it was switched on
   PitTime Wanted = PitNever;     // a jump asked for and not yet made
   PitTime FastUntil = 0;         // the host runs at full speed until the clock is here
   uint64_t Restores = 0, Restarts = 0;
