@@ -28,6 +28,11 @@ size_t SlotOf(const SyncTest& t, uint32_t frame) {
 }
 
 bool Differs(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) != 0; }
+bool KeysDiffer(const KeyboardState& a, const KeyboardState& b) {
+  for (int i = 0; i < 128; ++i)
+    if (a.KeyDown[i] != b.KeyDown[i]) return true;
+  return false;
+}
 
 // The parts of the state now that are not as `first` had them.
 std::string DifferingParts(const SavedState& first, const SavedState& now) {
@@ -49,7 +54,7 @@ std::string DifferingParts(const SavedState& first, const SavedState& now) {
   note(first.Game.HasRound != now.Game.HasRound || Differs(&first.Game.Round, &now.Game.Round, sizeof(RoundState)),
        "the round state");
   note(Differs(&a.Match, &b.Match, sizeof a.Match), "the match record");
-  note(!std::equal(a.Keyboard.KeyDown, a.Keyboard.KeyDown + 128, b.Keyboard.KeyDown), "the held keys");
+  note(KeysDiffer(a.Keyboard, b.Keyboard), "the held keys");
   note(Differs(ma + Address::HeapStart, mb + Address::HeapStart, heapEnd - Address::HeapStart), "the world map");
   note(Differs(ma + 0xB0000, mb + 0xB0000, 0x10000), "the screen memory");
   note(Differs(ma, mb, Address::HeapStart), "the low memory");

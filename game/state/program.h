@@ -18,6 +18,8 @@ struct Program : ProgramState {
   // The round state of the match being played, for tools that watch a whole run.
   const RoundState* ActiveRound = nullptr;
 };
+// Its state and its two links, nothing more: a member added beside them would not be saved.
+static_assert(sizeof(Program) == sizeof(ProgramState) + sizeof(Pc*) + sizeof(const RoundState*));
 
 // Random (n) of the program's one random source: 0..n-1.
 inline int16_t Random(Program& p, int16_t n) { return Random(p.Rng, n); }
