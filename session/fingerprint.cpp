@@ -88,20 +88,32 @@ void Hash(Hasher& h, const KeyboardState& k) {
   h.Bytes(down, sizeof down);
 }
 
-void HashShell(Hasher& h, const ProgramState& p) {
-  const auto& [rng] = p.Rng;
+void Hash(Hasher& h, const RandomSource& r) {
+  const auto& [state] = r;
+  h.Word(state);
+}
+
+void Hash(Hasher& h, const ShellState& s) {
   const auto& [errorCode, startupVideoMode, adapterCode, lastKey, worldGenPhase, worldReady, quitRequested,
-               titleShift] = p.Shell;
+               titleShift] = s;
   const auto& [lastChar, lastScan] = lastKey;
-  h.Fields(rng, errorCode, startupVideoMode, adapterCode, lastChar, lastScan, worldGenPhase, worldReady,
-           quitRequested, titleShift);
-  const auto& [genRow, genColumn, wallDepth, wallVelocity] = p.Gen;
+  h.Fields(errorCode, startupVideoMode, adapterCode, lastChar, lastScan, worldGenPhase, worldReady, quitRequested,
+           titleShift);
+}
+
+void Hash(Hasher& h, const WorldGenState& g) {
+  const auto& [genRow, genColumn, wallDepth, wallVelocity] = g;
   h.Fields(genRow, genColumn, wallDepth[1], wallDepth[2], wallVelocity[1], wallVelocity[2]);
-  const auto& [lowResActive, lowResAdapter] = p.Display;
+}
+
+void Hash(Hasher& h, const DisplayState& d) {
+  const auto& [lowResActive, lowResAdapter] = d;
   h.Fields(lowResActive, lowResAdapter);
-  Hash(h, p.Keyboard);
+}
+
+void Hash(Hasher& h, const TankSpriteSet& t) {
   static_assert(std::has_unique_object_representations_v<TankSpriteSet>);  // its bytes are all of it
-  h.Bytes(reinterpret_cast<const uint8_t*>(&p.Tanks), sizeof p.Tanks);
+  h.Bytes(reinterpret_cast<const uint8_t*>(&t), sizeof t);
 }
 
 // The terrain's bytes; where its rows lie (pointers of this process, and the
@@ -146,10 +158,15 @@ void Hash(Hasher& h, const PcSpeaker& s) {
 
 // The program's state but where it stands in its loop (the phase, the frame
 // wait and its count), which hosts read and play never does.
-void HashProgram(Hasher& h, const ProgramState& p) {
+void Hash(Hasher& h, const ProgramState& p) {
   [[maybe_unused]] const auto& [rng, shell, world, gen, display, keyboard, match, tanks, phase, atFrameWait,
                                 frames] = p;
-  HashShell(h, p);
+  Hash(h, rng);
+  Hash(h, shell);
+  Hash(h, gen);
+  Hash(h, display);
+  Hash(h, keyboard);
+  Hash(h, tanks);
   Hash(h, world);
   Hash(h, match);
 }
@@ -173,7 +190,7 @@ void HashMachine(Hasher& h, const Pc& pc) {
 
 uint64_t StateFingerprint(const Program& p, const RoundState* round) {
   Hasher h;
-  HashProgram(h, p);
+  Hash(h, static_cast<const ProgramState&>(p));
   h.Word(round != nullptr);
   if (round) Hash(h, *round);
   HashMachine(h, p.pc);
