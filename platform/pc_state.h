@@ -25,11 +25,11 @@ using InterruptRoutineFn = void (*)(Pc& pc, void* context);
 
 // Everything of an emulated PC but its memory that a program running on it
 // can change. A Pc is this plus its memory and the host's links to it, so a
-// saved state copies this whole and no device can be left out. Two members
-// hold addresses of this process, valid only in the Pc they came from:
-// the keyboard's Watch, which stays the host's on a restore, and the
-// shutdown handlers' and routines' code and contexts, which name the same
-// code and the session's own objects again when restored into the same Pc.
+// saved state copies this whole and no device can be left out. Some members
+// hold addresses of this process: the keyboard's Watch, which stays the
+// host's on a restore, and the code and contexts of the shutdown handlers
+// and interrupt routines, which name the same code and the session's own
+// objects again because a saved state only goes back into the Pc it came from.
 struct PcState {
   PcConfig Config;
   VideoAdapter Video;
