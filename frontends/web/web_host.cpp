@@ -15,8 +15,8 @@ constexpr int LongestWait = 3600 * 1000;
 constexpr int PeerPollMilliseconds = 20;
 
 // Rounded up, so a wait never ends before its time.
-int TimeoutMilliseconds(const WebClock& c, PitTime span) {
-  const uint64_t real = std::min<uint64_t>(span, PitFromMilliseconds(LongestWait) * 16) * 4 / c.Quarters;
+int TimeoutMilliseconds(PitTime realSpan) {
+  const uint64_t real = std::min<uint64_t>(realSpan, PitFromMilliseconds(LongestWait));
   return int(std::clamp<uint64_t>((real * 1000 + PitHz - 1) / PitHz, 1, LongestWait));
 }
 
@@ -122,8 +122,8 @@ struct PagePace final : PaceHooks {
 
   PitTime Due() const override { return PacedNow(Host.Real); }
   void RestartAt(PitTime paced) override { SetPacedNow(Host.Real, paced); }
-  uint32_t Speed() const override { return Host.Real.Quarters; }
-  bool ClockStopped() const override { return Host.Real.Paused; }
+  uint32_t Speed() const override { return Host.Real.Anchor.Quarters; }
+  bool ClockStopped() const override { return Host.Real.Anchor.Paused; }
   void Show(Pc& pc) override { ShowNow(Host, pc); }
 
   void FrameDone(Pc& pc) override {
@@ -135,9 +135,7 @@ struct PagePace final : PaceHooks {
 
   // The browser runs on meanwhile; a page event wakes the sleep.
   bool Sleep(PitTime wake, int mostMs) override {
-    const PitTime due = PacedNow(Host.Real);
-    const PitTime span = Host.Real.Paused || wake == PitNever ? PitNever : std::max(due, wake) - due;
-    web_wait(std::min(TimeoutMilliseconds(Host.Real, span), mostMs));
+    web_wait(std::min(TimeoutMilliseconds(RealSpanUntil(Host.Real, wake)), mostMs));
     return true;
   }
 

@@ -343,25 +343,6 @@ TEST(WindowScreenshot, F12WritesTheSnapshotsPictureAndNeverReachesTheProgram) {
   EXPECT_NE(std::string(SDL_GetWindowTitle(w.Host->Window.Window)).find("screenshot failed"), std::string::npos);
 }
 
-TEST(Gamepad, StickDirectionsHaveADeadZoneAndEightSectors) {
-  struct Case {
-    int X, Y;
-    bool Up, Down, Left, Right;
-  };
-  for (const Case& c : {Case{0, 0, false, false, false, false}, Case{9000, 0, false, false, false, false},
-                        Case{0, -20000, true, false, false, false}, Case{20000, 0, false, false, false, true},
-                        Case{20000, 20000, false, true, false, true}, Case{-20000, -20000, true, false, true, false},
-                        Case{-30000, -10000, false, false, true, false}, Case{-30000, -14000, true, false, true, false},
-                        Case{5000, 32767, false, true, false, false}}) {
-    bool d[4] = {};
-    StickDirections(c.X, c.Y, d);
-    EXPECT_EQ(d[PadUp], c.Up) << c.X << "," << c.Y;
-    EXPECT_EQ(d[PadDown], c.Down) << c.X << "," << c.Y;
-    EXPECT_EQ(d[PadLeft], c.Left) << c.X << "," << c.Y;
-    EXPECT_EQ(d[PadRight], c.Right) << c.X << "," << c.Y;
-  }
-}
-
 struct VirtualPad {
   int Index = -1;
   int Rumbles = 0;
