@@ -29,6 +29,12 @@ void StartClock(RealClock& c) {
   c.Start = CounterNow(c);
 }
 
+void StartClockOn(RealClock& c, const std::atomic<uint64_t>& counter, uint64_t frequency) {
+  c.Counter = &counter;
+  c.Frequency = std::max<uint64_t>(frequency, 1);
+  StartClock(c);
+}
+
 PitTime PitSinceStart(const RealClock& c) {
   const uint64_t counts = CounterNow(c) - c.Start;
   // Whole seconds and the rest apart, so counts * PitHz cannot overflow

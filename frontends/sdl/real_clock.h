@@ -21,6 +21,9 @@ struct RealClock {
 };
 
 void StartClock(RealClock& c);
+// Starts the clock on a counter of the caller's instead of the performance
+// counter, `frequency` counts a second: a virtual clock, for tests.
+void StartClockOn(RealClock& c, const std::atomic<uint64_t>& counter, uint64_t frequency);
 PitTime PitSinceStart(const RealClock& c);
 // The emulated time that is due now by the real clock.
 PitTime PacedNow(const RealClock& c);
