@@ -180,12 +180,8 @@ TEST(WindowOverlay, PauseAndNotesShowOverThePictureForAMoment) {
   w.Take(4);
   EXPECT_EQ(w.Overlay(), "no sound");
   EXPECT_EQ(w.Title(), "DREDMOLE - no sound");
-  w.Pass(PitFromMilliseconds(1000));
-  RefreshNotes(*w.Host);
-  EXPECT_EQ(w.Overlay(), "no sound");
-  w.Pass(PitFromMilliseconds(1500));
-  RefreshNotes(*w.Host);
-  EXPECT_EQ(w.Overlay(), "");
+  EXPECT_EQ(w.OverlayAfter(PitFromMilliseconds(1000)), "no sound");
+  EXPECT_EQ(w.OverlayAfter(PitFromMilliseconds(1500)), "");
   EXPECT_EQ(w.Title(), "DREDMOLE");
   EXPECT_EQ(w.Pixels(), plain);
 }

@@ -33,12 +33,8 @@ TEST(WindowOverlay, ARecordingThatStopsWritingSaysSoWithTheReason) {
             std::string::npos)
       << written;
   // Longer than a key's note, then gone.
-  w.Pass(PitFromMilliseconds(3000));
-  RefreshNotes(*w.Host);
-  EXPECT_EQ(w.Overlay(), "recording stopped: No space left on device");
-  w.Pass(PitFromMilliseconds(4000));
-  RefreshNotes(*w.Host);
-  EXPECT_EQ(w.Overlay(), "");
+  EXPECT_EQ(w.OverlayAfter(PitFromMilliseconds(3000)), "recording stopped: No space left on device");
+  EXPECT_EQ(w.OverlayAfter(PitFromMilliseconds(4000)), "");
   fs::remove(path);
 }
 

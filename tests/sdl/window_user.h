@@ -164,6 +164,12 @@ struct WindowUser {
   // What the person sees.
   std::string Title() const { return SDL_GetWindowTitle(Host->Window.Window); }
   std::string Overlay() const { return std::string(OverlayShown(*Host)); }
+  // What the box says once real time has gone on by `span` (the window looks at its notes again).
+  std::string OverlayAfter(PitTime span) {
+    Pass(span);
+    RefreshNotes(*Host);
+    return Overlay();
+  }
   bool Fullscreen() const { return (SDL_GetWindowFlags(Host->Window.Window) & SDL_WINDOW_FULLSCREEN) != 0; }
   bool HasSurface() const { return Host->Window.Renderer == nullptr; }
   // The window's own pixels, as the dummy driver keeps them.
