@@ -78,3 +78,21 @@ TEST(PacedClock, RunsAtItsSpeedStandsStillWhilePausedAndSaysHowLongToWait) {
   // A wait for the far future is an hour at most, so nothing overflows.
   EXPECT_EQ(RealSpanUntil(a, 2004, PitNever), PitHz * 3600 * 4);
 }
+
+TEST(PacedClock, ASleepIsRoundedUpAtLeastOneUnitAndAtMostTheLongest) {
+  struct Case {
+    PitTime Span, Longest;
+    uint64_t PerSecond, Want;
+  };
+  const Case cases[] = {
+      {0, PitHz, 1000, 1},                  // due now: the shortest sleep there is
+      {1, PitHz, 1000000, 1},               // less than a unit: one
+      {PitHz / 1000, PitHz, 1000, 1},       // a whole millisecond, less a fraction of a PIT unit
+      {PitHz / 1000 + 1, PitHz, 1000, 2},   // just over: rounded up
+      {PitHz, PitHz, 1000000, 1000000},     // exactly a second
+      {PitNever, PitHz / 10, 1000000, 100000},  // far off: the longest
+      {PitFromMilliseconds(3600 * 1000) * 2, PitFromMilliseconds(3600 * 1000), 1000, 3600 * 1000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SleepUnits(c.Span, c.Longest, c.PerSecond), c.Want) << c.Span << " " << c.PerSecond;
+}

@@ -30,3 +30,8 @@ PitTime RealSpanUntil(const PacedAnchor& a, PitTime real, PitTime paced) {
   const PitTime span = std::min<PitTime>(paced - now, PitHz * 3600);  // no overflow below
   return (span * 4 + quarters - 1) / quarters;
 }
+
+uint64_t SleepUnits(PitTime realSpan, PitTime longest, uint64_t unitsPerSecond) {
+  const PitTime span = std::min(realSpan, longest);
+  return std::max<uint64_t>((span * unitsPerSecond + PitHz - 1) / PitHz, 1);
+}

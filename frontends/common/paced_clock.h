@@ -24,3 +24,7 @@ void SpeedAt(PacedAnchor& a, PitTime real, uint32_t quarters);
 // The real time from `real` until the paced clock reaches `paced` at its
 // speed, rounded up; PitNever while it stands still.
 PitTime RealSpanUntil(const PacedAnchor& a, PitTime real, PitTime paced);
+// A real span as a sleep's timeout in units of 1/unitsPerSecond of a second:
+// rounded up, so that a wait never ends before its time, at least 1, and for
+// `longest` at most (a sleep that long wakes to look again).
+uint64_t SleepUnits(PitTime realSpan, PitTime longest, uint64_t unitsPerSecond);

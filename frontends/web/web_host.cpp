@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontends/common/paced_clock.h"
 #include "session/pc_keys.h"
 #include "session/peer_gate.h"
 #include "frontends/web/web_page.h"
@@ -14,10 +15,8 @@ constexpr int LongestWait = 3600 * 1000;
 // How long one wait for the other player's keys lasts before the page's own events are taken.
 constexpr int PeerPollMilliseconds = 20;
 
-// Rounded up, so a wait never ends before its time.
 int TimeoutMilliseconds(PitTime realSpan) {
-  const uint64_t real = std::min<uint64_t>(realSpan, PitFromMilliseconds(LongestWait));
-  return int(std::clamp<uint64_t>((real * 1000 + PitHz - 1) / PitHz, 1, LongestWait));
+  return int(SleepUnits(realSpan, PitFromMilliseconds(LongestWait), 1000));
 }
 
 }  // namespace
