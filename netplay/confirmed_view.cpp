@@ -19,13 +19,13 @@ void PassOn(ConfirmedView& v, HostRunner& runner, bool all) {
 
 }  // namespace
 
-PitTime ConfirmedView::NextTime() const { return Ahead->Rerunning ? PitNever : NextTimeOf(Taken); }
+PitTime ConfirmedView::NextTime() const { return Ahead->Rerunning ? PitNever : NextTimeOf(Taken.Inputs); }
 
 void ConfirmedView::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  if (!Ahead->Rerunning) ApplyDueOf(Taken, runner, pc, now);
+  if (!Ahead->Rerunning) ApplyDueOf(Taken.Inputs, runner, pc, now);
 }
 
-void ConfirmedView::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Taken, runner, pc); }
+void ConfirmedView::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Taken.Inputs, runner, pc); }
 
 void ConfirmedView::Waited(HostRunner& runner, Pc& pc) {
   if (Ahead->Rerunning) return;
@@ -51,14 +51,14 @@ void ConfirmedView::PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramP
 }
 
 // A moment may fall in frames played again: there the state is the corrected one.
-PitTime ConfirmedView::NextMoment() const { return NextMomentOf(Taken); }
+PitTime ConfirmedView::NextMoment() const { return NextMomentOf(Taken.Watchers); }
 
 void ConfirmedView::Moment(HostRunner& runner, Pc& pc) {
   // The clock reaches a moment only on confirmed keys (the session waits for them).
   if (!ConfirmedAt(*Ahead, *Steps, KeyTickOf(*Steps, runner.Clock) + 1)) return;
   // The bytes before the moment go down first, as the file keeps them in time order.
   PassOn(*this, runner, false);
-  TakeMomentsOf(Taken, runner, pc);
+  TakeMomentsOf(Taken.Watchers, runner, pc);
 }
 
 void ConfirmedView::Ended(HostRunner& runner, const Pc& pc, int status) {

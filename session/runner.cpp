@@ -10,22 +10,16 @@
 namespace {
 
 PitTime NextInputTime(const HostRunner& r) {
-  PitTime next = r.Player.NextTime();
-  for (const TimedInput* input : r.Inputs) next = std::min(next, input->NextTime());
-  for (const SessionWatcher* w : r.Watchers) next = std::min(next, w->NextMoment());
-  return next;
+  return std::min({r.Player.NextTime(), NextTimeOf(r.Inputs), NextMomentOf(r.Watchers)});
 }
 
-void TakeMoments(HostRunner& r, Pc& pc) {
-  for (SessionWatcher* w : r.Watchers)
-    if (r.Clock >= w->NextMoment()) w->Moment(r, pc);
-}
+void TakeMoments(HostRunner& r, Pc& pc) { TakeMomentsOf(r.Watchers, r, pc); }
 
 // Timed input goes on after the stop request, as the host's own keys do, so a
 // replay gives the shutdown the bytes its recording gave it.
 void ApplyDueInputs(HostRunner& r, Pc& pc) {
   r.Player.ApplyDue(r, pc, r.Clock);
-  for (TimedInput* input : r.Inputs) input->ApplyDue(r, pc, r.Clock);
+  ApplyDueOf(r.Inputs, r, pc, r.Clock);
 }
 
 void NoteQuit(HostRunner& r) {
@@ -53,6 +47,31 @@ void NotePhase(HostRunner& r) {
 void TakeHostInput(HostRunner& runner, PitTime at) { runner.Clock = std::max(runner.Clock, at); }
 
 void AddInput(HostRunner& runner, TimedInput& input) { runner.Inputs.push_back(&input); }
+
+PitTime NextTimeOf(const std::vector<TimedInput*>& inputs) {
+  PitTime next = PitNever;
+  for (const TimedInput* input : inputs) next = std::min(next, input->NextTime());
+  return next;
+}
+
+void ApplyDueOf(const std::vector<TimedInput*>& inputs, HostRunner& runner, Pc& pc, PitTime now) {
+  for (TimedInput* input : inputs) input->ApplyDue(runner, pc, now);
+}
+
+void ApplyBeforeStartOf(const std::vector<TimedInput*>& inputs, HostRunner& runner, Pc& pc) {
+  for (TimedInput* input : inputs) input->ApplyBeforeStart(runner, pc);
+}
+
+PitTime NextMomentOf(const std::vector<SessionWatcher*>& watchers) {
+  PitTime next = PitNever;
+  for (const SessionWatcher* w : watchers) next = std::min(next, w->NextMoment());
+  return next;
+}
+
+void TakeMomentsOf(const std::vector<SessionWatcher*>& watchers, HostRunner& runner, Pc& pc) {
+  for (SessionWatcher* w : watchers)
+    if (runner.Clock >= w->NextMoment()) w->Moment(runner, pc);
+}
 
 void AddWatcher(HostRunner& runner, SessionWatcher& watcher) { runner.Watchers.push_back(&watcher); }
 
@@ -94,7 +113,7 @@ int RunSession(HostRunner& runner, Pc& pc, Program& game) {
   pc.Keyboard.Watch = &runner;
   runner.BeforeStart(pc);
   runner.Player.ApplyBeforeStart(runner, pc);
-  for (TimedInput* input : runner.Inputs) input->ApplyBeforeStart(runner, pc);
+  ApplyBeforeStartOf(runner.Inputs, runner, pc);
   // A stop requested before the start is seen at the program's first wait.
   if (pc.QuitRequested) NoteQuit(runner);
   // Keys held before the program starts have reached the BIOS by the time it looks.

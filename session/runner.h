@@ -90,6 +90,16 @@ void TakeHostInput(HostRunner& runner, PitTime at);
 void AddInput(HostRunner& runner, TimedInput& input);
 void AddWatcher(HostRunner& runner, SessionWatcher& watcher);
 
+// The runner's own loops over a list of inputs or watchers, for its lists and
+// for a part that stands in for some of them (session_takeover.h): the
+// earliest time, what is due, the keys held before the start, the moments.
+PitTime NextTimeOf(const std::vector<TimedInput*>& inputs);
+void ApplyDueOf(const std::vector<TimedInput*>& inputs, HostRunner& runner, Pc& pc, PitTime now);
+void ApplyBeforeStartOf(const std::vector<TimedInput*>& inputs, HostRunner& runner, Pc& pc);
+PitTime NextMomentOf(const std::vector<SessionWatcher*>& watchers);
+// Each watcher whose moment has come at runner.Clock.
+void TakeMomentsOf(const std::vector<SessionWatcher*>& watchers, HostRunner& runner, Pc& pc);
+
 // Host status codes beyond the program's own 0-3.
 namespace HostStatus {
 constexpr int BadInput = 2;       // a bad option, script or replay file

@@ -13,28 +13,3 @@ void TakeOver(HostRunner& runner, TakenSession& taken, TimedInput& standIn, Sess
   AddInput(runner, standIn);
   AddWatcher(runner, standInWatcher);
 }
-
-PitTime NextTimeOf(const TakenSession& taken) {
-  PitTime next = PitNever;
-  for (const TimedInput* input : taken.Inputs) next = std::min(next, input->NextTime());
-  return next;
-}
-
-void ApplyDueOf(TakenSession& taken, HostRunner& runner, Pc& pc, PitTime now) {
-  for (TimedInput* input : taken.Inputs) input->ApplyDue(runner, pc, now);
-}
-
-void ApplyBeforeStartOf(TakenSession& taken, HostRunner& runner, Pc& pc) {
-  for (TimedInput* input : taken.Inputs) input->ApplyBeforeStart(runner, pc);
-}
-
-PitTime NextMomentOf(const TakenSession& taken) {
-  PitTime next = PitNever;
-  for (const SessionWatcher* w : taken.Watchers) next = std::min(next, w->NextMoment());
-  return next;
-}
-
-void TakeMomentsOf(TakenSession& taken, HostRunner& runner, Pc& pc) {
-  for (SessionWatcher* w : taken.Watchers)
-    if (runner.Clock >= w->NextMoment()) w->Moment(runner, pc);
-}

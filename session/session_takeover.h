@@ -8,7 +8,8 @@
 // A session taken over: one part stands in on the runner for the session's own
 // inputs and watchers (computer players, a script, a replay, a recording) and
 // decides what they see of a session that goes back in time (a rollback's
-// confirmed view, the synctest).
+// confirmed view, the synctest). It runs them through the runner's own loops
+// (NextTimeOf, ApplyDueOf, ApplyBeforeStartOf, NextMomentOf, TakeMomentsOf).
 struct TakenSession {
   std::vector<TimedInput*> Inputs;
   std::vector<SessionWatcher*> Watchers;
@@ -18,14 +19,6 @@ struct TakenSession {
 // `keepWatcher` (which stay), and puts the stand-in in their place.
 void TakeOver(HostRunner& runner, TakenSession& taken, TimedInput& standIn, SessionWatcher& standInWatcher,
               const TimedInput* keep = nullptr, const SessionWatcher* keepWatcher = nullptr);
-
-// The taken inputs as one input.
-PitTime NextTimeOf(const TakenSession& taken);
-void ApplyDueOf(TakenSession& taken, HostRunner& runner, Pc& pc, PitTime now);
-void ApplyBeforeStartOf(TakenSession& taken, HostRunner& runner, Pc& pc);
-// The taken watchers' moments: the earliest, and each one due at the clock.
-PitTime NextMomentOf(const TakenSession& taken);
-void TakeMomentsOf(TakenSession& taken, HostRunner& runner, Pc& pc);
 
 // The key bytes the controller took, each at its emulated time: a ring
 // indexed by the count of bytes logged, holding the latest Capacity() of them.

@@ -126,15 +126,15 @@ SyncTest::SyncTest(int frames, int every)
 
 PitTime SyncTest::NextTime() const {
   if (Rerunning) return Replayed < Log.Logged ? Log[Replayed].At : PitNever;
-  return NextTimeOf(Taken);
+  return NextTimeOf(Taken.Inputs);
 }
 
 void SyncTest::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
-  if (!Rerunning) return ApplyDueOf(Taken, runner, pc, now);
+  if (!Rerunning) return ApplyDueOf(Taken.Inputs, runner, pc, now);
   while (Replayed < Log.Logged && Log[Replayed].At <= now) EnqueueScanByte(pc.Keyboard, Log[Replayed++].Byte);
 }
 
-void SyncTest::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Taken, runner, pc); }
+void SyncTest::ApplyBeforeStart(HostRunner& runner, Pc& pc) { ApplyBeforeStartOf(Taken.Inputs, runner, pc); }
 
 void SyncTest::Waited(HostRunner& runner, Pc& pc) {
   const bool frameWait = AtFrame(runner, pc);
@@ -172,10 +172,10 @@ void SyncTest::PhaseChanged(HostRunner& runner, ProgramPhase from, ProgramPhase 
 }
 
 // Frames played again never pass where the first run has been, so no moment is due in them.
-PitTime SyncTest::NextMoment() const { return Rerunning ? PitNever : NextMomentOf(Taken); }
+PitTime SyncTest::NextMoment() const { return Rerunning ? PitNever : NextMomentOf(Taken.Watchers); }
 
 void SyncTest::Moment(HostRunner& runner, Pc& pc) {
-  if (!Rerunning) TakeMomentsOf(Taken, runner, pc);
+  if (!Rerunning) TakeMomentsOf(Taken.Watchers, runner, pc);
 }
 
 void SyncTest::Ended(HostRunner& runner, const Pc& pc, int status) {

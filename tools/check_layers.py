@@ -37,7 +37,7 @@ LAYERS = {
     'netplay': (['session', 'session/os', 'session/replay', 'session/output'] + BELOW_SESSION, [r'enet/']),
     # The native link: what netplay/enet_link.h and netplay/meet_path.h declare.
     'transport/enet': (['netplay', 'session', 'session/os'] + BELOW_SESSION, NET_OS),
-    'frontends/common': (['session'] + BELOW_SESSION, []),
+    'frontends/common': (['session', 'session/settings'] + BELOW_SESSION, []),
     'frontends/start': (['frontends/common', 'ai', 'netplay', 'session', 'session/replay', 'session/output',
                          'session/os'] + BELOW_SESSION, []),
     'frontends/headless': (['frontends/common', 'session', 'session/output', 'session/replay', 'session/os']

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "frontends/common/paced_clock.h"
 #include "frontends/sdl/connection_wait.h"
 
 namespace {
@@ -18,10 +19,7 @@ bool TakeQueued(SDL_Event& e) {
 
 }  // namespace
 
-int WaitMicroseconds(PitTime realSpan) {
-  const PitTime span = std::min(realSpan, LongestWait);
-  return int(std::max<uint64_t>((span * 1000000 + PitHz - 1) / PitHz, 1));
-}
+int WaitMicroseconds(PitTime realSpan) { return int(SleepUnits(realSpan, LongestWait, 1000000)); }
 
 int EventConnectionOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -11,8 +10,6 @@
 #include "frontends/sdl/sdl_host.h"
 
 namespace {
-
-constexpr PcKey F1{0x3B, false}, Esc{0x01, false};
 
 Pad* PadOf(Gamepads& pads, int32_t instance) {
   for (Pad& p : pads.Pads)
@@ -34,51 +31,23 @@ bool SideTaken(const Gamepads& pads, int side) {
   return false;
 }
 
-// What a pad's controls should hold now.
-void Wanted(const Pad& pad, PcKey out[PadControls]) {
-  SDL_GameController* c = pad.Controller;
-  bool on[PadControls] = {};
-  StickDirections(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
-                  SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), on);
-  on[PadUp] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
-  on[PadDown] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
-  on[PadLeft] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
-  on[PadRight] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
-  on[PadFire] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0 ||
-                SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TriggerThreshold;
-  on[PadStart] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START) != 0;
-  on[PadBack] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK) != 0;
-  for (int i = 0; i < PadControls; ++i) out[i] = PcKey{};
-  for (int i = PadUp; i <= PadFire; ++i)
-    if (on[i] && pad.Side >= 0) out[i] = GameKeys[pad.Side][i];
-  if (on[PadStart]) out[PadStart] = F1;
-  if (on[PadBack]) out[PadBack] = Esc;
+PadReading Read(SDL_GameController* c) {
+  PadReading r;
+  r.StickX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+  r.StickY = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+  r.Trigger = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  constexpr std::pair<SDL_GameControllerButton, PadControl> buttons[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, PadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadRight},
+      {SDL_CONTROLLER_BUTTON_A, PadFire},         {SDL_CONTROLLER_BUTTON_START, PadStart},
+      {SDL_CONTROLLER_BUTTON_BACK, PadBack}};
+  for (const auto& [button, control] : buttons)
+    if (SDL_GameControllerGetButton(c, button)) r.Buttons |= 1u << control;
+  return r;
 }
 
 bool Update(SdlHost& host, Pc& pc, Pad& pad) {
-  PcKey want[PadControls];
-  Wanted(pad, want);
-  bool sent = false;
-  for (int i = 0; i < PadControls; ++i) {
-    if (pad.Holding[i] == want[i]) continue;
-    sent |= RouteLetGo(host, pc, pad.Holding[i]);
-    pad.Holding[i] = PcKey{};
-    // A paused game takes no new presses, as from the keyboard.
-    const PcKey key = IsPaused(host) ? PcKey{} : RoutedKey(host, KeySource::Pad, want[i]);
-    if (key.Make == 0) continue;
-    pad.Holding[i] = key;
-    sent |= RouteHold(host, pc, key);
-  }
-  return sent;
-}
-
-bool LetGoOfPad(SdlHost& host, Pc& pc, Pad& pad) {
-  bool sent = false;
-  for (PcKey& k : pad.Holding) {
-    sent |= RouteLetGo(host, pc, k);
-    k = PcKey{};
-  }
-  return sent;
+  return HoldPadControls(pad.Held, host, pc, pad.Side, PadControlBits(Read(pad.Controller)), IsPaused(host));
 }
 
 // A new pad: its pinned side, else the first free one in order, of the tanks
@@ -116,7 +85,7 @@ bool Added(SdlHost& host, int deviceIndex) {
 bool Removed(SdlHost& host, Pc& pc, int32_t instance) {
   Pad* pad = PadOf(host.Pads, instance);
   if (!pad) return false;
-  const bool sent = LetGoOfPad(host, pc, *pad);
+  const bool sent = LetGoOfPadHold(pad->Held, host, pc);
   const int side = pad->Side;
   SDL_GameControllerClose(pad->Controller);
   *pad = Pad{};
@@ -130,14 +99,6 @@ bool Removed(SdlHost& host, Pc& pc, int32_t instance) {
 }
 
 }  // namespace
-
-void StickDirections(int x, int y, bool out[4]) {
-  const int64_t ax = std::llabs(x), ay = std::llabs(y);
-  if (ax * ax + ay * ay < int64_t(StickDeadZone) * StickDeadZone) return;
-  // Eight sectors of 45 degrees: an axis counts where it is more than tan 22.5 degrees of the other.
-  if (ax * 1000 > ay * 414) out[x < 0 ? PadLeft : PadRight] = true;
-  if (ay * 1000 > ax * 414) out[y < 0 ? PadUp : PadDown] = true;
-}
 
 void OpenGamepads(Gamepads& pads) {
   // Pads already plugged in arrive as events too.
@@ -167,8 +128,7 @@ bool HandlePadEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
 }
 
 void LetGoOfPads(Gamepads& pads) {
-  for (Pad& p : pads.Pads)
-    for (PcKey& k : p.Holding) k = PcKey{};
+  for (Pad& p : pads.Pads) ForgetPadHold(p.Held);
 }
 
 void RumbleSide(Gamepads& pads, int side, uint16_t strength, uint32_t milliseconds) {

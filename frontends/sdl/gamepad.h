@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "session/pc_key.h"
+#include "frontends/common/pad_controls.h"
 
 struct Pc;
 struct SdlHost;
@@ -12,16 +12,12 @@ typedef struct _SDL_GameController SDL_GameController;
 
 // Game controllers through SDL's game controller API, with hot-plug. The
 // first pad drives BLUE, the second GREEN (the settings swap or pin them);
-// D-pad and left stick are the player's direction keys, A or the right
-// trigger fire, Start is F1 and Back Esc. They go through the same held keys
-// as the keyboard, so both mix and release cleanly.
-enum PadControl { PadUp, PadDown, PadLeft, PadRight, PadFire, PadStart, PadBack, PadControls };
-
+// each is read into the shared PadReading, which says what it holds.
 struct Pad {
   SDL_GameController* Controller = nullptr;
   int32_t Instance = -1;  // SDL's joystick instance id
   int Side = -1;          // Blue, Green, or -1: a pad beyond two only has Start and Back
-  PcKey Holding[PadControls] = {};
+  PadHold Held;
 };
 
 struct Gamepads {
@@ -29,12 +25,6 @@ struct Gamepads {
   Pad Pads[MaxPads];
   bool Open = false;
 };
-
-constexpr int StickDeadZone = 10000;     // of 32767
-constexpr int TriggerThreshold = 16384;  // of 32767
-
-// The stick's eight directions: up, down, left, right as PadUp..PadRight.
-void StickDirections(int x, int y, bool out[4]);
 
 void OpenGamepads(Gamepads& pads);
 void CloseGamepads(Gamepads& pads);

@@ -10,11 +10,29 @@ uint64_t CounterNow(const RealClock& c) {
   return c.Counter ? c.Counter->load(std::memory_order_acquire) : SDL_GetPerformanceCounter();
 }
 
+PacedAnchor AnchorOf(const RealClock& c) {
+  return PacedAnchor{c.AnchorReal.load(std::memory_order_acquire), c.AnchorPaced.load(std::memory_order_acquire),
+                     c.Quarters.load(std::memory_order_acquire), c.Paused.load(std::memory_order_acquire)};
+}
+
+void Store(RealClock& c, const PacedAnchor& a) {
+  c.AnchorReal.store(a.Real, std::memory_order_release);
+  c.AnchorPaced.store(a.Paced, std::memory_order_release);
+  c.Quarters.store(a.Quarters, std::memory_order_release);
+  c.Paused.store(a.Paused, std::memory_order_release);
+}
+
 }  // namespace
 
 void StartClock(RealClock& c) {
   if (!c.Counter) c.Frequency = std::max<uint64_t>(SDL_GetPerformanceFrequency(), 1);
   c.Start = CounterNow(c);
+}
+
+void StartClockOn(RealClock& c, const std::atomic<uint64_t>& counter, uint64_t frequency) {
+  c.Counter = &counter;
+  c.Frequency = std::max<uint64_t>(frequency, 1);
+  StartClock(c);
 }
 
 PitTime PitSinceStart(const RealClock& c) {
@@ -26,34 +44,24 @@ PitTime PitSinceStart(const RealClock& c) {
   return seconds * PitHz + rest * PitHz / c.Frequency;
 }
 
-PitTime PacedNow(const RealClock& c) {
-  const PitTime paced = c.AnchorPaced.load(std::memory_order_acquire);
-  if (c.Paused.load(std::memory_order_acquire)) return paced;
-  const PitTime real = PitSinceStart(c);
-  const PitTime anchor = c.AnchorReal.load(std::memory_order_acquire);
-  return paced + (real > anchor ? real - anchor : 0) * c.Quarters.load(std::memory_order_acquire) / 4;
-}
+PitTime PacedNow(const RealClock& c) { return PacedAt(AnchorOf(c), PitSinceStart(c)); }
 
 void SetPacedNow(RealClock& c, PitTime paced) {
-  c.AnchorReal.store(PitSinceStart(c), std::memory_order_release);
-  c.AnchorPaced.store(paced, std::memory_order_release);
+  PacedAnchor a = AnchorOf(c);
+  AnchorAt(a, PitSinceStart(c), paced);
+  Store(c, a);
 }
 
 void PauseClock(RealClock& c, bool paused) {
-  SetPacedNow(c, PacedNow(c));
-  c.Paused.store(paused, std::memory_order_release);
+  PacedAnchor a = AnchorOf(c);
+  PauseAt(a, PitSinceStart(c), paused);
+  Store(c, a);
 }
 
 void SetClockSpeed(RealClock& c, uint32_t quarters) {
-  SetPacedNow(c, PacedNow(c));
-  c.Quarters.store(quarters, std::memory_order_release);
+  PacedAnchor a = AnchorOf(c);
+  SpeedAt(a, PitSinceStart(c), quarters);
+  Store(c, a);
 }
 
-PitTime RealSpanUntil(const RealClock& c, PitTime paced) {
-  const PitTime now = PacedNow(c);
-  if (paced <= now) return 0;
-  if (c.Paused.load(std::memory_order_acquire)) return PitNever;
-  const uint64_t quarters = std::max<uint32_t>(c.Quarters.load(std::memory_order_acquire), 1);
-  const PitTime span = std::min<PitTime>(paced - now, PitHz * 3600);  // no overflow below
-  return (span * 4 + quarters - 1) / quarters;
-}
+PitTime RealSpanUntil(const RealClock& c, PitTime paced) { return RealSpanUntil(AnchorOf(c), PitSinceStart(c), paced); }

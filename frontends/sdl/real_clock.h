@@ -2,14 +2,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "frontends/common/paced_clock.h"
 #include "session/os/local_time.h"
 #include "platform/clock.h"
 #include "platform/time.h"
 
 // Real time since the host started, counted in PIT units without drift, and
-// the emulated time it paces: anchored at a pair of real and paced times, from
-// which the paced time runs at a speed in quarters (4: real time), or stands
-// still while paused. The audio thread reads it too.
+// the emulated time it paces (frontends/common/paced_clock.h). The audio
+// thread reads it too, so the anchor is kept in atomics.
 struct RealClock {
   uint64_t Start = 0;      // performance counter at start
   uint64_t Frequency = 1;  // counts per second
@@ -21,6 +21,9 @@ struct RealClock {
 };
 
 void StartClock(RealClock& c);
+// Starts the clock on a counter of the caller's instead of the performance
+// counter, `frequency` counts a second: a virtual clock, for tests.
+void StartClockOn(RealClock& c, const std::atomic<uint64_t>& counter, uint64_t frequency);
 PitTime PitSinceStart(const RealClock& c);
 // The emulated time that is due now by the real clock.
 PitTime PacedNow(const RealClock& c);

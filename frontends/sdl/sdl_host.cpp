@@ -55,6 +55,8 @@ void RefreshNotes(SdlHost& host) {
   if (SetOverlay(host.Screen, OverlayText(host.Title, now))) Redraw(host.Screen, host.Window.Window);
 }
 
+std::string_view OverlayShown(const SdlHost& host) { return host.Screen.OverlayText; }
+
 bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at) {
   SDL_PumpEvents();
   return TakeQueuedEvents(host, pc, at);

@@ -52,6 +52,8 @@ struct SdlHost : HostRunner {
 void PresentNow(SdlHost& host, const Pc& pc);
 // The title and the box over the picture as the pause and the notes say now.
 void RefreshNotes(SdlHost& host);
+// What the box over the picture says now (empty: no box), as the person at the window reads it.
+std::string_view OverlayShown(const SdlHost& host);
 // Takes every event that is already there, as input at emulated time `at`;
 // true when one of them was input for the program.
 bool TakePendingEvents(SdlHost& host, Pc& pc, PitTime at);

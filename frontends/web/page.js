@@ -324,29 +324,22 @@ var DredmolePage = (function () {
   var padPlaces = [null, null, null, null];  // Gamepad.index in each place
   var padBits = [0, 0, 0, 0];
   var polling = false;
-  var deadZone = 10000 / 32767, tangent = 0.414;
-
-  function stickBits(x, y) {
-    var ax = Math.abs(x), ay = Math.abs(y), bits = 0;
-    if (ax * ax + ay * ay < deadZone * deadZone) return 0;
-    // Eight sectors of 45 degrees, as the window's pads.
-    if (ax > ay * tangent) bits |= x < 0 ? 4 : 8;
-    if (ay > ax * tangent) bits |= y < 0 ? 1 : 2;
-    return bits;
-  }
-
   function pressed(pad, i) { return !!pad.buttons[i] && (pad.buttons[i].pressed || pad.buttons[i].value > 0.5); }
 
+  function axis(value) { return Math.round(Math.max(-1, Math.min(1, value || 0)) * 32767); }
+
+  // The program says what a pad holds (the stick's directions, the trigger's
+  // pull), as the window's pads do; the page reads the buttons of the standard mapping.
   function bitsOf(pad) {
-    var bits = stickBits(pad.axes[0] || 0, pad.axes[1] || 0);
-    if (pressed(pad, 12)) bits |= 1;
-    if (pressed(pad, 13)) bits |= 2;
-    if (pressed(pad, 14)) bits |= 4;
-    if (pressed(pad, 15)) bits |= 8;
-    if (pressed(pad, 0) || pressed(pad, 7)) bits |= 16;  // A or the right trigger: fire
-    if (pressed(pad, 9)) bits |= 32;                     // Start: F1
-    if (pressed(pad, 8)) bits |= 64;                     // Back: Esc
-    return bits;
+    var controls = window.Module && Module['_web_pad_controls'];
+    if (!controls || page.test.state === 'loading') return 0;
+    var buttons = 0;
+    [12, 13, 14, 15, 0, 9, 8].forEach(function (button, control) {  // D-pad, A, Start, Back
+      if (pressed(pad, button)) buttons |= 1 << control;
+    });
+    var trigger = pad.buttons[7];
+    var pull = !trigger ? 0 : trigger.pressed ? 32767 : axis(trigger.value);
+    return controls(buttons, pull, axis(pad.axes[0]), axis(pad.axes[1]));
   }
 
   function connectedPads() {

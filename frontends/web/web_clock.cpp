@@ -2,25 +2,14 @@
 
 #include <emscripten.h>
 
-double PageMilliseconds() { return emscripten_get_now(); }
+PitTime PageNow() { return PitTime(emscripten_get_now() * (double(PitHz) / 1000.0)); }
 
-PitTime PacedNow(const WebClock& c) {
-  if (c.Paused) return c.AnchorPaced;
-  const double elapsed = PageMilliseconds() - c.AnchorMs;
-  return c.AnchorPaced + (elapsed > 0 ? PitTime(elapsed * double(PitHz) * c.Quarters / 4000.0) : 0);
-}
+PitTime PacedNow(const WebClock& c) { return PacedAt(c.Anchor, PageNow()); }
 
-void SetPacedNow(WebClock& c, PitTime paced) {
-  c.AnchorMs = PageMilliseconds();
-  c.AnchorPaced = paced;
-}
+void SetPacedNow(WebClock& c, PitTime paced) { AnchorAt(c.Anchor, PageNow(), paced); }
 
-void PauseClock(WebClock& c, bool paused) {
-  SetPacedNow(c, PacedNow(c));
-  c.Paused = paused;
-}
+void PauseClock(WebClock& c, bool paused) { PauseAt(c.Anchor, PageNow(), paused); }
 
-void SetClockSpeed(WebClock& c, uint32_t quarters) {
-  SetPacedNow(c, PacedNow(c));
-  c.Quarters = quarters;
-}
+void SetClockSpeed(WebClock& c, uint32_t quarters) { SpeedAt(c.Anchor, PageNow(), quarters); }
+
+PitTime RealSpanUntil(const WebClock& c, PitTime paced) { return RealSpanUntil(c.Anchor, PageNow(), paced); }

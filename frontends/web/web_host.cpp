@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontends/common/paced_clock.h"
 #include "session/pc_keys.h"
 #include "session/peer_gate.h"
 #include "frontends/web/web_page.h"
@@ -14,10 +15,8 @@ constexpr int LongestWait = 3600 * 1000;
 // How long one wait for the other player's keys lasts before the page's own events are taken.
 constexpr int PeerPollMilliseconds = 20;
 
-// Rounded up, so a wait never ends before its time.
-int TimeoutMilliseconds(const WebClock& c, PitTime span) {
-  const uint64_t real = std::min<uint64_t>(span, PitFromMilliseconds(LongestWait) * 16) * 4 / c.Quarters;
-  return int(std::clamp<uint64_t>((real * 1000 + PitHz - 1) / PitHz, 1, LongestWait));
+int TimeoutMilliseconds(PitTime realSpan) {
+  return int(SleepUnits(realSpan, PitFromMilliseconds(LongestWait), 1000));
 }
 
 }  // namespace
@@ -122,8 +121,8 @@ struct PagePace final : PaceHooks {
 
   PitTime Due() const override { return PacedNow(Host.Real); }
   void RestartAt(PitTime paced) override { SetPacedNow(Host.Real, paced); }
-  uint32_t Speed() const override { return Host.Real.Quarters; }
-  bool ClockStopped() const override { return Host.Real.Paused; }
+  uint32_t Speed() const override { return Host.Real.Anchor.Quarters; }
+  bool ClockStopped() const override { return Host.Real.Anchor.Paused; }
   void Show(Pc& pc) override { ShowNow(Host, pc); }
 
   void FrameDone(Pc& pc) override {
@@ -135,9 +134,7 @@ struct PagePace final : PaceHooks {
 
   // The browser runs on meanwhile; a page event wakes the sleep.
   bool Sleep(PitTime wake, int mostMs) override {
-    const PitTime due = PacedNow(Host.Real);
-    const PitTime span = Host.Real.Paused || wake == PitNever ? PitNever : std::max(due, wake) - due;
-    web_wait(std::min(TimeoutMilliseconds(Host.Real, span), mostMs));
+    web_wait(std::min(TimeoutMilliseconds(RealSpanUntil(Host.Real, wake)), mostMs));
     return true;
   }
 

@@ -1,42 +1,23 @@
 #include "frontends/web/web_pads.h"
 
-#include "session/input_route.h"
 #include "session/runner.h"
-#include "session/settings/settings.h"
 
 namespace {
 
-constexpr PcKey F1{0x3B, false}, Esc{0x01, false};
-
 // The pads in order drive the tanks that people at this machine play.
-PcKey KeyOf(const SessionSeats& seats, int index, int control) {
-  if (control == WebPadStart) return F1;
-  if (control == WebPadBack) return Esc;
+int SideOf(const SessionSeats& seats, int index) {
   Seat mine[TankSeats];
   const int count = PersonSeats(seats, mine);
-  return index < count ? GameKeys[int(mine[index])][control] : PcKey{};
+  return index < count ? int(mine[index]) : -1;
 }
 
 }  // namespace
 
 bool SetPadControls(WebPads& pads, HostRunner& runner, Pc& pc, int index, uint32_t bits, bool paused) {
   if (index < 0 || index >= WebPads::MaxPads) return false;
-  PcKey* holding = pads.Holding[index];
-  bool sent = false;
-  for (int control = 0; control < WebPadControls; ++control) {
-    const PcKey want = (bits >> control) & 1u ? KeyOf(runner.Route.Seats, index, control) : PcKey{};
-    if (holding[control] == want) continue;
-    sent |= RouteLetGo(runner, pc, holding[control]);
-    holding[control] = PcKey{};
-    const PcKey key = paused ? PcKey{} : RoutedKey(runner, KeySource::Pad, want);
-    if (key.Make == 0) continue;
-    holding[control] = key;
-    sent |= RouteHold(runner, pc, key);
-  }
-  return sent;
+  return HoldPadControls(pads.Held[index], runner, pc, SideOf(runner.Route.Seats, index), bits, paused);
 }
 
 void LetGoOfPads(WebPads& pads) {
-  for (auto& pad : pads.Holding)
-    for (PcKey& key : pad) key = PcKey{};
+  for (PadHold& pad : pads.Held) ForgetPadHold(pad);
 }

@@ -53,7 +53,7 @@ enum WebEvent : int {
   WebEventNone = 0,
   WebEventKey = 1,         // out[0] the PC key slot, out[1] 1 down / 0 up
   WebEventReleaseAll = 2,  // the page lost the keyboard
-  WebEventPad = 3,         // out[0] the pad's place (0 BLUE, 1 GREEN...), out[1] its controls (WebPadControl bits)
+  WebEventPad = 3,         // out[0] the pad's place (0 BLUE, 1 GREEN...), out[1] its controls (PadControl bits)
   WebEventReplay = 4,      // out[0] a ReplayKey (session/replay/replay_controls.h), out[1] 1 for a repeat
   WebEventFocus = 5,       // out[0] 1 the page was hidden or lost the focus, 0 it is back
 };

@@ -27,9 +27,7 @@ struct PacedRun {
 PacedRun PlayTicks(uint32_t quarters, int ticks) {
   std::atomic<uint64_t> counter{0};
   RealClock c;
-  c.Counter = &counter;
-  c.Frequency = CountsPerSecond;
-  StartClock(c);
+  StartClockOn(c, counter, CountsPerSecond);
   SetClockSpeed(c, quarters);
   PacedRun run;
   for (int i = 0; i < ticks; ++i) {
@@ -64,9 +62,7 @@ TEST(Pacing, EverySpeedPlaysAtItsRateWithEvenlySpacedTicks) {
 TEST(Pacing, PausedClockSleepsTheLongestWait) {
   RealClock c;
   std::atomic<uint64_t> counter{0};
-  c.Counter = &counter;
-  c.Frequency = CountsPerSecond;
-  StartClock(c);
+  StartClockOn(c, counter, CountsPerSecond);
   PauseClock(c, true);
   EXPECT_EQ(WaitMicroseconds(RealSpanUntil(c, PitUnitsPerTick)), 100000);  // LongestWait, rounded up
 }

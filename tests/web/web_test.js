@@ -537,6 +537,15 @@ async function gamepad(browser, base) {
   await page.evaluate(() => window.press(12, false));
   await page.waitForFunction(() => window.dredmole.keyBytes.includes(0x91), null, { timeout: 5000 }).catch(() => {});
   check(await page.evaluate(() => window.dredmole.keyBytes.includes(0x91)), 'letting go of the pad releases W');
+  // The stick's directions come from the program, as the window's do: right, then back to the middle.
+  await page.evaluate(() => { window.fakePad.axes = [0.9, 0.2, 0, 0]; });
+  await page.waitForFunction(() => window.dredmole.keyBytes.includes(0x20), null, { timeout: 5000 }).catch(() => {});
+  await page.evaluate(() => { window.fakePad.axes = [0.2, 0.1, 0, 0]; });  // inside the dead zone
+  await page.waitForFunction(() => window.dredmole.keyBytes.includes(0xA0), null, { timeout: 5000 }).catch(() => {});
+  const stick = await page.evaluate(() => window.dredmole.keyBytes.slice());
+  check(contains(stick, [0x20]) && contains(stick, [0xA0]) && !contains(stick, [0x2D]),
+        'the first pad\'s stick to the right drives BLUE (D) and lets go in the dead zone',
+        stick.map(b => b.toString(16)).join(' '));
   check(errors.length === 0, 'the pad plays with no console error', errors.join('; '));
   await page.goto('about:blank').catch(() => {});
   await page.close();
