@@ -52,11 +52,11 @@ TEST_F(WindowHostTest, AltEnterInAMatchIsGreensFireKey) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
   Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
   EXPECT_EQ(program->Keyboard.KeyDown[0x38], 1);
-  EXPECT_EQ(program->Keyboard.KeyDown[KeyBindings.Fire[1]], 1);
+  EXPECT_EQ(program->Keyboard.KeyDown[KeyOf(Seat::Green, Action::Fire).Make], 1);
   EXPECT_FALSE(host->Window.Fullscreen);
   host->Clock += TapHold;  // held long enough for its release to go in at once
   Key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
-  EXPECT_EQ(program->Keyboard.KeyDown[KeyBindings.Fire[1]], 0);
+  EXPECT_EQ(program->Keyboard.KeyDown[KeyOf(Seat::Green, Action::Fire).Make], 0);
   // F11 stays the host's.
   Key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_LALT);
   EXPECT_TRUE(host->Window.Fullscreen);
