@@ -137,8 +137,9 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
 }
 
 std::unique_ptr<ComputerPlayers> AddComputerPlayers(HostRunner& runner, const HostOptions& options) {
-  if (options.Computer[1] == ComputerLevel::None && options.Computer[2] == ComputerLevel::None) return nullptr;
-  auto players = std::make_unique<ComputerPlayers>(options.Computer[1], options.Computer[2]);
+  const ComputerLevel blue = options.Computer[int(Seat::Blue)], green = options.Computer[int(Seat::Green)];
+  if (blue == ComputerLevel::None && green == ComputerLevel::None) return nullptr;
+  auto players = std::make_unique<ComputerPlayers>(blue, green);
   AddInput(runner, *players);
   AddWatcher(runner, *players);
   return players;
@@ -146,14 +147,13 @@ std::unique_ptr<ComputerPlayers> AddComputerPlayers(HostRunner& runner, const Ho
 
 std::string ComputerWindowTitle(const HostOptions& options) {
   std::string title = "DREDMOLE";
-  const char* names[3] = {"", "BLUE", "GREEN"};
   const char* joiner = " - ";
-  for (int player = 1; player <= 2; ++player) {
-    if (options.Computer[player] == ComputerLevel::None) continue;
+  for (int seat = 0; seat < TankSeats; ++seat) {
+    if (options.Computer[seat] == ComputerLevel::None) continue;
     title += joiner;
-    title += names[player];
+    title += SeatName(Seat(seat));
     title += ": computer (";
-    title += ComputerLevelName(options.Computer[player]);
+    title += ComputerLevelName(options.Computer[seat]);
     title += ")";
     joiner = ", ";
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // The game's rules that the host, the computer opponent and the page read as
@@ -8,6 +9,7 @@
 // The two tanks. The game itself numbers them 1 (BLUE) and 2 (GREEN).
 enum class Seat : uint8_t { Blue, Green };
 constexpr int TankSeats = 2;
+constexpr const char* SeatName(Seat seat) { return seat == Seat::Blue ? "BLUE" : "GREEN"; }
 constexpr int16_t PlayerOf(Seat seat) { return int16_t(int(seat) + 1); }
 constexpr Seat SeatOfPlayer(int player) { return Seat(player - 1); }
 
@@ -16,6 +18,10 @@ constexpr Seat SeatOfPlayer(int player) { return Seat(player - 1); }
 enum class Action : uint8_t { Up, Down, Left, Right, Fire };
 constexpr int TankActions = 5;
 constexpr uint8_t ActionBit(Action a) { return uint8_t(1u << int(a)); }
+constexpr const char* ActionName(Action a) {
+  constexpr const char* Names[TankActions] = {"up", "down", "left", "right", "fire"};
+  return Names[int(a)];
+}
 
 // A key of the PC keyboard as scan code set 1 names it.
 struct PcKey {
@@ -26,10 +32,11 @@ struct PcKey {
 
 // BLUE: W X A D and the left Ctrl. GREEN: the grey cursor keys, which the
 // keyboard sends after E0, and Enter.
-inline constexpr PcKey TankKeys[TankSeats][TankActions] = {
-    {{0x11, false}, {0x2D, false}, {0x1E, false}, {0x20, false}, {0x1D, false}},
-    {{0x48, true}, {0x50, true}, {0x4B, true}, {0x4D, true}, {0x1C, false}},
-};
+using TankKeyTable = std::array<std::array<PcKey, TankActions>, TankSeats>;
+inline constexpr TankKeyTable TankKeys = {{
+    {{{0x11, false}, {0x2D, false}, {0x1E, false}, {0x20, false}, {0x1D, false}}},
+    {{{0x48, true}, {0x50, true}, {0x4B, true}, {0x4D, true}, {0x1C, false}}},
+}};
 constexpr PcKey KeyOf(Seat seat, Action action) { return TankKeys[int(seat)][int(action)]; }
 
 // The game reads a key by its make code alone (its keyboard routine takes an

@@ -27,8 +27,8 @@ constexpr AdapterName AdapterNames[] = {
 bool ParseComputer(std::string_view v, HostOptions& out) {
   const size_t colon = v.find(':');
   const std::string_view who = v.substr(0, colon);
-  const int player = who == "blue" ? 1 : who == "green" ? 2 : 0;
-  if (player == 0) return false;
+  if (who != "blue" && who != "green") return false;
+  const Seat seat = who == "blue" ? Seat::Blue : Seat::Green;
   ComputerLevel level = ComputerLevel::Normal;
   if (colon != std::string_view::npos) {
     const std::string_view name = v.substr(colon + 1);
@@ -37,7 +37,7 @@ bool ParseComputer(std::string_view v, HostOptions& out) {
       if (name == ComputerLevelName(ComputerLevel(i))) level = ComputerLevel(i);
     if (level == ComputerLevel::None) return false;
   }
-  out.Computer[player] = level;
+  out.Computer[int(seat)] = level;
   return true;
 }
 
@@ -426,7 +426,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     }
   }
   if (out.Watch && (out.NetHost || !out.JoinAddress.empty() || !out.ReplayPath.empty() ||
-                    out.Computer[1] != ComputerLevel::None || out.Computer[2] != ComputerLevel::None)) {
+                    out.Computer[int(Seat::Blue)] != ComputerLevel::None || out.Computer[int(Seat::Green)] != ComputerLevel::None)) {
     error = "--watch cannot be used with --host, --join, --replay or --computer";
     return ParseOutcome::Error;
   }
@@ -435,11 +435,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     return ParseOutcome::Error;
   }
   // In a network session a computer may hold this machine's seat, not the other's.
-  if (out.NetHost && out.Computer[2] != ComputerLevel::None) {
+  if (out.NetHost && out.Computer[int(Seat::Green)] != ComputerLevel::None) {
     error = "with --host this machine drives BLUE: --computer green is the other machine's to give";
     return ParseOutcome::Error;
   }
-  if (!out.JoinAddress.empty() && out.Computer[1] != ComputerLevel::None) {
+  if (!out.JoinAddress.empty() && out.Computer[int(Seat::Blue)] != ComputerLevel::None) {
     error = "with --join this machine drives GREEN: --computer blue is the other machine's to give";
     return ParseOutcome::Error;
   }
@@ -456,8 +456,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     return ParseOutcome::Error;
   }
   // A replay's keys all come from its file.
-  if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[1] != ComputerLevel::None ||
-                                  out.Computer[2] != ComputerLevel::None)) {
+  if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[int(Seat::Blue)] != ComputerLevel::None ||
+                                  out.Computer[int(Seat::Green)] != ComputerLevel::None)) {
     error = "--replay cannot be used with --computer, --host or --join";
     return ParseOutcome::Error;
   }

@@ -56,13 +56,13 @@ TEST(WebPads, FirstDrivesBlueSecondGreenLaterOnlyStartAndBack) {
     std::vector<uint8_t> Bytes;
   };
   const Case cases[] = {
-      {0, 1u << WebPadUp, {0x11}},                          // W
-      {0, 1u << WebPadFire, {0x1D}},                        // LCtrl
-      {1, 1u << WebPadLeft, {0xE0, 0x4B}},                  // Left
-      {1, 1u << WebPadFire, {0x1C}},                        // Enter
-      {2, (1u << WebPadUp) | (1u << WebPadStart), {0x3B}},  // a third pad: F1 only
-      {3, 1u << WebPadBack, {0x01}},                        // Esc
-      {4, 1u << WebPadStart, {}},                           // no such place
+      {0, 1u << PadControlOf(Action::Up), {0x11}},                          // W
+      {0, 1u << PadControlOf(Action::Fire), {0x1D}},                        // LCtrl
+      {1, 1u << PadControlOf(Action::Left), {0xE0, 0x4B}},                  // Left
+      {1, 1u << PadControlOf(Action::Fire), {0x1C}},                        // Enter
+      {2, (1u << PadControlOf(Action::Up)) | (1u << PadStart), {0x3B}},  // a third pad: F1 only
+      {3, 1u << PadBack, {0x01}},                        // Esc
+      {4, 1u << PadStart, {}},                           // no such place
   };
   for (const Case& c : cases) {
     PadMachine m;
@@ -72,16 +72,16 @@ TEST(WebPads, FirstDrivesBlueSecondGreenLaterOnlyStartAndBack) {
   // The pads go to the tanks people at this machine play: here only GREEN's.
   PadMachine computerBlue;
   computerBlue.Host.Route.Seats.Tank[0] = SeatHolder::Computer;
-  computerBlue.Set(0, 1u << WebPadLeft, false, 0);
+  computerBlue.Set(0, 1u << PadControlOf(Action::Left), false, 0);
   EXPECT_EQ(computerBlue.Sent(), (std::vector<uint8_t>{0xE0, 0x4B}));
 }
 
 TEST(WebPads, LetGoSendsTheBreakAndPausedTakesNoPress) {
   PadMachine m;
-  m.Set(0, 1u << WebPadRight, false, 0);
+  m.Set(0, 1u << PadControlOf(Action::Right), false, 0);
   m.Set(0, 0, false, 10 * TapHold);
   EXPECT_EQ(m.Sent(), (std::vector<uint8_t>{0x20, 0xA0}));
-  m.Set(0, 1u << WebPadRight, true, 20 * TapHold);
+  m.Set(0, 1u << PadControlOf(Action::Right), true, 20 * TapHold);
   EXPECT_TRUE(m.Sent().empty());
 }
 

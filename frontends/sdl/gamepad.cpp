@@ -40,17 +40,19 @@ void Wanted(const Pad& pad, PcKey out[PadControls]) {
   bool on[PadControls] = {};
   StickDirections(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
                   SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), on);
-  on[PadUp] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
-  on[PadDown] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
-  on[PadLeft] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
-  on[PadRight] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
-  on[PadFire] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0 ||
-                SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TriggerThreshold;
+  on[PadControlOf(Action::Up)] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
+  on[PadControlOf(Action::Down)] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
+  on[PadControlOf(Action::Left)] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+  on[PadControlOf(Action::Right)] |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+  on[PadControlOf(Action::Fire)] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0 ||
+                                   SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TriggerThreshold;
   on[PadStart] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START) != 0;
   on[PadBack] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK) != 0;
   for (int i = 0; i < PadControls; ++i) out[i] = PcKey{};
-  for (int i = PadUp; i <= PadFire; ++i)
-    if (on[i] && pad.Side >= 0) out[i] = GameKeys[pad.Side][i];
+  for (int a = 0; a < TankActions; ++a) {
+    const int control = PadControlOf(Action(a));
+    if (on[control] && pad.Side >= 0) out[control] = KeyOf(Seat(pad.Side), Action(a));
+  }
   if (on[PadStart]) out[PadStart] = F1;
   if (on[PadBack]) out[PadBack] = Esc;
 }
@@ -135,8 +137,8 @@ void StickDirections(int x, int y, bool out[4]) {
   const int64_t ax = std::llabs(x), ay = std::llabs(y);
   if (ax * ax + ay * ay < int64_t(StickDeadZone) * StickDeadZone) return;
   // Eight sectors of 45 degrees: an axis counts where it is more than tan 22.5 degrees of the other.
-  if (ax * 1000 > ay * 414) out[x < 0 ? PadLeft : PadRight] = true;
-  if (ay * 1000 > ax * 414) out[y < 0 ? PadUp : PadDown] = true;
+  if (ax * 1000 > ay * 414) out[PadControlOf(x < 0 ? Action::Left : Action::Right)] = true;
+  if (ay * 1000 > ax * 414) out[PadControlOf(y < 0 ? Action::Up : Action::Down)] = true;
 }
 
 void OpenGamepads(Gamepads& pads) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "frontends/common/pad_controls.h"
 #include "session/pc_key.h"
 
 struct Pc;
@@ -15,12 +16,11 @@ typedef struct _SDL_GameController SDL_GameController;
 // D-pad and left stick are the player's direction keys, A or the right
 // trigger fire, Start is F1 and Back Esc. They go through the same held keys
 // as the keyboard, so both mix and release cleanly.
-enum PadControl { PadUp, PadDown, PadLeft, PadRight, PadFire, PadStart, PadBack, PadControls };
 
 struct Pad {
   SDL_GameController* Controller = nullptr;
   int32_t Instance = -1;  // SDL's joystick instance id
-  int Side = -1;          // Blue, Green, or -1: a pad beyond two only has Start and Back
+  int Side = -1;          // the Seat it drives, or -1: a pad beyond two only has Start and Back
   PcKey Holding[PadControls] = {};
 };
 
@@ -33,7 +33,7 @@ struct Gamepads {
 constexpr int StickDeadZone = 10000;     // of 32767
 constexpr int TriggerThreshold = 16384;  // of 32767
 
-// The stick's eight directions: up, down, left, right as PadUp..PadRight.
+// The stick's eight directions: the four direction controls held (by Action).
 void StickDirections(int x, int y, bool out[4]);
 
 void OpenGamepads(Gamepads& pads);

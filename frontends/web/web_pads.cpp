@@ -2,7 +2,6 @@
 
 #include "session/input_route.h"
 #include "session/runner.h"
-#include "session/settings/settings.h"
 
 namespace {
 
@@ -10,11 +9,11 @@ constexpr PcKey F1{0x3B, false}, Esc{0x01, false};
 
 // The pads in order drive the tanks that people at this machine play.
 PcKey KeyOf(const SessionSeats& seats, int index, int control) {
-  if (control == WebPadStart) return F1;
-  if (control == WebPadBack) return Esc;
+  if (control == PadStart) return F1;
+  if (control == PadBack) return Esc;
   Seat mine[TankSeats];
   const int count = PersonSeats(seats, mine);
-  return index < count ? GameKeys[int(mine[index])][control] : PcKey{};
+  return index < count ? KeyOf(mine[index], Action(control)) : PcKey{};
 }
 
 }  // namespace
@@ -23,7 +22,7 @@ bool SetPadControls(WebPads& pads, HostRunner& runner, Pc& pc, int index, uint32
   if (index < 0 || index >= WebPads::MaxPads) return false;
   PcKey* holding = pads.Holding[index];
   bool sent = false;
-  for (int control = 0; control < WebPadControls; ++control) {
+  for (int control = 0; control < PadControls; ++control) {
     const PcKey want = (bits >> control) & 1u ? KeyOf(runner.Route.Seats, index, control) : PcKey{};
     if (holding[control] == want) continue;
     sent |= RouteLetGo(runner, pc, holding[control]);

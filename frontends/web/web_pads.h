@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frontends/common/pad_controls.h"
 #include "session/pc_key.h"
 #include "platform/time.h"
 
@@ -13,14 +14,13 @@ struct Pc;
 // each pad's controls as bits when they change; they go through the input
 // route as the keyboard's do, so both mix and release cleanly, and a pad drives
 // only a tank that a person at this machine plays.
-enum WebPadControl { WebPadUp, WebPadDown, WebPadLeft, WebPadRight, WebPadFire, WebPadStart, WebPadBack, WebPadControls };
 
 struct WebPads {
   static constexpr int MaxPads = 4;  // beyond two, a pad has only Start and Back
-  PcKey Holding[MaxPads][WebPadControls] = {};
+  PcKey Holding[MaxPads][PadControls] = {};
 };
 
-// Pad `index` now holds the controls in `bits` (1 << WebPadControl); true when
+// Pad `index` now holds the controls in `bits` (1 << PadControl); true when
 // bytes went to the keyboard. A paused game takes no new presses.
 bool SetPadControls(WebPads& pads, HostRunner& runner, Pc& pc, int index, uint32_t bits, bool paused);
 // Forgets what the pads hold (the keys themselves were let go of).

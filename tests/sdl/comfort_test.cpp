@@ -94,8 +94,8 @@ constexpr PitTime Later = 10 * TapHold;
 
 HostSettings Remapped() {
   HostSettings s;
-  s.Keys[Blue][ActionUp] = PcKey{0x17, false};     // I
-  s.Keys[Green][ActionFire] = PcKey{0x1D, true};  // RCtrl
+  s.Keys[int(Seat::Blue)][int(Action::Up)] = PcKey{0x17, false};     // I
+  s.Keys[int(Seat::Green)][int(Action::Fire)] = PcKey{0x1D, true};  // RCtrl
   return s;
 }
 
@@ -355,10 +355,10 @@ TEST(Gamepad, StickDirectionsHaveADeadZoneAndEightSectors) {
                         Case{5000, 32767, false, true, false, false}}) {
     bool d[4] = {};
     StickDirections(c.X, c.Y, d);
-    EXPECT_EQ(d[PadUp], c.Up) << c.X << "," << c.Y;
-    EXPECT_EQ(d[PadDown], c.Down) << c.X << "," << c.Y;
-    EXPECT_EQ(d[PadLeft], c.Left) << c.X << "," << c.Y;
-    EXPECT_EQ(d[PadRight], c.Right) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadControlOf(Action::Up)], c.Up) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadControlOf(Action::Down)], c.Down) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadControlOf(Action::Left)], c.Left) << c.X << "," << c.Y;
+    EXPECT_EQ(d[PadControlOf(Action::Right)], c.Right) << c.X << "," << c.Y;
   }
 }
 
@@ -395,8 +395,8 @@ TEST(Gamepad, PadsDriveBlueThenGreenMixWithKeysAndLetGoWhenUnplugged) {
   w.Take(1);
   VirtualPad green;
   w.Take(1);
-  ASSERT_EQ(w.Host->Pads.Pads[0].Side, Blue);
-  ASSERT_EQ(w.Host->Pads.Pads[1].Side, Green);
+  ASSERT_EQ(w.Host->Pads.Pads[0].Side, int(Seat::Blue));
+  ASSERT_EQ(w.Host->Pads.Pads[1].Side, int(Seat::Green));
   blue.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   EXPECT_EQ(w.Take(2), (Bytes{0x11}));
   blue.Button(SDL_CONTROLLER_BUTTON_A, true);
@@ -484,7 +484,7 @@ TEST(Gamepad, PadsGoToTheSeatsOfThePeopleAtThisMachine) {
     w.StartMatch();
     VirtualPad pad;
     w.Take(1);
-    ASSERT_EQ(w.Host->Pads.Pads[0].Side, Green);
+    ASSERT_EQ(w.Host->Pads.Pads[0].Side, int(Seat::Green));
     pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     pad.Button(SDL_CONTROLLER_BUTTON_START, true);
     EXPECT_TRUE(w.Take(2).empty()) << "a pad reached this machine's PC alone";
@@ -502,7 +502,7 @@ TEST(Gamepad, PadsGoToTheSeatsOfThePeopleAtThisMachine) {
     w.StartMatch();
     VirtualPad first, second;
     w.Take(1);
-    EXPECT_EQ(w.Host->Pads.Pads[0].Side, Blue);
+    EXPECT_EQ(w.Host->Pads.Pads[0].Side, int(Seat::Blue));
     EXPECT_EQ(w.Host->Pads.Pads[1].Side, -1);
     second.Button(SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_TRUE(w.Take(2).empty());
@@ -532,15 +532,15 @@ TEST(Gamepad, SettingsSwapOrPinThePads) {
   WindowHost w(s);
   VirtualPad first;
   w.Take(1);
-  EXPECT_EQ(w.Host->Pads.Pads[0].Side, Green);
+  EXPECT_EQ(w.Host->Pads.Pads[0].Side, int(Seat::Green));
   first.Detach();
   w.Take(2);
   HostSettings pinned;
-  pinned.PinnedPad[Green] = "test pad";
+  pinned.PinnedPad[int(Seat::Green)] = "test pad";
   w.Host->Settings = pinned;
   VirtualPad again;
   w.Take(3);
-  EXPECT_EQ(w.Host->Pads.Pads[0].Side, Green);
+  EXPECT_EQ(w.Host->Pads.Pads[0].Side, int(Seat::Green));
   again.Detach();
 }
 
