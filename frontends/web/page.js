@@ -20,7 +20,10 @@ var DredmolePage = (function () {
   var params = new URLSearchParams(window.location.search);
 
   var page = {
-    keys: new Map(),  // KeyboardEvent.code -> PC key slot
+    // Both from the program, before it first waits.
+    keys: new Map(),      // KeyboardEvent.code -> PC key slot
+    tankKeys: new Set(),  // the codes of the keys that drive a tank
+    padControls: {},      // a pad control's name (up, down, left, right, fire, start, back) -> its bit
     events: [],       // [kind, a, b] as frontends/web/web_page.h has them
     inMatch: false,
     session: 0,       // 0 played, 1 played and recorded, 2 a replay
@@ -142,16 +145,16 @@ var DredmolePage = (function () {
   // has ended the browser has every key back.
   var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4,
                      ArrowLeft: 5, ArrowRight: 6, Home: 7 };
-  var playerKeys = new Set(['KeyW', 'KeyA', 'KeyX', 'KeyD', 'KeyS', 'ControlLeft', 'ControlRight', 'ShiftLeft',
-                            'ShiftRight', 'AltLeft', 'AltRight', 'Enter', 'NumpadEnter', 'ArrowUp', 'ArrowDown',
-                            'ArrowLeft', 'ArrowRight', 'Numpad8', 'Numpad2', 'Numpad4', 'Numpad6', 'Space']);
+  // Besides the tanks' own keys, a player holds these with them: the
+  // modifiers, Space (a fire key BLUE may choose) and S amid BLUE's keys.
+  var heldWithTankKeys = new Set(['KeyS', 'ShiftLeft', 'ShiftRight', 'AltLeft', 'AltRight', 'Space']);
   var down = new Set();  // the codes whose presses went to the PC, so that their releases follow
   page.ended = false;
 
   function browsersKey(e) {
     if (page.inMatch) return false;
     if (e.code === 'F5' || e.code === 'F12') return true;
-    return (e.ctrlKey || e.altKey || e.metaKey) && !playerKeys.has(e.code);
+    return (e.ctrlKey || e.altKey || e.metaKey) && !page.tankKeys.has(e.code) && !heldWithTankKeys.has(e.code);
   }
 
   function onKey(e, isDown) {
@@ -327,25 +330,25 @@ var DredmolePage = (function () {
   var deadZone = 10000 / 32767, tangent = 0.414;
 
   function stickBits(x, y) {
-    var ax = Math.abs(x), ay = Math.abs(y), bits = 0;
+    var ax = Math.abs(x), ay = Math.abs(y), bits = 0, c = page.padControls;
     if (ax * ax + ay * ay < deadZone * deadZone) return 0;
     // Eight sectors of 45 degrees, as the window's pads.
-    if (ax > ay * tangent) bits |= x < 0 ? 4 : 8;
-    if (ay > ax * tangent) bits |= y < 0 ? 1 : 2;
+    if (ax > ay * tangent) bits |= x < 0 ? c.left : c.right;
+    if (ay > ax * tangent) bits |= y < 0 ? c.up : c.down;
     return bits;
   }
 
   function pressed(pad, i) { return !!pad.buttons[i] && (pad.buttons[i].pressed || pad.buttons[i].value > 0.5); }
 
   function bitsOf(pad) {
-    var bits = stickBits(pad.axes[0] || 0, pad.axes[1] || 0);
-    if (pressed(pad, 12)) bits |= 1;
-    if (pressed(pad, 13)) bits |= 2;
-    if (pressed(pad, 14)) bits |= 4;
-    if (pressed(pad, 15)) bits |= 8;
-    if (pressed(pad, 0) || pressed(pad, 7)) bits |= 16;  // A or the right trigger: fire
-    if (pressed(pad, 9)) bits |= 32;                     // Start: F1
-    if (pressed(pad, 8)) bits |= 64;                     // Back: Esc
+    var bits = stickBits(pad.axes[0] || 0, pad.axes[1] || 0), c = page.padControls;
+    if (pressed(pad, 12)) bits |= c.up;
+    if (pressed(pad, 13)) bits |= c.down;
+    if (pressed(pad, 14)) bits |= c.left;
+    if (pressed(pad, 15)) bits |= c.right;
+    if (pressed(pad, 0) || pressed(pad, 7)) bits |= c.fire;  // A or the right trigger
+    if (pressed(pad, 9)) bits |= c.start;                    // F1
+    if (pressed(pad, 8)) bits |= c.back;                     // Esc
     return bits;
   }
 
