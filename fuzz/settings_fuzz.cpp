@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostSettings settings;
   std::string warnings;
   ParseSettings(text, "f", options, settings, warnings);
-  if (options.Machine.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
-      options.Scale > 16)
+  if (options.Machine.FreeMemory > MaxFreeMemory || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
+      options.Scale > MaxScale)
     std::abort();
   for (int a = 0; a < TankSeats * TankActions; ++a)
     for (int b = a + 1; b < TankSeats * TankActions; ++b)

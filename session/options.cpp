@@ -262,7 +262,7 @@ const std::vector<OptionSpec>& Options() {
        "Esc ends it; headless: as fast as it goes, --script for snapshots only)",
        TakePath<&HostOptions::ReplayPath>},
       {"--replay-info", "FILE", "print a replay file's settings, length and match results", TakePath<&HostOptions::ReplayInfoPath>},
-      {"--adapter", "NAME", std::string(AdapterList()) + ", in any case (default " + AdapterNameOf(d.Machine.Adapter) + ")", TakeAdapter},
+      {"--adapter", "NAME", AdapterList() + ", in any case (default " + AdapterNameOf(d.Machine.Adapter) + ")", TakeAdapter},
       {"--memory", "BYTES",
        "free conventional memory (default " + std::to_string(d.Machine.FreeMemory) + ", at most " + std::to_string(MaxFreeMemory) + ")",
        TakeMemory},
@@ -370,13 +370,10 @@ const char* UsageText() {
   return usage.c_str();
 }
 
-const char* AdapterList() {
-  static const std::string list = [] {
-    std::string names;
-    for (const AdapterName& a : AdapterNames) names.append(names.empty() ? "" : "|").append(a.Name);
-    return names;
-  }();
-  return list.c_str();
+std::string AdapterList(std::string_view between) {
+  std::string names;
+  for (const AdapterName& a : AdapterNames) names.append(names.empty() ? "" : between).append(a.Name);
+  return names;
 }
 
 std::vector<ListedOption> ListedOptions() {

@@ -84,7 +84,7 @@ bool AdapterFromName(std::string_view name, AdapterCode& out);
 // What a room code is, for the messages about one that is not.
 std::string RoomCodeRule();
 const char* AdapterNameOf(AdapterCode code);
-// "cga|mcga|...", as the usage lists them.
-const char* AdapterList();
+// The adapter names one after the other: "cga|mcga|..." as the usage lists them.
+std::string AdapterList(std::string_view between = "|");
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

@@ -168,18 +168,22 @@ std::vector<Field> BindingFields() {
 
 std::vector<Field> AllFields() {
   std::vector<Field> fields = {
-    {"machine", "adapter", "Display adapter: cga, mcga, ega, ega64, ega-mono, hercules, att, vga, 3270, none",
+    {"machine", "adapter", "Display adapter: " + AdapterList(", "),
      [](Target& t, std::string_view v, std::string& why) {
        if (AdapterFromName(v, t.Options.Machine.Adapter)) return true;
        why = "is not an adapter name";
        return false;
      },
      [](const Target& t) { return std::string(AdapterNameOf(t.Options.Machine.Adapter)); }},
-    {"machine", "memory", "Free conventional memory in bytes, 0 to 589824",
-     [](Target& t, std::string_view v, std::string& why) { return ReadNumber(v, 0, 589824, t.Options.Machine.FreeMemory, why); },
+    {"machine", "memory", "Free conventional memory in bytes, 0 to " + std::to_string(MaxFreeMemory),
+     [](Target& t, std::string_view v, std::string& why) {
+       return ReadNumber(v, 0, MaxFreeMemory, t.Options.Machine.FreeMemory, why);
+     },
      [](const Target& t) { return std::to_string(t.Options.Machine.FreeMemory); }},
-    {"window", "scale", "Window size as a multiple of the picture, 1 to 16; 0: the largest that fits the screen",
-     &ParseOptionInt<&HostOptions::Scale, 0, 16>, &ShowOptionInt<&HostOptions::Scale>},
+    {"window", "scale",
+     "Window size as a multiple of the picture, 1 to " + std::to_string(MaxScale) +
+         "; 0: the largest that fits the screen",
+     &ParseOptionInt<&HostOptions::Scale, 0, MaxScale>, &ShowOptionInt<&HostOptions::Scale>},
     {"window", "fullscreen", "Start fullscreen (Alt+Enter or F11 toggles): true or false",
      &ParseOptionBool<&HostOptions::Fullscreen>, &ShowOptionBool<&HostOptions::Fullscreen>},
     {"window", "aspect", "Show the picture 4:3 as a monitor did (false: square pixels)",
