@@ -9,6 +9,7 @@
 // The two tanks. The game itself numbers them 1 (BLUE) and 2 (GREEN).
 enum class Seat : uint8_t { Blue, Green };
 constexpr int TankSeats = 2;
+constexpr Seat OtherSeat(Seat seat) { return seat == Seat::Blue ? Seat::Green : Seat::Blue; }
 constexpr const char* SeatName(Seat seat) { return seat == Seat::Blue ? "BLUE" : "GREEN"; }
 constexpr int16_t PlayerOf(Seat seat) { return int16_t(int(seat) + 1); }
 constexpr Seat SeatOfPlayer(int player) { return Seat(player - 1); }

@@ -12,7 +12,7 @@ constexpr PcKey W{0x11, false}, CursorUp{0x48, true}, Keypad8{0x48, false}, X{0x
 SessionSeats Networked(Seat own) {
   SessionSeats s;
   s.Networked = true;
-  s.Tank[1 - int(own)] = SeatHolder::Peer;
+  s.Tank[int(OtherSeat(own))] = SeatHolder::Peer;
   return s;
 }
 

@@ -16,9 +16,7 @@
 namespace {
 
 std::string Name(bool found, Seat seat, Action action) {
-  if (!found) return "nothing";
-  const char* actions[TankActions] = {"up", "down", "left", "right", "fire"};
-  return std::string(seat == Seat::Blue ? "BLUE " : "GREEN ") + actions[int(action)];
+  return found ? std::string(SeatName(seat)) + " " + ActionName(action) : "nothing";
 }
 
 // A match's tanks on open ground, each facing a diagonal, so that any one
@@ -87,7 +85,7 @@ TEST_F(KeyPresses, EachSeatsKeysDriveItsOwnActions) {
       const Seat seat = Seat(s);
       const Action action = Action(a);
       EXPECT_EQ(ActionTaken(KeyOf(seat, action)), Name(true, seat, action));
-      const Seat other = Seat(1 - s);
+      const Seat other = OtherSeat(seat);
       EXPECT_EQ(SameActionFor(other, KeyOf(seat, action)), KeyOf(other, action)) << Name(true, seat, action);
     }
 }
