@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "session/script.h"
+#include "game/rules.h"
 #include "game/state/keyboard_state.h"
 #include "game/state/program.h"
 #include "game/state/round_state.h"
@@ -17,16 +18,6 @@ constexpr PitTime EndMapPause = PitFromMilliseconds(4000);
 constexpr uint8_t SpaceKey = 0x39;
 enum Screens { Menu, EndMap, Between };
 
-// The scan code of key k (bit k of the key bits) of a player. GREEN's arrows
-// are the grey cursor keys, which the keyboard sends after an E0 prefix.
-uint16_t ScanOf(int player, int k) {
-  const int i = player - 1;
-  const uint16_t codes[5] = {KeyBindings.Fire[i], KeyBindings.Up[i], KeyBindings.Down[i], KeyBindings.Right[i],
-                             KeyBindings.Left[i]};
-  return codes[k];
-}
-bool ExtendedKey(int player, int k) { return player == 2 && k != 0; }
-
 void Queue(ComputerPlayers& c, uint8_t scan, bool extended, bool down, PitTime at) {
   if (c.PendingCount >= ComputerPlayers::MaxPending) return;
   c.Pending[c.PendingCount++] = ComputerPlayers::KeyChange{scan, extended, down};
@@ -35,8 +26,11 @@ void Queue(ComputerPlayers& c, uint8_t scan, bool extended, bool down, PitTime a
 
 void SendKeys(ComputerPlayers& c, int player, uint8_t keys, PitTime at) {
   const uint8_t changed = uint8_t(c.Held[player] ^ keys);
-  for (int k = 0; k < 5; ++k)
-    if (changed & (1 << k)) Queue(c, uint8_t(ScanOf(player, k)), ExtendedKey(player, k), (keys >> k) & 1, at);
+  for (int a = 0; a < TankActions; ++a) {
+    const uint8_t bit = ActionBit(Action(a));
+    const PcKey key = KeyOf(SeatOfPlayer(player), Action(a));
+    if (changed & bit) Queue(c, key.Make, key.Extended, (keys & bit) != 0, at);
+  }
   c.Held[player] = keys;
 }
 
@@ -143,8 +137,9 @@ void ComputerPlayers::Waited(HostRunner& runner, Pc&) {
 }
 
 std::unique_ptr<ComputerPlayers> AddComputerPlayers(HostRunner& runner, const HostOptions& options) {
-  if (options.Computer[1] == ComputerLevel::None && options.Computer[2] == ComputerLevel::None) return nullptr;
-  auto players = std::make_unique<ComputerPlayers>(options.Computer[1], options.Computer[2]);
+  const ComputerLevel blue = options.Computer[int(Seat::Blue)], green = options.Computer[int(Seat::Green)];
+  if (blue == ComputerLevel::None && green == ComputerLevel::None) return nullptr;
+  auto players = std::make_unique<ComputerPlayers>(blue, green);
   AddInput(runner, *players);
   AddWatcher(runner, *players);
   return players;
@@ -152,14 +147,13 @@ std::unique_ptr<ComputerPlayers> AddComputerPlayers(HostRunner& runner, const Ho
 
 std::string ComputerWindowTitle(const HostOptions& options) {
   std::string title = "DREDMOLE";
-  const char* names[3] = {"", "BLUE", "GREEN"};
   const char* joiner = " - ";
-  for (int player = 1; player <= 2; ++player) {
-    if (options.Computer[player] == ComputerLevel::None) continue;
+  for (int seat = 0; seat < TankSeats; ++seat) {
+    if (options.Computer[seat] == ComputerLevel::None) continue;
     title += joiner;
-    title += names[player];
+    title += SeatName(Seat(seat));
     title += ": computer (";
-    title += ComputerLevelName(options.Computer[player]);
+    title += ComputerLevelName(options.Computer[seat]);
     title += ")";
     joiner = ", ";
   }

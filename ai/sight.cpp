@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/steps_apart.h"
+#include "game/rules.h"
 #include "game/state/round_state.h"
 
 namespace {
@@ -17,8 +18,8 @@ constexpr int Around = 60;
 }  // namespace
 
 ViewBox ViewAround(const Tank& t) {
-  const int x0 = 2 * ((t.X >> 1) - 19), y0 = t.Y - 38;
-  return ViewBox{x0, y0, x0 + 75, y0 + 70};
+  const int x0 = 2 * ViewColumn(t.X), y0 = ViewTop(t.Y);
+  return ViewBox{x0, y0, x0 + 2 * ViewBytes - 1, y0 + ViewRows - 1};
 }
 
 void ForgetWorld(TankBrain& b) {

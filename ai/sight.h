@@ -6,8 +6,7 @@
 
 struct Tank;
 
-// What a tank's view on the screen shows: 76 x 71 world pixels from the byte
-// column (X div 2) - 19 and the row Y - 38.
+// What a tank's view on the screen shows, in world pixels (game/rules.h).
 struct ViewBox {
   int X0, Y0, X1, Y1;
 };

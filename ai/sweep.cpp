@@ -5,6 +5,7 @@
 
 #include "ai/sight.h"
 #include "ai/steps_apart.h"
+#include "game/rules.h"
 #include "game/state/round_state.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // The tank rows whose views (rows Y - 38 .. Y + 32), with the walls' reach,
 // take in the top and the bottom row of cells where a base centre may be.
 // (The cells start on BaseY0 and end on BaseY1, multiples of the cell size.)
-constexpr int16_t LaneTop = BaseY0 + 38 + WallReach, LaneBottom = BaseY1 - 32 - WallReach;
+constexpr int16_t LaneTop = BaseY0 + ViewRowsAbove + WallReach, LaneBottom = BaseY1 - ViewRowsBelow - WallReach;
 constexpr int16_t Step = LaneBottom - LaneTop;
 // From lane to lane the sweep goes this far along: a diagonal all the way
 // (Step) leaves gaps at the outer rows between corners of a lane 64 px wide
@@ -20,7 +21,7 @@ constexpr int16_t Step = LaneBottom - LaneTop;
 // 40 by 20, where a base is rarely found only at the end.
 constexpr int16_t StepAlong = 75;
 // The view, with the walls' reach, takes in base centres this far ahead.
-constexpr int SeenAhead = 38 + WallReach;
+constexpr int SeenAhead = ViewRowsAbove + WallReach;
 // Where the nearest open place is further ahead than this, the ground on the
 // way has been looked over: it goes there straight.
 constexpr int16_t FrontFar = Step;

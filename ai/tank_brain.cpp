@@ -22,7 +22,6 @@ constexpr LevelTraits Levels[4] = {
     {1, 400, Sight::WholeMap, true, 300, true},   // hard
 };
 
-constexpr int16_t FullShield = 11400, HitDamage = 1792;
 constexpr int16_t Refuelled = 11000;
 // Energy for the way back: about the cost of a pixel dug (three frames), or
 // of a pixel driven along its own track (one frame), with room to spare.

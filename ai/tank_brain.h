@@ -4,14 +4,16 @@
 #include "ai/path_search.h"
 #include "ai/prediction.h"
 #include "ai/trail.h"
+#include "game/rules.h"
 #include "session/options.h"
 
 struct Program;
 struct RoundState;
 
-// A tank's five keys as bits, in the order of the key bindings.
+// A tank's five keys as bits, 1 << its Action.
 namespace KeyBit {
-constexpr uint8_t Fire = 1, Up = 2, Down = 4, Right = 8, Left = 16;
+constexpr uint8_t Up = ActionBit(Action::Up), Down = ActionBit(Action::Down), Left = ActionBit(Action::Left),
+                  Right = ActionBit(Action::Right), Fire = ActionBit(Action::Fire);
 constexpr uint8_t Directions = Up | Down | Right | Left;
 }  // namespace KeyBit
 // The direction keys that head a tank in direction 0..7.

@@ -47,11 +47,9 @@ struct ComputerRig : HeadlessMachine {
   // One frame with each tank's keys as decided; the tick has just passed, so it does not wait.
   void Play(const uint8_t (&keys)[2]) {
     Program& p = *Game;
-    for (int i = 0; i < 2; ++i) {
-      const uint16_t codes[5] = {KeyBindings.Fire[i], KeyBindings.Up[i], KeyBindings.Down[i], KeyBindings.Right[i],
-                                 KeyBindings.Left[i]};
-      for (int k = 0; k < 5; ++k) p.Keyboard.KeyDown[codes[k]] = uint8_t((keys[i] >> k) & 1);
-    }
+    for (int i = 0; i < 2; ++i)
+      for (int a = 0; a < TankActions; ++a)
+        p.Keyboard.KeyDown[KeyOf(Seat(i), Action(a)).Make] = uint8_t((keys[i] & ActionBit(Action(a))) != 0);
     Round.LastTick = uint16_t(Machine->Mem.Word(Address::TickCount) - 1);
     Round.RoundOver = false;
     PlayFrame(p, Round);

@@ -45,7 +45,7 @@ BENCHMARK(BM_Frame);
 // Both tanks holding fire: shots in flight, bursts of debris and sounds every frame.
 void BM_FrameBothFiring(benchmark::State& state) {
   FrameRig rig;
-  for (int player = 0; player < 2; ++player) rig.Game->Keyboard.KeyDown[KeyBindings.Fire[player]] = 1;
+  for (int player = 0; player < 2; ++player) rig.Game->Keyboard.KeyDown[KeyOf(Seat(player), Action::Fire).Make] = 1;
   for (int i = 0; i < 200; ++i) rig.Frame();  // let shots and debris fill the slots
   for (auto _ : state) rig.Frame();
   state.counters["bursts"] = rig.Round.BurstCount;

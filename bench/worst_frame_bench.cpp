@@ -39,7 +39,7 @@ static void BM_WorstFrameTankActions(benchmark::State& state) {
   }
   for (int b = 1; b <= BurstSlots; ++b) SpawnDebrisBurst(*p, *start, int16_t(32 * b), 400, 30000, ParticlesPerBurst);
   for (int i = 0; i < 2; ++i)
-    for (uint16_t key : {KeyBindings.Fire[i], KeyBindings.Up[i], KeyBindings.Right[i]}) p->Keyboard.KeyDown[key] = 1;
+    for (Action a : {Action::Fire, Action::Up, Action::Right}) p->Keyboard.KeyDown[KeyOf(Seat(i), a).Make] = 1;
 
   auto r = std::make_unique<RoundState>();
   *r = *start;

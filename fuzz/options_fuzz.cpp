@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ParseOutcome outcome = ParseOptions(int(argv.size()), argv.data(), options, error);
   if (outcome == ParseOutcome::Error && error.empty()) std::abort();
   if (outcome == ParseOutcome::Run) {
-    if (options.Machine.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
-        options.Scale > 16)
+    if (options.Machine.FreeMemory > MaxFreeMemory || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
+        options.Scale > MaxScale)
       std::abort();
     if (options.Headless && options.ScriptPath.empty() && options.ReplayPath.empty()) std::abort();
     if (options.InputDelay < -1 || options.InputDelay > MaxRoundInputDelay) std::abort();

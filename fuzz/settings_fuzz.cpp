@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HostSettings settings;
   std::string warnings;
   ParseSettings(text, "f", options, settings, warnings);
-  if (options.Machine.FreeMemory > 589824 || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
-      options.Scale > 16)
+  if (options.Machine.FreeMemory > MaxFreeMemory || options.Volume < 0 || options.Volume > 100 || options.Scale < 0 ||
+      options.Scale > MaxScale)
     std::abort();
-  for (int a = 0; a < 2 * PlayerActions; ++a)
-    for (int b = a + 1; b < 2 * PlayerActions; ++b)
-      if (settings.Keys[a / PlayerActions][a % PlayerActions] == settings.Keys[b / PlayerActions][b % PlayerActions])
+  for (int a = 0; a < TankSeats * TankActions; ++a)
+    for (int b = a + 1; b < TankSeats * TankActions; ++b)
+      if (settings.Keys[a / TankActions][a % TankActions] == settings.Keys[b / TankActions][b % TankActions])
         std::abort();
   // Every warning is one line naming the file and a line of it.
   for (size_t pos = 0; pos < warnings.size();) {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const bool ok = ParseWebParameters(int(items.size()), items.data(), options, error);
   if (!ok && error.empty()) std::abort();
-  if (ok && (options.Host.Headless || !options.Host.ScriptPath.empty() || options.Host.Machine.FreeMemory > 589824 ||
+  if (ok && (options.Host.Headless || !options.Host.ScriptPath.empty() || options.Host.Machine.FreeMemory > MaxFreeMemory ||
              options.Host.Volume < 0 || options.Host.Volume > 100))
     std::abort();
   return 0;

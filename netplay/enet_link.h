@@ -14,7 +14,6 @@ struct NetLink {
   ENetPeer* Peer = nullptr;
 };
 
-constexpr uint16_t DefaultPort = 27960;
 // Room for machines trying to join: more than a flood of fake requests fills
 // in the time each is given to finish its handshake. One address holds a few
 // of them at most, so that it cannot keep everyone else out.

@@ -26,8 +26,7 @@ bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& erro
   if (!ReachServer(net.Link, stream->Meet, options.MeetServer, options.MeetPort, error)) return false;
   std::string server = options.MeetServer;
   if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
-  // Without a window there is nobody to give up waiting: a run of its own does.
-  const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : 30000;
+  const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : HeadlessGiveUpMs;
   if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
                 options.Headless ? headlessWaitMs : 0, error, show))
     return false;

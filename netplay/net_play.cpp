@@ -134,8 +134,6 @@ void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& mes
   pc.QuitRequested = true;
 }
 
-const char* SeatName(Seat s) { return s == Seat::Blue ? "BLUE" : "GREEN"; }
-
 void ShowPause(NetPlay& net) {
   if (net.Now != NetPlay::Phase::Playing) return;
   const bool mine = net.Pause.By == net.Steps.Me;
@@ -393,7 +391,7 @@ void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDel
   net.LastHeardMs = net.LastSendMs = enet_time_get();
   StartRollback(net.Ahead, roundDelay >= 0, uint32_t(std::max(roundDelay, 0)), agreed.Delay);
   const uint32_t shown = net.Ahead.On ? net.Ahead.RoundDelay : agreed.Delay;
-  net.TitleBase = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
+  net.TitleBase = std::string("DREDMOLE - ") + SeatName(seat) + ", input delay " +
                   std::to_string(shown) + (shown == 1 ? " tick" : " ticks");
   net.TitleText = net.TitleBase;
 }

@@ -96,8 +96,7 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
   if (!options.ClockGiven) options.Machine.Clock = ownClock;
   options.ClockGiven = true;
   net.Waiting = options.Machine;
-  // Without a window there is nobody to give up waiting: a run of its own does.
-  net.GiveUpMs = options.Headless ? 30000 : 0;
+  net.GiveUpMs = options.Headless ? HeadlessGiveUpMs : 0;
   return 0;
 }
 

@@ -5,6 +5,10 @@
 #include "netplay/net_play.h"
 #include "session/options.h"
 
+// Without a window there is nobody to give up waiting for the other player:
+// a headless run gives up by itself after this long.
+constexpr uint32_t HeadlessGiveUpMs = 30000;
+
 // Connects the two machines as the options ask (--host or --join), and makes
 // the options those of the shared session: the host's clock, memory and
 // adapter. `ownClock` is the clock this machine would start from alone.

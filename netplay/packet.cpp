@@ -84,7 +84,7 @@ bool ReadWelcome(Reader& r, Packet& p) {
   const uint8_t lockstep = r.U8();
   p.Rounds = RoundRules{lockstep == 1, r.U8()};
   const bool delayOk = p.Rounds.InputDelay <= RoundRules::MostInputDelay || p.Rounds.InputDelay == RoundRules::FromRoundTrip;
-  return !r.Bad && ValidDate(c) && p.Start.FreeMemory <= 589824 && KnownAdapter(adapter) && p.Delay >= 1 &&
+  return !r.Bad && ValidDate(c) && p.Start.FreeMemory <= MaxFreeMemory && KnownAdapter(adapter) && p.Delay >= 1 &&
          p.Delay <= MaxDelay && lockstep <= 1 && delayOk;
 }
 

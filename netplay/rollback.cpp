@@ -31,7 +31,7 @@ uint32_t KeptAtOrBefore(const Rollback& r, uint32_t tick) {
 const Tank* OtherTank(const HostRunner& runner, Seat me) {
   const Program* g = runner.Game;
   if (g == nullptr || g->ActiveRound == nullptr) return nullptr;
-  return &g->ActiveRound->Tanks[me == Seat::Blue ? 2 : 1];
+  return &g->ActiveRound->Tanks[PlayerOf(OtherSeat(me))];
 }
 
 }  // namespace

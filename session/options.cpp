@@ -27,8 +27,8 @@ constexpr AdapterName AdapterNames[] = {
 bool ParseComputer(std::string_view v, HostOptions& out) {
   const size_t colon = v.find(':');
   const std::string_view who = v.substr(0, colon);
-  const int player = who == "blue" ? 1 : who == "green" ? 2 : 0;
-  if (player == 0) return false;
+  if (who != "blue" && who != "green") return false;
+  const Seat seat = who == "blue" ? Seat::Blue : Seat::Green;
   ComputerLevel level = ComputerLevel::Normal;
   if (colon != std::string_view::npos) {
     const std::string_view name = v.substr(colon + 1);
@@ -37,7 +37,7 @@ bool ParseComputer(std::string_view v, HostOptions& out) {
       if (name == ComputerLevelName(ComputerLevel(i))) level = ComputerLevel(i);
     if (level == ComputerLevel::None) return false;
   }
-  out.Computer[player] = level;
+  out.Computer[int(seat)] = level;
   return true;
 }
 
@@ -262,7 +262,7 @@ const std::vector<OptionSpec>& Options() {
        "Esc ends it; headless: as fast as it goes, --script for snapshots only)",
        TakePath<&HostOptions::ReplayPath>},
       {"--replay-info", "FILE", "print a replay file's settings, length and match results", TakePath<&HostOptions::ReplayInfoPath>},
-      {"--adapter", "NAME", std::string(AdapterList()) + ", in any case (default " + AdapterNameOf(d.Machine.Adapter) + ")", TakeAdapter},
+      {"--adapter", "NAME", AdapterList() + ", in any case (default " + AdapterNameOf(d.Machine.Adapter) + ")", TakeAdapter},
       {"--memory", "BYTES",
        "free conventional memory (default " + std::to_string(d.Machine.FreeMemory) + ", at most " + std::to_string(MaxFreeMemory) + ")",
        TakeMemory},
@@ -370,13 +370,10 @@ const char* UsageText() {
   return usage.c_str();
 }
 
-const char* AdapterList() {
-  static const std::string list = [] {
-    std::string names;
-    for (const AdapterName& a : AdapterNames) names.append(names.empty() ? "" : "|").append(a.Name);
-    return names;
-  }();
-  return list.c_str();
+std::string AdapterList(std::string_view between) {
+  std::string names;
+  for (const AdapterName& a : AdapterNames) names.append(names.empty() ? "" : between).append(a.Name);
+  return names;
 }
 
 std::vector<ListedOption> ListedOptions() {
@@ -426,7 +423,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     }
   }
   if (out.Watch && (out.NetHost || !out.JoinAddress.empty() || !out.ReplayPath.empty() ||
-                    out.Computer[1] != ComputerLevel::None || out.Computer[2] != ComputerLevel::None)) {
+                    out.Computer[int(Seat::Blue)] != ComputerLevel::None || out.Computer[int(Seat::Green)] != ComputerLevel::None)) {
     error = "--watch cannot be used with --host, --join, --replay or --computer";
     return ParseOutcome::Error;
   }
@@ -435,11 +432,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     return ParseOutcome::Error;
   }
   // In a network session a computer may hold this machine's seat, not the other's.
-  if (out.NetHost && out.Computer[2] != ComputerLevel::None) {
+  if (out.NetHost && out.Computer[int(Seat::Green)] != ComputerLevel::None) {
     error = "with --host this machine drives BLUE: --computer green is the other machine's to give";
     return ParseOutcome::Error;
   }
-  if (!out.JoinAddress.empty() && out.Computer[1] != ComputerLevel::None) {
+  if (!out.JoinAddress.empty() && out.Computer[int(Seat::Blue)] != ComputerLevel::None) {
     error = "with --join this machine drives GREEN: --computer blue is the other machine's to give";
     return ParseOutcome::Error;
   }
@@ -456,8 +453,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     return ParseOutcome::Error;
   }
   // A replay's keys all come from its file.
-  if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[1] != ComputerLevel::None ||
-                                  out.Computer[2] != ComputerLevel::None)) {
+  if (!out.ReplayPath.empty() && (out.NetHost || !out.JoinAddress.empty() || out.Computer[int(Seat::Blue)] != ComputerLevel::None ||
+                                  out.Computer[int(Seat::Green)] != ComputerLevel::None)) {
     error = "--replay cannot be used with --computer, --host or --join";
     return ParseOutcome::Error;
   }

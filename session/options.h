@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/rules.h"
 #include "platform/clock.h"
 #include "platform/pc.h"
 #include "platform/video.h"
@@ -55,7 +56,7 @@ struct HostOptions {
   uint16_t MetricsPort = 0;
   NetMode Mode = NetMode::Rollback;  // --net-mode: in rounds; lockstep everywhere else
   int InputDelay = -1;               // --input-delay: ticks in a round; -1 picks one from the round trip
-  ComputerLevel Computer[3] = {};  // [1] BLUE, [2] GREEN
+  ComputerLevel Computer[TankSeats] = {};  // by Seat
   int SyncTest = 0;          // --synctest N: every frame goes back N frames and plays them again
   std::string ConfigPath;    // --config: a settings file other than the usual one
   bool WriteConfig = false;  // --write-config: write the settings in effect and stop
@@ -83,7 +84,7 @@ bool AdapterFromName(std::string_view name, AdapterCode& out);
 // What a room code is, for the messages about one that is not.
 std::string RoomCodeRule();
 const char* AdapterNameOf(AdapterCode code);
-// "cga|mcga|...", as the usage lists them.
-const char* AdapterList();
+// The adapter names one after the other: "cga|mcga|..." as the usage lists them.
+std::string AdapterList(std::string_view between = "|");
 // The clock a headless run starts from unless --clock says otherwise, so runs repeat.
 DateTime DefaultHeadlessClock();

@@ -1,12 +1,5 @@
 #pragma once
-#include <cstdint>
-
-// A key of the PC keyboard as scan code set 1 names it.
-struct PcKey {
-  uint8_t Make = 0;       // 0: no PC key sits at that position
-  bool Extended = false;  // sent after an E0 prefix
-  friend constexpr bool operator==(PcKey, PcKey) = default;
-};
+#include "game/rules.h"
 
 // One slot per PC key: the make code, plus 80h for the E0 keys.
 constexpr int PcKeySlots = 256;

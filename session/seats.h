@@ -4,10 +4,8 @@
 #include "session/pc_key.h"
 #include "game/state/program_phase.h"
 
-// The seats of a session: BLUE's tank, GREEN's tank, and the keys that belong
+// The seats of a session (Seat in game/rules.h): BLUE's tank, GREEN's tank, and the keys that belong
 // to no tank (menus, pages, the waits for a key), which everyone shares.
-enum class Seat : uint8_t { Blue, Green };
-constexpr int TankSeats = 2;
 
 // Who holds a tank seat in this session, from this machine's point of view.
 enum class SeatHolder : uint8_t {

@@ -315,17 +315,17 @@ TEST(ComputerPlayer, OptionNamesTheTankAndTheLevel) {
       EXPECT_NE(error.find("--computer"), std::string::npos) << error;
       continue;
     }
-    EXPECT_EQ(o.Computer[1], c.Blue) << c.Args.back();
-    EXPECT_EQ(o.Computer[2], c.Green) << c.Args.back();
+    EXPECT_EQ(o.Computer[int(Seat::Blue)], c.Blue) << c.Args.back();
+    EXPECT_EQ(o.Computer[int(Seat::Green)], c.Green) << c.Args.back();
   }
 }
 
 TEST(ComputerPlayer, WindowTitleSaysWhoIsTheComputer) {
   HostOptions o;
   EXPECT_EQ(ComputerWindowTitle(o), "DREDMOLE");
-  o.Computer[2] = ComputerLevel::Normal;
+  o.Computer[int(Seat::Green)] = ComputerLevel::Normal;
   EXPECT_EQ(ComputerWindowTitle(o), "DREDMOLE - GREEN: computer (normal)");
-  o.Computer[1] = ComputerLevel::Hard;
+  o.Computer[int(Seat::Blue)] = ComputerLevel::Hard;
   EXPECT_EQ(ComputerWindowTitle(o), "DREDMOLE - BLUE: computer (hard), GREEN: computer (normal)");
 }
 

@@ -219,8 +219,8 @@ TEST_F(Debris, ASecondDestructionInTheRoundIsIgnored) {
   // A tank run dry while the round ends can no longer act, but lives on.
   Tank& t = r.Tanks[2];
   t.Energy = 1;
-  p.Keyboard.KeyDown[KeyBindings.Fire[1]] = 1;
-  p.Keyboard.KeyDown[KeyBindings.Left[1]] = 1;
+  p.Keyboard.KeyDown[KeyOf(Seat::Green, Action::Fire).Make] = 1;
+  p.Keyboard.KeyDown[KeyOf(Seat::Green, Action::Left).Make] = 1;
   t.DirectionHeld = true;
   UpdateTank(p, r, 2);
   EXPECT_TRUE(p.Match.Alive[2]);

@@ -12,7 +12,7 @@ constexpr PcKey W{0x11, false}, CursorUp{0x48, true}, Keypad8{0x48, false}, X{0x
 SessionSeats Networked(Seat own) {
   SessionSeats s;
   s.Networked = true;
-  s.Tank[1 - int(own)] = SeatHolder::Peer;
+  s.Tank[int(OtherSeat(own))] = SeatHolder::Peer;
   return s;
 }
 
@@ -24,7 +24,8 @@ TEST(InputRoute, InANetworkSessionEitherKeySetDrivesThisMachinesTank) {
       {W, W, CursorUp},          {CursorUp, W, CursorUp},    {Keypad8, W, CursorUp},
       {X, X, Down},              {Left, A, Left},            {D, D, Right},
       {RightCtrl, LeftCtrl, Enter}, {KeypadEnter, LeftCtrl, Enter},
-      {F1, F1, F1},              {Esc, Esc, Esc},            {GreyW, GreyW, GreyW},  // no key of either set
+      {F1, F1, F1},              {Esc, Esc, Esc},                  // no key of either set
+      {GreyW, W, CursorUp},  // the game reads it by its make code alone: W
   };
   for (const Case& c : cases)
     for (const auto& [seat, want] : {std::pair{Seat::Blue, c.Blue}, std::pair{Seat::Green, c.Green}}) {

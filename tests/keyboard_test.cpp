@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"grey cursor up sets the keypad 8 entry", {0xE0, Up}, {Up}},
         TableCase{"grey break releases a keypad press", {Up, 0xE0, 0x80 | Up}, {}},
         TableCase{"keypad break releases a grey press", {0xE0, Right, 0x80 | Right}, {}},
-        TableCase{"right Ctrl fires for player 1", {0xE0, LCtrl}, {KeyBindings.Fire[0]}},
-        TableCase{"keypad Enter fires for player 2", {0xE0, Enter}, {KeyBindings.Fire[1]}},
+        TableCase{"right Ctrl fires for player 1", {0xE0, LCtrl}, {KeyOf(Seat::Blue, Action::Fire).Make}},
+        TableCase{"keypad Enter fires for player 2", {0xE0, Enter}, {KeyOf(Seat::Green, Action::Fire).Make}},
         TableCase{"F0h releases the key named by the next byte", {A, W, 0xF0, A}, {W}},
         TableCase{"F0h takes its next byte as a release, not a press", {0xF0, W}, {}},
         TableCase{"F0h is no break code of 70h", {0x70, 0xF0, W}, {0x70}},
@@ -247,9 +247,9 @@ TEST(TwoPlayers, BothHoldFireAndTwoDirectionsAtOnce) {
   m.Press(LCtrl);
   m.Press(Enter);
   for (int player = 0; player < 2; ++player) {
-    EXPECT_EQ(p.Keyboard.KeyDown[KeyBindings.Fire[player]], 1) << player + 1;
-    EXPECT_EQ(p.Keyboard.KeyDown[KeyBindings.Up[player]], 1) << player + 1;
-    EXPECT_EQ(p.Keyboard.KeyDown[KeyBindings.Right[player]], 1) << player + 1;
+    EXPECT_EQ(p.Keyboard.KeyDown[KeyOf(Seat(player), Action::Fire).Make], 1) << player + 1;
+    EXPECT_EQ(p.Keyboard.KeyDown[KeyOf(Seat(player), Action::Up).Make], 1) << player + 1;
+    EXPECT_EQ(p.Keyboard.KeyDown[KeyOf(Seat(player), Action::Right).Make], 1) << player + 1;
   }
   EXPECT_EQ(Held(p), (std::vector<int>{W, Enter, LCtrl, D, Up, Right}));
 

@@ -22,6 +22,9 @@ while IFS='|' read -r file line made; do
   fi
 done <<'PLANTS'
 game/round/x.cpp|#include "session/runner.h"|session/runner.h
+game/x.h|#include "game/state/program.h"|game/state/program.h
+game/x.h|#include "platform/pc.h"|platform/pc.h
+game/x.h|#include <fstream>|-
 game/display/x.cpp|#include "../../session/runner.h"|session/runner.h
 game/round/x.h|#include "game/shell/menu.h"|game/shell/menu.h
 game/world/x.cpp|#include "server/meet_core.h"|server/meet_core.h

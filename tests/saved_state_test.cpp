@@ -54,8 +54,8 @@ std::unique_ptr<Session> RunChecked(AdapterCode adapter, DateTime clock, int fra
   end.At = length;
   host.Player.Actions = {end};
   HostOptions options;
-  options.Computer[1] = ComputerLevel::Normal;
-  options.Computer[2] = ComputerLevel::Hard;
+  options.Computer[int(Seat::Blue)] = ComputerLevel::Normal;
+  options.Computer[int(Seat::Green)] = ComputerLevel::Hard;
   const auto computers = AddComputerPlayers(host, options);
   s->Check = std::make_unique<SyncTest>(frames, every);
   TakeOverSession(host, *s->Check);

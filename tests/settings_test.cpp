@@ -101,13 +101,13 @@ TEST(SettingsFile, EveryKeyReadsBackAsWritten) {
   EXPECT_EQ(p.Settings.ScreenshotDir, "/tmp/shots");
   EXPECT_EQ(p.Options.Volume, 0);
   EXPECT_TRUE(p.Options.Mute);
-  EXPECT_EQ(p.Settings.Keys[Blue][ActionUp], (PcKey{0x17, false}));
-  EXPECT_EQ(p.Settings.Keys[Blue][ActionFire], (PcKey{0x39, false}));
-  EXPECT_EQ(p.Settings.Keys[Green][ActionUp], (PcKey{0x48, false}));
-  EXPECT_EQ(p.Settings.Keys[Green][ActionFire], (PcKey{0x1D, true}));
+  EXPECT_EQ(p.Settings.Keys[int(Seat::Blue)][int(Action::Up)], (PcKey{0x17, false}));
+  EXPECT_EQ(p.Settings.Keys[int(Seat::Blue)][int(Action::Fire)], (PcKey{0x39, false}));
+  EXPECT_EQ(p.Settings.Keys[int(Seat::Green)][int(Action::Up)], (PcKey{0x48, false}));
+  EXPECT_EQ(p.Settings.Keys[int(Seat::Green)][int(Action::Fire)], (PcKey{0x1D, true}));
   EXPECT_TRUE(p.Settings.SwapPads);
-  EXPECT_EQ(p.Settings.PinnedPad[Blue], "Xbox");
-  EXPECT_EQ(p.Settings.PinnedPad[Green], "8BitDo");
+  EXPECT_EQ(p.Settings.PinnedPad[int(Seat::Blue)], "Xbox");
+  EXPECT_EQ(p.Settings.PinnedPad[int(Seat::Green)], "8BitDo");
   EXPECT_FALSE(p.Settings.Rumble);
   const std::string text = SettingsText(p.Options, p.Settings);
   const Parsed again = Parse(text);
@@ -119,8 +119,8 @@ TEST(SettingsFile, EveryKeyReadsBackAsWritten) {
 TEST(SettingsFile, KeysMayMoveBetweenPlayers) {
   const Parsed p = Parse("[keys]\nblue_fire = Enter\ngreen_fire = LCtrl\n");
   EXPECT_EQ(p.Warnings, "");
-  EXPECT_EQ(p.Settings.Keys[Blue][ActionFire], (PcKey{0x1C, false}));
-  EXPECT_EQ(p.Settings.Keys[Green][ActionFire], (PcKey{0x1D, false}));
+  EXPECT_EQ(p.Settings.Keys[int(Seat::Blue)][int(Action::Fire)], (PcKey{0x1C, false}));
+  EXPECT_EQ(p.Settings.Keys[int(Seat::Green)][int(Action::Fire)], (PcKey{0x1D, false}));
 }
 
 struct TempDir {
@@ -156,12 +156,12 @@ TEST(SettingsOptions, ComputerPlayersFromTheFileSitOutNetworkAndReplay) {
   Parsed local, host, replay;
   std::string error;
   ASSERT_EQ(ParseArgs({"--config", file.c_str()}, local, error), ParseOutcome::Run) << error;
-  EXPECT_EQ(local.Options.Computer[1], ComputerLevel::Hard);
-  EXPECT_EQ(local.Options.Computer[2], ComputerLevel::Normal);
+  EXPECT_EQ(local.Options.Computer[int(Seat::Blue)], ComputerLevel::Hard);
+  EXPECT_EQ(local.Options.Computer[int(Seat::Green)], ComputerLevel::Normal);
   ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--host"}, host, error), ParseOutcome::Run) << error;
-  EXPECT_EQ(host.Options.Computer[1], ComputerLevel::None);
+  EXPECT_EQ(host.Options.Computer[int(Seat::Blue)], ComputerLevel::None);
   ASSERT_EQ(ParseArgs({"--config", file.c_str(), "--replay", "r.dmr"}, replay, error), ParseOutcome::Run) << error;
-  EXPECT_EQ(replay.Options.Computer[2], ComputerLevel::None);
+  EXPECT_EQ(replay.Options.Computer[int(Seat::Green)], ComputerLevel::None);
 }
 
 TEST(SettingsOptions, AMissingFileIsAWarningOnlyWhenNamed) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int16_t HitDamage = 1792;
-
 struct Shots : TankActionTest {
   void SetUp() override {
     TankActionTest::SetUp();
@@ -72,7 +70,7 @@ TEST_F(Shots, FireShotPlacesAShotAtTheTank) {
 }
 
 TEST_F(Shots, HeldFireShootsEveryOtherFrameIntoSixSlotsAndStillCounts) {
-  p.Keyboard.KeyDown[KeyBindings.Fire[0]] = 1;
+  p.Keyboard.KeyDown[KeyOf(Seat::Blue, Action::Fire).Make] = 1;
   for (int frame = 1; frame <= 14; ++frame) {
     UpdateTank(p, r, 1);
     int flying = 0;
@@ -83,9 +81,9 @@ TEST_F(Shots, HeldFireShootsEveryOtherFrameIntoSixSlotsAndStillCounts) {
   EXPECT_EQ(r.Tanks[1].Energy, FullEnergy - 14 * 2 - 6 * 60) << "the seventh press fires nothing";
   // One frame without the key resets the cooldown: the next press fires at once.
   r.Shots[1][3].X = -1;
-  p.Keyboard.KeyDown[KeyBindings.Fire[0]] = 0;
+  p.Keyboard.KeyDown[KeyOf(Seat::Blue, Action::Fire).Make] = 0;
   UpdateTank(p, r, 1);
-  p.Keyboard.KeyDown[KeyBindings.Fire[0]] = 1;
+  p.Keyboard.KeyDown[KeyOf(Seat::Blue, Action::Fire).Make] = 1;
   UpdateTank(p, r, 1);
   EXPECT_NE(r.Shots[1][3].X, -1);
   EXPECT_EQ(p.Match.ShotsFired[1], 8);

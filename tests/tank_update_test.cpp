@@ -20,7 +20,7 @@ namespace {
 constexpr uint8_t OpenBytes = 0x00, DirtBytes = 0x66;
 constexpr int16_t X0 = 200, Y0 = 200;
 
-enum Key { Fire, Up, Down, Right, Left };
+using enum Action;
 
 struct TankUpdate : TankActionTest {
   void SetUp() override {
@@ -41,14 +41,12 @@ struct TankUpdate : TankActionTest {
     t.DirectionHeld = false;
     t.FireCooldown = 0;
   }
-  void Hold(Key k, int player = 1, bool down = true) {
-    const KeyBindingTable& b = KeyBindings;
-    const uint16_t* table[] = {b.Fire, b.Up, b.Down, b.Right, b.Left};
-    p.Keyboard.KeyDown[table[k][player - 1]] = down ? 1 : 0;
+  void Hold(Action a, int player = 1, bool down = true) {
+    p.Keyboard.KeyDown[KeyOf(SeatOfPlayer(player), a).Make] = down ? 1 : 0;
   }
-  void HoldOnly(std::initializer_list<Key> keys) {
-    for (Key k : {Fire, Up, Down, Right, Left}) Hold(k, 1, false);
-    for (Key k : keys) Hold(k);
+  void HoldOnly(std::initializer_list<Action> keys) {
+    for (Action a : {Fire, Up, Down, Right, Left}) Hold(a, 1, false);
+    for (Action a : keys) Hold(a);
   }
   void Update(int times = 1) {
     for (int i = 0; i < times; ++i) UpdateTank(p, r, 1);
@@ -90,7 +88,7 @@ TEST_F(TankUpdate, ReleasingAllKeysForOneUpdateRestartsWithATurn) {
 
 TEST_F(TankUpdate, KeysGiveTheEightHeadingsAndOpposingKeysCancel) {
   struct Case {
-    std::vector<Key> keys;
+    std::vector<Action> keys;
     int16_t direction, dx, dy;
   };
   const Case cases[] = {
@@ -103,7 +101,7 @@ TEST_F(TankUpdate, KeysGiveTheEightHeadingsAndOpposingKeysCancel) {
     Place(1, X0, Y0, 4);
     t1().DirectionHeld = false;
     HoldOnly({});
-    for (Key k : c.keys) Hold(k);
+    for (Action a : c.keys) Hold(a);
     Update(3);
     SCOPED_TRACE(c.direction);
     EXPECT_EQ(t1().Direction, c.direction);

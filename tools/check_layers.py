@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-GAME = ['game/state', 'game/input', 'game/world', 'game/display', 'game/round', 'game/shell']
+GAME = ['game', 'game/state', 'game/input', 'game/world', 'game/display', 'game/round', 'game/shell']
 BELOW_SESSION = ['platform', 'meet'] + GAME
 OS_FILES = [r'unistd\.h', r'fcntl\.h', r'pwd\.h', r'sys/', r'io\.h', r'windows\.h', r'knownfolders\.h',
             r'shlobj\.h', r'time\.h']
@@ -21,12 +21,15 @@ NET_OS = [r'sys/', r'netinet/', r'arpa/', r'ifaddrs\.h', r'linux/', r'winsock2\.
 # folder: (the folders of ours it may include, the system headers it may include)
 LAYERS = {
     'platform': ([], []),
-    'game/state': (['platform'], []),
-    'game/input': (['game/state', 'platform'], []),
-    'game/world': (['game/state', 'platform'], []),
-    'game/display': (['game/state', 'platform'], []),
-    'game/round': (['game/display', 'game/input', 'game/world', 'game/state', 'platform'], []),
-    'game/shell': (['game/round', 'game/display', 'game/input', 'game/world', 'game/state', 'platform'], []),
+    # The rules table (game/rules.h), which everything above reads.
+    'game': ([], []),
+    'game/state': (['game', 'platform'], []),
+    'game/input': (['game/state', 'game', 'platform'], []),
+    'game/world': (['game/state', 'game', 'platform'], []),
+    'game/display': (['game/state', 'game', 'platform'], []),
+    'game/round': (['game/display', 'game/input', 'game/world', 'game/state', 'game', 'platform'], []),
+    'game/shell': (['game/round', 'game/display', 'game/input', 'game/world', 'game/state', 'game', 'platform'],
+                   []),
     'meet': ([], []),
     'session': (BELOW_SESSION + ['session/replay', 'session/settings', 'session/output', 'session/os'], []),
     'session/os': (['platform'], OS_FILES),
@@ -37,7 +40,7 @@ LAYERS = {
     'netplay': (['session', 'session/os', 'session/replay', 'session/output'] + BELOW_SESSION, [r'enet/']),
     # The native link: what netplay/enet_link.h and netplay/meet_path.h declare.
     'transport/enet': (['netplay', 'session', 'session/os'] + BELOW_SESSION, NET_OS),
-    'frontends/common': (['session', 'session/settings'] + BELOW_SESSION, []),
+    'frontends/common': (['session'] + BELOW_SESSION, []),
     'frontends/start': (['frontends/common', 'ai', 'netplay', 'session', 'session/replay', 'session/output',
                          'session/os'] + BELOW_SESSION, []),
     'frontends/headless': (['frontends/common', 'session', 'session/output', 'session/replay', 'session/os']
@@ -93,7 +96,7 @@ def violations(root):
                 continue
             path = f'{folder}/{name}'
             allowed, system = LAYERS[folder]
-            game = folder == 'platform' or folder.startswith('game/')
+            game = folder in ('platform', 'game') or folder.startswith('game/')
             with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
                 for line in f:
                     m = INCLUDE.match(line)

@@ -4,7 +4,6 @@
 
 #include "session/input_route.h"
 #include "session/runner.h"
-#include "session/settings/settings.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ PcKey PadControlKey(int side, int control) {
   if (control == PadStart) return F1;
   if (control == PadBack) return Esc;
   if (side < 0 || control < PadUp || control > PadFire) return PcKey{};
-  return GameKeys[side][control];
+  return KeyOf(Seat(side), Action(control));
 }
 
 bool HoldPadControls(PadHold& hold, HostRunner& runner, Pc& pc, int side, uint32_t bits, bool paused) {

@@ -1,17 +1,22 @@
 #pragma once
 #include <cstdint>
 
-#include "session/pc_key.h"
+#include "game/rules.h"
 
 struct HostRunner;
 struct Pc;
 
 // A game controller as the window and the page read it: D-pad and left stick
 // are the player's direction keys, A or the right trigger fire, Start is F1 and
-// Back Esc. Each front end reads its pads into a PadReading (SDL's game
+// Back Esc. The first five controls are a tank's actions, each at its Action.
+// Each front end reads its pads into a PadReading (SDL's game
 // controllers, the page's Gamepad API); what the reading holds, and the keys it
 // presses through the input route, are decided here for both.
-enum PadControl { PadUp, PadDown, PadLeft, PadRight, PadFire, PadStart, PadBack, PadControls };
+enum PadControl {
+  PadUp = int(Action::Up), PadDown = int(Action::Down), PadLeft = int(Action::Left), PadRight = int(Action::Right),
+  PadFire = int(Action::Fire), PadStart = TankActions, PadBack, PadControls
+};
+constexpr int PadControlOf(Action a) { return int(a); }
 
 constexpr int StickDeadZone = 10000;     // of 32767
 constexpr int TriggerThreshold = 16384;  // of 32767

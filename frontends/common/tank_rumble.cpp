@@ -9,8 +9,8 @@ void TankRumble::Waited(HostRunner& runner, Pc&) {
     InRound = false;
     return;
   }
-  for (int side = 0; side < 2; ++side) {
-    const Tank& t = round->Tanks[side + 1];
+  for (int side = 0; side < TankSeats; ++side) {
+    const Tank& t = round->Tanks[PlayerOf(Seat(side))];
     const bool destroyed = t.Shield <= 0 || t.Energy <= 0;
     // A new round fills the shield again: that is no hit, and the tank is whole.
     if (InRound && !destroyed && t.Shield < LastShield[side]) Pulse(side, HitStrength, HitPulse);

@@ -7,8 +7,8 @@
 // one when it is destroyed. It reads the round after each frame and changes
 // nothing in it; each host sends the pulse to its own pads.
 struct TankRumble : SessionWatcher {
-  int16_t LastShield[2] = {};
-  bool Destroyed[2] = {};
+  int16_t LastShield[TankSeats] = {};  // by Seat
+  bool Destroyed[TankSeats] = {};
   bool InRound = false;
 
   void Waited(HostRunner& runner, Pc& pc) override;

@@ -16,7 +16,7 @@ typedef struct _SDL_GameController SDL_GameController;
 struct Pad {
   SDL_GameController* Controller = nullptr;
   int32_t Instance = -1;  // SDL's joystick instance id
-  int Side = -1;          // Blue, Green, or -1: a pad beyond two only has Start and Back
+  int Side = -1;          // the Seat it drives, or -1: a pad beyond two only has Start and Back
   PadHold Held;
 };
 

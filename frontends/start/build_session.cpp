@@ -22,7 +22,7 @@ SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked)
   seats.Networked = networked;
   for (int seat = 0; seat < TankSeats; ++seat) {
     if (replaying) seats.Tank[seat] = SeatHolder::Replay;
-    else if (options.Computer[seat + 1] != ComputerLevel::None) seats.Tank[seat] = SeatHolder::Computer;
+    else if (options.Computer[seat] != ComputerLevel::None) seats.Tank[seat] = SeatHolder::Computer;
   }
   // The host drives BLUE, the joiner GREEN; the other tank is the peer's. A
   // spectator drives nothing and sends nothing.

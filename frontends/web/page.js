@@ -20,7 +20,10 @@ var DredmolePage = (function () {
   var params = new URLSearchParams(window.location.search);
 
   var page = {
-    keys: new Map(),  // KeyboardEvent.code -> PC key slot
+    // Both from the program, before it first waits.
+    keys: new Map(),      // KeyboardEvent.code -> PC key slot
+    tankKeys: new Set(),  // the codes of the keys that drive a tank
+    padControls: {},      // a pad control's name (up, down, left, right, fire, start, back) -> its bit
     events: [],       // [kind, a, b] as frontends/web/web_page.h has them
     inMatch: false,
     session: 0,       // 0 played, 1 played and recorded, 2 a replay
@@ -142,16 +145,16 @@ var DredmolePage = (function () {
   // has ended the browser has every key back.
   var replayKeys = { Space: 1, Equal: 2, NumpadAdd: 2, Minus: 3, NumpadSubtract: 3, Escape: 4,
                      ArrowLeft: 5, ArrowRight: 6, Home: 7 };
-  var playerKeys = new Set(['KeyW', 'KeyA', 'KeyX', 'KeyD', 'KeyS', 'ControlLeft', 'ControlRight', 'ShiftLeft',
-                            'ShiftRight', 'AltLeft', 'AltRight', 'Enter', 'NumpadEnter', 'ArrowUp', 'ArrowDown',
-                            'ArrowLeft', 'ArrowRight', 'Numpad8', 'Numpad2', 'Numpad4', 'Numpad6', 'Space']);
+  // Besides the tanks' own keys, a player holds these with them: the
+  // modifiers, Space (a fire key BLUE may choose) and S amid BLUE's keys.
+  var heldWithTankKeys = new Set(['KeyS', 'ShiftLeft', 'ShiftRight', 'AltLeft', 'AltRight', 'Space']);
   var down = new Set();  // the codes whose presses went to the PC, so that their releases follow
   page.ended = false;
 
   function browsersKey(e) {
     if (page.inMatch) return false;
     if (e.code === 'F5' || e.code === 'F12') return true;
-    return (e.ctrlKey || e.altKey || e.metaKey) && !playerKeys.has(e.code);
+    return (e.ctrlKey || e.altKey || e.metaKey) && !page.tankKeys.has(e.code) && !heldWithTankKeys.has(e.code);
   }
 
   function onKey(e, isDown) {
@@ -334,8 +337,10 @@ var DredmolePage = (function () {
     var controls = window.Module && Module['_web_pad_controls'];
     if (!controls || page.test.state === 'loading') return 0;
     var buttons = 0;
-    [12, 13, 14, 15, 0, 9, 8].forEach(function (button, control) {  // D-pad, A, Start, Back
-      if (pressed(pad, button)) buttons |= 1 << control;
+    // The standard mapping's D-pad, A, Start and Back, as the program's controls.
+    var buttonOf = { up: 12, down: 13, left: 14, right: 15, fire: 0, start: 9, back: 8 };
+    Object.keys(buttonOf).forEach(function (name) {
+      if (pressed(pad, buttonOf[name])) buttons |= page.padControls[name] || 0;
     });
     var trigger = pad.buttons[7];
     var pull = !trigger ? 0 : trigger.pressed ? 32767 : axis(trigger.value);

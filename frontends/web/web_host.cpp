@@ -6,6 +6,7 @@
 #include "frontends/common/paced_clock.h"
 #include "session/pc_keys.h"
 #include "session/peer_gate.h"
+#include "session/seats.h"
 #include "frontends/web/web_page.h"
 
 namespace {
@@ -27,7 +28,11 @@ void ShowNow(WebHost& host, const Pc& pc) {
 
 void OfferKeys() {
   const PhysicalKeyTable all = PhysicalKeys();
-  for (int i = 0; i < all.Count; ++i) web_add_key(all.Keys[i].Code, SlotOf(all.Keys[i].Key));
+  for (int i = 0; i < all.Count; ++i)
+    web_add_key(all.Keys[i].Code, SlotOf(all.Keys[i].Key), TankSeatOfKey(all.Keys[i].Key) >= 0);
+  for (int a = 0; a < TankActions; ++a) web_add_pad_control(ActionName(Action(a)), 1 << PadControlOf(Action(a)));
+  web_add_pad_control("start", 1 << PadStart);
+  web_add_pad_control("back", 1 << PadBack);
 }
 
 bool IsPaused(const WebHost& host) { return host.PausedByBlur || host.Replay.Paused; }

@@ -39,7 +39,8 @@ void FlushErrorLine(WebHost& host);
 bool IsPaused(const WebHost& host);
 // The picture as it should look now, on the canvas if it changed.
 void ShowNow(WebHost& host, const Pc& pc);
-// Tells the page which key positions are the PC's, so it keeps them from the browser.
+// Tells the page which key positions are the PC's (and which of them drive a tank), so it
+// keeps them from the browser, and which bit each pad control has in its pad events.
 void OfferKeys();
 // Takes every event the page has queued, as input at emulated time `at`;
 // true when one of them was input for the program.

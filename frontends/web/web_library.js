@@ -1,8 +1,13 @@
 // The web host's side of the page: each function here is called by the
 // program (frontends/web/web_page.h); the page's own state is DredmolePage (page.js).
 mergeInto(LibraryManager.library, {
-  web_add_key: function (code, slot) {
+  web_add_key: function (code, slot, tank) {
     DredmolePage.keys.set(UTF8ToString(code), slot);
+    if (tank) DredmolePage.tankKeys.add(UTF8ToString(code));
+  },
+
+  web_add_pad_control: function (name, bit) {
+    DredmolePage.padControls[UTF8ToString(name)] = bit;
   },
 
   web_show_rows: function (rgba, width, height, first, end) {

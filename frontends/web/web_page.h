@@ -4,8 +4,11 @@
 // What the page's script (web_library.js) offers the host. Everything the
 // page sends comes through its event queue, taken while the program waits.
 extern "C" {
-// A key position the page passes on, by KeyboardEvent.code, with its PC key slot.
-void web_add_key(const char* code, int slot);
+// A key position the page passes on, by KeyboardEvent.code, with its PC key
+// slot; `tank` when it drives a tank.
+void web_add_key(const char* code, int slot, int tank);
+// The bit a pad control has in the page's pad events (SetPadControls), by name.
+void web_add_pad_control(const char* name, int bit);
 // Rows [first, end) of the RGBA picture at `rgba` (width x height) onto the canvas.
 void web_show_rows(const uint8_t* rgba, int width, int height, int first, int end);
 // Sleeps (the page runs on) until an event is queued or `milliseconds` have passed.

@@ -3,13 +3,12 @@
 #include "game/display/adapter.h"
 
 #include "game/display/screen_cells.h"
+#include "game/rules.h"
 #include "game/state/round_state.h"
 #include "game/state/program.h"
 
 namespace {
 
-constexpr int16_t ViewBytes = 38;
-constexpr int16_t ViewRows = 71;
 constexpr int16_t ScreenRowBytes = 160;
 
 // The panels are grey where the palette has one (MCGA, VGA), dirt-brown elsewhere.

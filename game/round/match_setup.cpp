@@ -52,7 +52,7 @@ void ResetRound(Program& p, RoundState& r) {
     t.DirectionHeld = false;
     t.Energy = FullEnergy;
     t.ShownEnergy = 0;
-    t.Shield = FullEnergy;
+    t.Shield = FullShield;
     t.ShownShield = 0;
   }
   r.EndCountdown = -1;

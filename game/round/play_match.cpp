@@ -7,6 +7,7 @@
 #include "game/round/debris.h"
 #include "game/round/frame_trace.h"
 #include "game/round/match_setup.h"
+#include "game/rules.h"
 #include "game/state/round_state.h"
 #include "game/round/shots.h"
 #include "game/round/sound.h"
@@ -70,7 +71,7 @@ void ClampAndDrawTanks(Program& p, RoundState& r, FrameTrace* trace) {
 }
 
 void CopyTankView(Program& p, const Tank& t, int16_t player, bool staticNoise) {
-  CopyView(p, int16_t((t.X >> 1) - 19), int16_t(t.Y - 38), ViewOffset[player], staticNoise);
+  CopyView(p, ViewColumn(t.X), ViewTop(t.Y), ViewOffset[player], staticNoise);
 }
 
 void ShowViews(Program& p, RoundState& r, FrameTrace* trace) {

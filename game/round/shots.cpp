@@ -4,6 +4,7 @@
 
 #include "game/round/debris.h"
 #include "game/round/match_counters.h"
+#include "game/rules.h"
 #include "game/state/round_state.h"
 #include "game/round/sound.h"
 #include "game/round/tank_sprites.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int16_t ShotCost = 60;
-constexpr int16_t HitDamage = 0x700;
 constexpr int SubSteps = 4;
 constexpr int16_t OwnClearance = 3;  // Distance at or below which a shot ignores what it meets
 constexpr int16_t HitRadius = 4;     // Distance below which a solid pixel counts as the other tank

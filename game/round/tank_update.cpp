@@ -4,6 +4,7 @@
 
 #include "game/round/debris.h"
 #include "game/round/match_counters.h"
+#include "game/rules.h"
 #include "game/state/round_state.h"
 #include "game/round/shots.h"
 #include "game/round/sound.h"
@@ -12,13 +13,8 @@
 
 namespace {
 
-constexpr int16_t RunningCost = 2;
-constexpr int16_t DigCost = 2;
-constexpr int16_t MoveCost = 2;
-constexpr int16_t OwnBaseEnergy = 80, OwnBaseShield = 40, OtherBaseEnergy = 30;
 constexpr int16_t BaseRadius = 15;       // Distance to the base centre below this
 constexpr int16_t ClosestApproach = 6;   // Distance between tank centres at least this
-constexpr int16_t FullShield = 11400;
 constexpr uint8_t HighestPassableClass = 2;
 constexpr int16_t StaticEnergy = 3200, FrequentStaticEnergy = 1400;
 
@@ -33,7 +29,9 @@ int16_t DistanceBetween(const Program& p, int16_t x1, int16_t y1, int16_t x2, in
   return Distance(p, AbsDiff(x1, x2), AbsDiff(y1, y2));
 }
 
-bool Held(const Program& p, uint16_t scan) { return p.Keyboard.KeyDown[scan] != 0; }
+bool Held(const Program& p, int16_t player, Action action) {
+  return p.Keyboard.KeyDown[KeyOf(SeatOfPlayer(player), action).Make] != 0;
+}
 
 void AddCapped(int16_t& value, int16_t amount, int16_t cap) {
   value = Add(value, amount);
@@ -85,7 +83,7 @@ void TryMove(Program& p, RoundState& r, int16_t player, int16_t newX, int16_t ne
     return;
   }
   // Fire held while moving also clears the leading edge: fast digging.
-  if (Held(p, KeyBindings.Fire[player - 1])) {
+  if (Held(p, player, Action::Fire)) {
     DigFront(p, newX, newY, keyBits);
     CountUp(p.Match.MetersDug[player]);
   }
@@ -101,7 +99,6 @@ void TryMove(Program& p, RoundState& r, int16_t player, int16_t newX, int16_t ne
 void UpdateTank(Program& p, RoundState& r, int16_t player) {
   Tank& t = r.Tanks[player];
   const int16_t o = int16_t(3 - player);
-  const int i = player - 1;
 
   t.Energy = Add(t.Energy, -RunningCost);
   if (t.Shield <= 0 || t.Energy <= 0) {
@@ -110,12 +107,12 @@ void UpdateTank(Program& p, RoundState& r, int16_t player) {
   }
 
   int16_t newX = t.X, newY = t.Y, keyBits = 0;
-  if (Held(p, KeyBindings.Fire[i]))
+  if (Held(p, player, Action::Fire))
     FireShot(p, r, player);
   else
     t.FireCooldown = 0;
 
-  const bool up = Held(p, KeyBindings.Up[i]), down = Held(p, KeyBindings.Down[i]);
+  const bool up = Held(p, player, Action::Up), down = Held(p, player, Action::Down);
   if (up != down) {
     if (up) {
       keyBits = int16_t(keyBits + KeyBitUp);
@@ -125,7 +122,7 @@ void UpdateTank(Program& p, RoundState& r, int16_t player) {
       newY = Add(newY, 1);
     }
   }
-  const bool right = Held(p, KeyBindings.Right[i]), left = Held(p, KeyBindings.Left[i]);
+  const bool right = Held(p, player, Action::Right), left = Held(p, player, Action::Left);
   if (right != left) {
     if (right) {
       keyBits = int16_t(keyBits + KeyBitRight);

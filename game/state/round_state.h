@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "game/rules.h"
+
 // Headings: 0 up, clockwise in 45-degree steps.
 using Direction = uint8_t;
 inline constexpr int16_t DirectionDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 inline constexpr int16_t DirectionDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-constexpr int16_t FullEnergy = 11400;
 constexpr int ShotSlots = 6;
 constexpr int BurstSlots = 30;
 constexpr int ParticlesPerBurst = 40;

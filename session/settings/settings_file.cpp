@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,10 @@ struct Target {
 // with the reason, leaving the setting as it was.
 struct Field {
   const char* Section;
-  const char* Key;
-  const char* Comment;
-  bool (*Parse)(Target&, std::string_view value, std::string& why);
-  std::string (*Show)(const Target&);
+  std::string Key;
+  std::string Comment;
+  std::function<bool(Target&, std::string_view value, std::string& why)> Parse;
+  std::function<std::string(const Target&)> Show;
 };
 
 std::string Lower(std::string_view s) {
@@ -90,36 +91,36 @@ template <int HostOptions::*Member>
 std::string ShowOptionInt(const Target& t) {
   return std::to_string(t.Options.*Member);
 }
-template <int Side>
+template <Seat Side>
 bool ParsePin(Target& t, std::string_view v, std::string& why) {
   // A name the file could not hold again: after a blank these start a comment.
   if (v.find_first_of(";#") != std::string_view::npos) {
     why = "holds ';' or '#', which start comments";
     return false;
   }
-  t.Settings.PinnedPad[Side] = std::string(v);
+  t.Settings.PinnedPad[int(Side)] = std::string(v);
   return true;
 }
-template <int Side>
+template <Seat Side>
 std::string ShowPin(const Target& t) {
-  return t.Settings.PinnedPad[Side];
+  return t.Settings.PinnedPad[int(Side)];
 }
 
 // Who drives a tank: "person", "computer" (normal) or "computer:easy|normal|hard".
-template <int Player>
+template <Seat Player>
 bool ParsePlayer(Target& t, std::string_view v, std::string& why) {
   const std::string l = Lower(v);
-  if (l == "person") return t.Options.Computer[Player] = ComputerLevel::None, true;
-  if (l == "computer") return t.Options.Computer[Player] = ComputerLevel::Normal, true;
+  if (l == "person") return t.Options.Computer[int(Player)] = ComputerLevel::None, true;
+  if (l == "computer") return t.Options.Computer[int(Player)] = ComputerLevel::Normal, true;
   for (int level = 1; level <= 3; ++level)
     if (l == std::string("computer:") + ComputerLevelName(ComputerLevel(level)))
-      return t.Options.Computer[Player] = ComputerLevel(level), true;
+      return t.Options.Computer[int(Player)] = ComputerLevel(level), true;
   why = "is not person, computer, computer:easy, computer:normal or computer:hard";
   return false;
 }
-template <int Player>
+template <Seat Player>
 std::string ShowPlayer(const Target& t) {
-  const ComputerLevel level = t.Options.Computer[Player];
+  const ComputerLevel level = t.Options.Computer[int(Player)];
   return level == ComputerLevel::None ? "person" : std::string("computer:") + ComputerLevelName(level);
 }
 
@@ -131,8 +132,7 @@ bool ReservedKey(PcKey k) {
   return false;
 }
 
-template <int Side, int Action>
-bool ParseBinding(Target& t, std::string_view v, std::string& why) {
+bool ParseBinding(Target& t, Seat seat, Action action, std::string_view v, std::string& why) {
   PcKey k;
   if (!LookUpKey(v, k.Make, k.Extended)) {
     why = "is not a key name";
@@ -142,31 +142,48 @@ bool ParseBinding(Target& t, std::string_view v, std::string& why) {
     why = "is a menu or window key";
     return false;
   }
-  t.Settings.Keys[Side][Action] = k;
+  t.Settings.Keys[int(seat)][int(action)] = k;
   return true;
 }
-template <int Side, int Action>
-std::string ShowBinding(const Target& t) {
-  const PcKey k = t.Settings.Keys[Side][Action];
+std::string ShowBinding(const Target& t, Seat seat, Action action) {
+  const PcKey k = t.Settings.Keys[int(seat)][int(action)];
   return KeyNameOf(k.Make, k.Extended);
 }
 
-#define BINDING(side, action, key, comment) \
-  Field { "keys", key, comment, &ParseBinding<side, action>, &ShowBinding<side, action> }
+// [keys]: a line for each action of each seat, BLUE's first.
+std::vector<Field> BindingFields() {
+  std::vector<Field> fields;
+  for (int s = 0; s < TankSeats; ++s)
+    for (int a = 0; a < TankActions; ++a) {
+      const Seat seat = Seat(s);
+      const Action action = Action(a);
+      fields.push_back({"keys", ActionKeyName(seat, action), std::string(SeatName(seat)) + " " + ActionName(action),
+                        [=](Target& t, std::string_view v, std::string& why) {
+                          return ParseBinding(t, seat, action, v, why);
+                        },
+                        [=](const Target& t) { return ShowBinding(t, seat, action); }});
+    }
+  return fields;
+}
 
-const Field Fields[] = {
-    {"machine", "adapter", "Display adapter: cga, mcga, ega, ega64, ega-mono, hercules, att, vga, 3270, none",
+std::vector<Field> AllFields() {
+  std::vector<Field> fields = {
+    {"machine", "adapter", "Display adapter: " + AdapterList(", "),
      [](Target& t, std::string_view v, std::string& why) {
        if (AdapterFromName(v, t.Options.Machine.Adapter)) return true;
        why = "is not an adapter name";
        return false;
      },
      [](const Target& t) { return std::string(AdapterNameOf(t.Options.Machine.Adapter)); }},
-    {"machine", "memory", "Free conventional memory in bytes, 0 to 589824",
-     [](Target& t, std::string_view v, std::string& why) { return ReadNumber(v, 0, 589824, t.Options.Machine.FreeMemory, why); },
+    {"machine", "memory", "Free conventional memory in bytes, 0 to " + std::to_string(MaxFreeMemory),
+     [](Target& t, std::string_view v, std::string& why) {
+       return ReadNumber(v, 0, MaxFreeMemory, t.Options.Machine.FreeMemory, why);
+     },
      [](const Target& t) { return std::to_string(t.Options.Machine.FreeMemory); }},
-    {"window", "scale", "Window size as a multiple of the picture, 1 to 16; 0: the largest that fits the screen",
-     &ParseOptionInt<&HostOptions::Scale, 0, 16>, &ShowOptionInt<&HostOptions::Scale>},
+    {"window", "scale",
+     "Window size as a multiple of the picture, 1 to " + std::to_string(MaxScale) +
+         "; 0: the largest that fits the screen",
+     &ParseOptionInt<&HostOptions::Scale, 0, MaxScale>, &ShowOptionInt<&HostOptions::Scale>},
     {"window", "fullscreen", "Start fullscreen (Alt+Enter or F11 toggles): true or false",
      &ParseOptionBool<&HostOptions::Fullscreen>, &ShowOptionBool<&HostOptions::Fullscreen>},
     {"window", "aspect", "Show the picture 4:3 as a monitor did (false: square pixels)",
@@ -186,30 +203,28 @@ const Field Fields[] = {
     {"sound", "mute", "No sound at all: true or false", &ParseOptionBool<&HostOptions::Mute>,
      &ShowOptionBool<&HostOptions::Mute>},
     {"players", "blue", "Who drives BLUE: person, or computer:easy, computer:normal, computer:hard",
-     &ParsePlayer<1>, &ShowPlayer<1>},
+     &ParsePlayer<Seat::Blue>, &ShowPlayer<Seat::Blue>},
     {"players", "green", "Who drives GREEN: person, or computer:easy, computer:normal, computer:hard",
-     &ParsePlayer<2>, &ShowPlayer<2>},
-    BINDING(Blue, ActionUp, "blue_up",
-"BLUE up"),
-    BINDING(Blue, ActionDown, "blue_down", "BLUE down"),
-    BINDING(Blue, ActionLeft, "blue_left", "BLUE left"),
-    BINDING(Blue, ActionRight, "blue_right", "BLUE right"),
-    BINDING(Blue, ActionFire, "blue_fire", "BLUE fire"),
-    BINDING(Green, ActionUp, "green_up", "GREEN up"),
-    BINDING(Green, ActionDown, "green_down", "GREEN down"),
-    BINDING(Green, ActionLeft, "green_left", "GREEN left"),
-    BINDING(Green, ActionRight, "green_right", "GREEN right"),
-    BINDING(Green, ActionFire, "green_fire", "GREEN fire"),
+     &ParsePlayer<Seat::Green>, &ShowPlayer<Seat::Green>},
+  };
+  for (Field& f : BindingFields()) fields.push_back(std::move(f));
+  fields.insert(fields.end(), {
     {"pads", "swap", "The first pad connected drives BLUE, the second GREEN; true: the other way round",
      &ParseSettingBool<&HostSettings::SwapPads>, &ShowSettingBool<&HostSettings::SwapPads>},
-    {"pads", "blue", "A pad whose name contains this always drives BLUE (empty: by order)", &ParsePin<Blue>,
-     &ShowPin<Blue>},
-    {"pads", "green", "A pad whose name contains this always drives GREEN (empty: by order)", &ParsePin<Green>,
-     &ShowPin<Green>},
+    {"pads", "blue", "A pad whose name contains this always drives BLUE (empty: by order)", &ParsePin<Seat::Blue>,
+     &ShowPin<Seat::Blue>},
+    {"pads", "green", "A pad whose name contains this always drives GREEN (empty: by order)", &ParsePin<Seat::Green>,
+     &ShowPin<Seat::Green>},
     {"pads", "rumble", "Pads rumble when your tank is hit or destroyed: true or false",
      &ParseSettingBool<&HostSettings::Rumble>, &ShowSettingBool<&HostSettings::Rumble>},
-};
-#undef BINDING
+  });
+  return fields;
+}
+
+const std::vector<Field>& Fields() {
+  static const std::vector<Field> fields = AllFields();
+  return fields;
+}
 
 // What a whole section is about, above its first key.
 struct SectionNote {
@@ -225,7 +240,7 @@ constexpr SectionNote SectionNotes[] = {
 
 const Field* FindField(std::string_view section, std::string_view key) {
   const std::string s = Lower(section), k = Lower(key);
-  for (const Field& f : Fields)
+  for (const Field& f : Fields())
     if (s == f.Section && k == f.Key) return &f;
   return nullptr;
 }
@@ -247,7 +262,7 @@ struct Reading {
   std::string_view Current;  // without leading blanks
   bool Handled = false;
   bool Unusable = false;
-  int BindingLine[2][PlayerActions] = {};  // 0: the default
+  int BindingLine[TankSeats][TankActions] = {};  // 0: the default
 };
 
 // A file of nothing but bad lines gets the first of them listed, not a line for each.
@@ -329,27 +344,29 @@ int TakeValue(void* user, const char* section, const char* name, const char* val
     Warn(r, r.Line, std::string(f->Key) + " " + Quote(value) + " " + why + "; using " + (kept.empty() ? "none" : kept));
     return 1;
   }
-  for (int side = 0; side < 2; ++side)
-    for (int action = 0; action < PlayerActions; ++action)
-      if (f->Key == ActionKeyName(side, action)) r.BindingLine[side][action] = r.Line;
+  for (int s = 0; s < TankSeats; ++s)
+    for (int a = 0; a < TankActions; ++a)
+      if (f->Key == ActionKeyName(Seat(s), Action(a))) r.BindingLine[s][a] = r.Line;
   return 1;
 }
 
 // Two actions on one key: the later line gives way, back to its default, until none share.
 void RefuseSharedKeys(Reading& r) {
-  PcKey (&keys)[2][PlayerActions] = r.To.Settings.Keys;
+  TankKeyTable& keys = r.To.Settings.Keys;
+  constexpr int Bindings = TankSeats * TankActions;
   for (bool again = true; again;) {
     again = false;
-    for (int a = 0; a < 2 * PlayerActions && !again; ++a)
-      for (int b = a + 1; b < 2 * PlayerActions && !again; ++b) {
-        const int as = a / PlayerActions, aa = a % PlayerActions, bs = b / PlayerActions, ba = b % PlayerActions;
+    for (int a = 0; a < Bindings && !again; ++a)
+      for (int b = a + 1; b < Bindings && !again; ++b) {
+        const int as = a / TankActions, aa = a % TankActions, bs = b / TankActions, ba = b % TankActions;
         if (!(keys[as][aa] == keys[bs][ba])) continue;
         const bool aLater = r.BindingLine[as][aa] > r.BindingLine[bs][ba];
         const int ls = aLater ? as : bs, la = aLater ? aa : ba, ks = aLater ? bs : as, ka = aLater ? ba : aa;
         const std::string name = KeyNameOf(keys[ls][la].Make, keys[ls][la].Extended);
-        keys[ls][la] = GameKeys[ls][la];
+        keys[ls][la] = TankKeys[ls][la];
         Warn(r, r.BindingLine[ls][la],
-             name + " is " + ActionKeyName(ks, ka) + " already; " + ActionKeyName(ls, la) + " stays " +
+             name + " is " + ActionKeyName(Seat(ks), Action(ka)) + " already; " + ActionKeyName(Seat(ls), Action(la)) +
+                 " stays " +
                  KeyNameOf(keys[ls][la].Make, keys[ls][la].Extended));
         r.BindingLine[ls][la] = 0;
         again = true;
@@ -359,9 +376,8 @@ void RefuseSharedKeys(Reading& r) {
 
 }  // namespace
 
-std::string ActionKeyName(int side, int action) {
-  static constexpr const char* Actions[PlayerActions] = {"up", "down", "left", "right", "fire"};
-  return std::string(side == Blue ? "blue_" : "green_") + Actions[action];
+std::string ActionKeyName(Seat seat, Action action) {
+  return Lower(SeatName(seat)) + "_" + ActionName(action);
 }
 
 void ParseSettings(std::string_view text, std::string_view fileName, HostOptions& options, HostSettings& settings,
@@ -395,7 +411,7 @@ std::string SettingsText(const HostOptions& options, const HostSettings& setting
       "# DREDMOLE settings, written by dredmole --write-config. Options on the command line\n"
       "# override them. The program reads this file and never writes it unless asked to.\n";
   const char* section = "";
-  for (const Field& f : Fields) {
+  for (const Field& f : Fields()) {
     if (std::strcmp(section, f.Section) != 0) {
       section = f.Section;
       out += std::string("\n[") + section + "]\n";

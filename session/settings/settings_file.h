@@ -29,4 +29,4 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
 // (the home as HomeFolder finds it); empty when no home is known.
 std::string UsualSettingsPath();
 // The name a player's action has in the [keys] section: "blue_up", "green_fire".
-std::string ActionKeyName(int side, int action);
+std::string ActionKeyName(Seat seat, Action action);

@@ -38,8 +38,8 @@ WindowSession WithSeats(const SessionSeats& seats, PeerGate* gate = nullptr) {
 
 HostSettings Remapped() {
   HostSettings s;
-  s.Keys[Blue][ActionUp] = PcKey{0x17, false};     // I
-  s.Keys[Green][ActionFire] = PcKey{0x1D, true};  // RCtrl
+  s.Keys[int(Seat::Blue)][int(Action::Up)] = PcKey{0x17, false};     // I
+  s.Keys[int(Seat::Green)][int(Action::Fire)] = PcKey{0x1D, true};  // RCtrl
   return s;
 }
 
@@ -385,8 +385,8 @@ TEST(Gamepad, SettingsSwapOrPinThePads) {
   };
   HostSettings swapped, pinned, pinnedElsewhere;
   swapped.SwapPads = true;
-  pinned.PinnedPad[Green] = "test pad";  // any part of its name, in any case
-  pinnedElsewhere.PinnedPad[Blue] = "other pad";
+  pinned.PinnedPad[int(Seat::Green)] = "test pad";  // any part of its name, in any case
+  pinnedElsewhere.PinnedPad[int(Seat::Blue)] = "other pad";
   for (const Case& c : {Case{"swapped", swapped}, Case{"pinned", pinned}, Case{"blue pinned to another", pinnedElsewhere}}) {
     WindowUser w(WithSettings(c.Settings));
     VirtualPad first;

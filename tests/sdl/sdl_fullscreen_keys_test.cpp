@@ -23,12 +23,12 @@ TEST(WindowHostTest, AltEnterInAMatchIsGreensFireKey) {
   w.Key(SDL_SCANCODE_RETURN, true, false, KMOD_LALT);
   KeysReachTheProgram(w, 1);
   EXPECT_EQ(w.Game->Keyboard.KeyDown[0x38], 1);
-  EXPECT_EQ(w.Game->Keyboard.KeyDown[KeyBindings.Fire[1]], 1);
+  EXPECT_EQ(w.Game->Keyboard.KeyDown[KeyOf(Seat::Green, Action::Fire).Make], 1);
   EXPECT_FALSE(w.Fullscreen());
   // Held long enough for its release to go in at once.
   w.Key(SDL_SCANCODE_RETURN, false, false, KMOD_LALT);
   KeysReachTheProgram(w, 1 + TapHold);
-  EXPECT_EQ(w.Game->Keyboard.KeyDown[KeyBindings.Fire[1]], 0);
+  EXPECT_EQ(w.Game->Keyboard.KeyDown[KeyOf(Seat::Green, Action::Fire).Make], 0);
   // F11 stays the host's.
   w.Key(SDL_SCANCODE_F11, true, false, KMOD_LALT);
   KeysReachTheProgram(w, 2 + TapHold);
