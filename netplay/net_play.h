@@ -71,6 +71,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool Agreed = false;
   std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
   RoundRules Asked;  // --net-mode and --input-delay: the session's, on the host's side
+  std::string OwnName;  // this side's player name, said in the handshake
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;

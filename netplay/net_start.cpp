@@ -41,13 +41,18 @@ void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
                                                                      : int(RoundDelayFor(agreed.Delay));
   StartNetPlay(net, seat, agreed, roundDelay);
   net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  const std::string& theirs = agreed.Names[seat == Seat::Blue ? 1 : 0];
+  if (!theirs.empty()) net.TitleText = net.TitleBase += ", against " + theirs;
   if (net.Path) MeetSessionStarts(net, agreed);
+  // A window shows it; a run without one says it here.
+  std::fprintf(stderr, "dredmole: title: %s\n", net.TitleText.c_str());
 }
 
 void TakeChoices(NetPlay& net, const HostOptions& options) {
   net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
   net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
   net.Smooth = !options.Headless;
+  net.OwnName = options.PlayerName;
 }
 
 std::string RulesText(const RoundRules& r) {
@@ -112,6 +117,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   const std::string text = net.WaitingText;
   const auto stillWaiting = [&] { return !show || show(text); };
   agreed.Rounds = net.Asked;
+  agreed.Names[0] = net.OwnName;
   if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
@@ -127,6 +133,7 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   Agreement agreed;
   std::string why;
   TakeChoices(net, options);
+  agreed.Names[1] = net.OwnName;
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);

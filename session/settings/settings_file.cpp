@@ -17,6 +17,7 @@
 #include "session/os/file_bytes.h"
 #include "session/os/file_replace.h"
 #include "session/os/os.h"
+#include "session/player_name.h"
 #include "session/script.h"
 
 namespace {
@@ -189,6 +190,17 @@ const Field Fields[] = {
      &ParsePlayer<1>, &ShowPlayer<1>},
     {"players", "green", "Who drives GREEN: person, or computer:easy, computer:normal, computer:hard",
      &ParsePlayer<2>, &ShowPlayer<2>},
+    {"players", "name", "Your name as the other player and spectators see it, at most 16 characters (empty: none)",
+     [](Target& t, std::string_view v, std::string& why) {
+       // A name the file could not hold again: after a blank these start a comment.
+       if (!ValidPlayerName(v) || v.find_first_of(";#") != std::string_view::npos) {
+         why = "is not a name: " + PlayerNameRule() + ", and neither ';' nor '#'";
+         return false;
+       }
+       t.Options.PlayerName = std::string(v);
+       return true;
+     },
+     [](const Target& t) { return t.Options.PlayerName; }},
     BINDING(Blue, ActionUp, "blue_up",
 "BLUE up"),
     BINDING(Blue, ActionDown, "blue_down", "BLUE down"),
