@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "netplay/lan_hosts.h"
 #include "netplay/meet_start.h"
 
 namespace {
+
+// --join lan listens this long for a host before giving up.
+constexpr uint32_t LanJoinWaitMs = 5000;
 
 const char* AnnouncedVersion(const NetPlay& net) {
   return net.Faults.Version ? net.Faults.Version : NetVersion;
@@ -68,6 +72,18 @@ void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
                RulesText(host).c_str(), RulesText(net.Asked).c_str());
 }
 
+// --join lan: the address and port of the first host of this version heard.
+bool JoinedOnThisNetwork(HostOptions& options, const char* version, std::string& error) {
+  std::fprintf(stderr, "dredmole: listening for a game on this network for up to %u s\n", unsigned(LanJoinWaitMs / 1000));
+  LanHost host;
+  if (!FindLanHost(LanJoinWaitMs, version, host, error)) return false;
+  std::fprintf(stderr, "dredmole: joining %s at %s:%u, heard on this network\n",
+               host.Name.empty() ? "a host" : host.Name.c_str(), host.Address.c_str(), unsigned(host.Port));
+  options.JoinAddress = host.Address;
+  options.Port = host.Port;
+  return true;
+}
+
 }  // namespace
 
 // The joiner plays on the host's machine settings; it says so where its own differ.
@@ -96,6 +112,7 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
     std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
                  unsigned(options.Port), LocalAddresses().c_str());
     net.WaitingText = WaitingText(options.Port);
+    net.WaitingPort = options.Port;
   }
   // The session starts from the host's clock; this run's PC too.
   if (!options.ClockGiven) options.Machine.Clock = ownClock;
@@ -109,18 +126,26 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
 int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
   Agreement agreed;
   std::string why;
+  // A host waiting at its own address says so to its network until someone joins.
+  LanAnnouncer announcer;
+  if (net.WaitingPort != 0 &&
+      !StartAnnouncing(announcer, OwnAnnouncement(net.WaitingPort, AnnouncedVersion(net), net.OwnName), why))
+    std::fprintf(stderr, "dredmole: not announced on this network: %s\n", why.c_str());
   if (net.MeetThrough) {
     const bool met = MeetOtherPlayer(net, *net.MeetThrough, why, show);
     net.MeetThrough.reset();
     if (!met) return Failed(net, error, why);
   }
   const std::string text = net.WaitingText;
-  const auto stillWaiting = [&] { return !show || show(text); };
+  const auto stillWaiting = [&] {
+    AnnounceIfDue(announcer);
+    return !show || show(text);
+  };
   agreed.Rounds = net.Asked;
   agreed.Names[0] = net.OwnName;
-  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
-      Handshake::Agreed)
-    return Failed(net, error, why);
+  const Handshake h = AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why);
+  StopAnnouncing(announcer);
+  if (h != Handshake::Agreed) return Failed(net, error, why);
   Start(net, Seat::Blue, agreed);
   return 0;
 }
@@ -136,6 +161,7 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   agreed.Names[1] = net.OwnName;
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  if (options.JoinLan && !JoinedOnThisNetwork(options, AnnouncedVersion(net), why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
