@@ -39,9 +39,11 @@ enum class Type : uint8_t {
   Stream,    // server: Seat's ticks from Tick on
   StreamEnd, // server: Seat's stream ends before Tick
   Moved,     // server: room Code is kept by the server at Bytes (a name), Theirs.Port; ask there
-  Alive      // a host waiting for its joiner: still here (it says so at least every WaitingSilentMs)
+  Alive,     // a host waiting for its joiner: still here (it says so at least every WaitingSilentMs)
+  Quick      // client: pair me with the next player of my version (Bytes) asking the same; Opened and Paired follow
 };
-constexpr uint8_t LastType = uint8_t(Type::Alive);
+constexpr uint8_t LastType = uint8_t(Type::Quick);
+constexpr size_t MaxVersionBytes = 32;  // a program's version in Quick: printable, no blank
 // Why the server turns a request or a connection away. Over ENet a refused
 // connection, and every connection when the server stops, ends with the
 // Refusal as its disconnect data; a Refused message carries it in Flag.

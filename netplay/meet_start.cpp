@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t WatchAnswerMs = 10000;
+constexpr uint32_t WatchAnswerMs = 10000, QuickWindowWaitMs = 120000;
 
 std::string WayText(const MeetLink& meet, uint32_t roundTripMs) {
   return std::string(meet.Direct ? "direct" : "relayed by the server") + ", round trip " +
@@ -37,9 +37,13 @@ bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& erro
   if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
   // Without a window there is nobody to give up waiting: a run of its own does.
   const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : 30000;
-  if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
-                options.Headless ? headlessWaitMs : 0, error, show))
-    return false;
+  // A quick match in a window waits a bounded time too: nothing there lets it stop.
+  const uint32_t giveUpMs = options.Headless ? headlessWaitMs : options.QuickMatch ? QuickWindowWaitMs : 0;
+  const bool met = options.QuickMatch
+                       ? MeetQuick(net.Link, stream->Meet, AnnouncedVersion(net), server, giveUpMs, error, show)
+                       : MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
+                                  giveUpMs, error, show);
+  if (!met) return false;
   net.Path = std::move(stream);
   return true;
 }

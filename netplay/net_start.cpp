@@ -4,15 +4,12 @@
 
 #include "netplay/lan_hosts.h"
 #include "netplay/meet_start.h"
+#include "netplay/meet_stream.h"
 
 namespace {
 
 // --join lan listens this long for a host before giving up.
 constexpr uint32_t LanJoinWaitMs = 5000;
-
-const char* AnnouncedVersion(const NetPlay& net) {
-  return net.Faults.Version ? net.Faults.Version : NetVersion;
-}
 
 std::string DateText(const DateTime& t) {
   char text[32];
@@ -72,6 +69,15 @@ void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
                RulesText(host).c_str(), RulesText(net.Asked).c_str());
 }
 
+// The host offers this machine's settings; the session starts from its clock, this run's PC too.
+void OfferOwnSettings(NetPlay& net, HostOptions& options, const DateTime& ownClock) {
+  if (!options.ClockGiven) options.Machine.Clock = ownClock;
+  options.ClockGiven = true;
+  net.Waiting = options.Machine;
+  // Without a window there is nobody to give up waiting: a run of its own does.
+  net.GiveUpMs = options.Headless ? 30000 : 0;
+}
+
 // --join lan: the address and port of the first host of this version heard.
 bool JoinedOnThisNetwork(HostOptions& options, const char* version, std::string& error) {
   std::fprintf(stderr, "dredmole: listening for a game on this network for up to %u s\n", unsigned(LanJoinWaitMs / 1000));
@@ -85,6 +91,8 @@ bool JoinedOnThisNetwork(HostOptions& options, const char* version, std::string&
 }
 
 }  // namespace
+
+const char* AnnouncedVersion(const NetPlay& net) { return net.Faults.Version ? net.Faults.Version : NetVersion; }
 
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
@@ -114,12 +122,7 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
     net.WaitingText = WaitingText(options.Port);
     net.WaitingPort = options.Port;
   }
-  // The session starts from the host's clock; this run's PC too.
-  if (!options.ClockGiven) options.Machine.Clock = ownClock;
-  options.ClockGiven = true;
-  net.Waiting = options.Machine;
-  // Without a window there is nobody to give up waiting: a run of its own does.
-  net.GiveUpMs = options.Headless ? 30000 : 0;
+  OfferOwnSettings(net, options, ownClock);
   return 0;
 }
 
@@ -150,6 +153,18 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   return 0;
 }
 
+namespace {
+
+// Host of a quick match, on the way the meeting server found: offers this machine's settings.
+int HostQuickMatch(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
+  options.NetHost = true;
+  options.JoinAddress.clear();
+  OfferOwnSettings(net, options, ownClock);
+  return AwaitPeerOf(net, nullptr, error);
+}
+
+}  // namespace
+
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   if (options.NetHost) {
     const int listening = ListenForPeer(net, options, ownClock, error);
@@ -161,6 +176,9 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   agreed.Names[1] = net.OwnName;
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  // A quick match's first asker hosts: this side, when the server seated it first.
+  if (options.QuickMatch && static_cast<MeetStream&>(*net.Path).Meet.Seat == 0)
+    return HostQuickMatch(net, options, ownClock, error);
   if (options.JoinLan && !JoinedOnThisNetwork(options, AnnouncedVersion(net), why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);

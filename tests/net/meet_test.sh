@@ -9,6 +9,7 @@
 #   crowded  an address holding all its connections is told so
 #   patient  a host that waits longer than the server's minute for a silent waiting host still gets its joiner
 #   streams  relayed sessions at full speed, spectators from the start: each sees both streams whole
+#   quick    four ask for a quick match at once: two sessions, the same snapshots on both sides of each
 #   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
 #            players and by a spectator, each saying so
 set -u
@@ -49,6 +50,30 @@ same() {
 sleep 0.3
 
 case "$CASE" in
+  quick)
+    # Neither knows its seat before the server pairs it: all four play one script.
+    for q in 1 2 3 4; do
+      mkdir "$WORK/q$q"
+      "$BIN" --headless --join "quick@127.0.0.1:$PORT" --name "Player $q" --script "$WORK/host.txt" --out "$WORK/q$q" \
+        2>"$WORK/q$q.err" & PIDS="$PIDS $!"
+    done
+    for q in 1 2 3 4; do await_file "$WORK/q$q/late.txt" 60 || fail "quick match $q did not reach its last snapshot"; done
+    rooms=$(sed -n 's/^dredmole: room \([2-9A-Z]*\), .*/\1/p' "$WORK"/q?.err | sort | uniq -c | awk '{print $1}' | tr -d '\n')
+    [ "$rooms" = 22 ] || fail "not two rooms of two players each: $rooms"
+    for q in 1 2 3 4; do
+      code=$(sed -n 's/^dredmole: room \([2-9A-Z]*\), .*/\1/p' "$WORK/q$q.err")
+      for other in 1 2 3 4; do
+        [ $other = $q ] && continue
+        grep -q "^dredmole: room $code, " "$WORK/q$other.err" || continue
+        for name in menu play two late; do
+          cmp -s "$WORK/q$q/$name.txt" "$WORK/q$other/$name.txt" || fail "snapshot $name differs between $q and $other"
+          cmp -s "$WORK/q$q/$name.png" "$WORK/q$other/$name.png" || fail "picture $name differs between $q and $other"
+        done
+        grep -q "title: .*against Player $other," "$WORK/q$q.err" || fail "$q's title does not name Player $other"
+      done
+      cmp -s "$WORK/q$q/menu.txt" "$WORK/q$q/play.txt" && fail "the match of $q never started"
+    done
+    grep -c "playing BLUE" "$WORK"/q?.err | grep -c ":1$" | grep -q "^2$" || fail "not two hosts" ;;
   direct|relay|watch)
     host; C=$(code)
     if [ "$CASE" = relay ]; then join "$C" --relay; else join "$C"; fi
