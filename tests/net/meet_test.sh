@@ -3,7 +3,8 @@
 # spectator. Usage: meet_test.sh PATH/TO/dredmole CASE PORT [PATH/TO/meet_flood]
 #   direct   the two reach each other straight: the same snapshots on both sides
 #   relay    the joiner takes the relay: the same, through the server
-#   watch    a spectator comes after two minutes of play and reaches the players' snapshots
+#   watch    a spectator comes after two minutes of play and reaches the players' snapshots, and
+#            sees both players' names (Ann hosts, Bob joins; each sees the other's)
 #   refused  a wrong code and a full room are refused, saying so; a malformed code never gets that far
 #   forged   during a flood of forged connection requests from 210 loopback addresses a host still gets in
 #   crowded  an address holding all its connections is told so
@@ -26,8 +27,8 @@ fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat 
 long_session "$WORK"
 
 "$BIN" --server "$PORT" 2>"$WORK/server.err" & SERVER=$!; PIDS="$PIDS $SERVER"
-host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
-join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --name Ann --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
+join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" --name Bob ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 # Waits up to SECONDS for a file to appear.
 await_file() {
   n=0
@@ -86,7 +87,11 @@ case "$CASE" in
       timeout 60 "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/watch.txt" --out "$WORK/w" \
         2>"$WORK/watch.err" || fail "spectator status $?"
       same w "menu play two late"
+      grep -q "title: DREDMOLE - watching room $C: Ann (BLUE) against Bob (GREEN)$" "$WORK/watch.err" ||
+        fail "the spectator's title does not name both players"
     fi
+    grep -q "title: DREDMOLE - BLUE, .*against Bob," "$WORK/host.err" || fail "the host's title does not name Bob"
+    grep -q "title: DREDMOLE - GREEN, .*against Ann," "$WORK/join.err" || fail "the joiner's title does not name Ann"
     same j "menu play two late"
     cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started" ;;
   refused)
