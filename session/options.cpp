@@ -310,7 +310,8 @@ const std::vector<OptionSpec>& Options() {
        "plays them again; stops at the first frame that comes out different",
        TakeSyncTest},
       {"--host", "[PORT]",
-       "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP)",
+       "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP),\n"
+       "announced on this network until it comes",
        TakeHost},
       {"--join", "ADDRESS[:PORT]",
        "play against the machine waiting at ADDRESS; --join lan: the first host\n"

@@ -550,6 +550,13 @@ TEST(MeetMessages, ReadBackAsWrittenAndRefuseTheMalformed) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(token, 0xA1B2C3D4u);
   EXPECT_FALSE(ReadMessage(probe, sizeof probe, back)) << "probes and messages never mix";
+  // A quick match's version: printable, no blank, at most MaxVersionBytes.
+  ASSERT_TRUE(ReadMessage(bytes, WriteMessage(Quick("1.0.0+net4"), bytes), back));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Bytes), back.Size), "1.0.0+net4");
+  for (const char* bad : {"", "1.0 beta", "123456789012345678901234567890123"})
+    EXPECT_EQ(WriteMessage(Quick(bad), bytes), 0u) << bad;
+  const uint8_t blank[] = {'D', 'R', Version, uint8_t(Type::Quick), '1', ' ', '2'};
+  EXPECT_FALSE(ReadMessage(blank, sizeof blank, back));
 }
 
 }  // namespace

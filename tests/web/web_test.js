@@ -802,21 +802,24 @@ async function meetingRefused(browser, base) {
   }
 }
 
-// Join on the page's menu starts it again with join=, checked as the command
-// line checks it; a server that is not there is said so on the page.
+// Join and Quick match on the page's menu start it again with join=, checked
+// as the command line checks it; a server that is not there is said so on the page.
 async function joinForm(browser, base) {
   const errors = [];
-  const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
-  await page.mouse.move(100, 100);
-  await page.fill('#room-server', '127.0.0.1:1');
-  await page.fill('#room-code', 'abc2345');
-  await Promise.all([page.waitForNavigation(), page.click('#join')]);
-  const join = new URL(page.url()).searchParams.get('join');
-  check(join === 'abc2345@127.0.0.1:1', 'Join on the menu asks for the room on the server typed', join);
-  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
-  const said = await page.evaluate(() => document.getElementById('message').textContent);
-  check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), 'a missing meeting server is said so', said);
-  await page.close();
+  for (const c of [{ button: '#join', code: 'abc2345', want: 'abc2345@127.0.0.1:1', what: 'the room' },
+                   { button: '#quick', code: '', want: 'quick@127.0.0.1:1', what: 'a quick match' }]) {
+    const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
+    await page.mouse.move(100, 100);
+    await page.fill('#room-server', '127.0.0.1:1');
+    await page.fill('#room-code', c.code);
+    await Promise.all([page.waitForNavigation(), page.click(c.button)]);
+    const join = new URL(page.url()).searchParams.get('join');
+    check(join === c.want, `${c.button} on the menu asks for ${c.what} on the server typed`, join);
+    await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
+    const said = await page.evaluate(() => document.getElementById('message').textContent);
+    check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), `${c.what}: a missing meeting server is said so`, said);
+    await page.close();
+  }
 }
 
 (async () => {
