@@ -730,6 +730,36 @@ async function pageMeetsProgram(browser, base) {
   }
 }
 
+// A page and a native program ask one server for a quick match: they meet,
+// each seeing the other's name (the page's title line, the program's stderr).
+async function pageQuickMatch(browser, base) {
+  const port = await freeMeetPort();
+  const programs = [];
+  const errors = [];
+  let page = null;
+  try {
+    programs.push(startProgram(['--server', String(port)]));
+    const script = path.join(work, 'quick.script');
+    fs.writeFileSync(script, 'wait 2000 ms\nwait 600000 ms\n');
+    const native = startProgram(['--headless', '--join', `quick@127.0.0.1:${port}`, '--name', 'Native', '--script',
+                                 script, '--out', work]);
+    programs.push(native);
+    await native.until(/asking 127\.0\.0\.1:\d+ for a quick match/, 10000);
+    page = await open(browser, pageUrl(base, { join: `quick@127.0.0.1:${port}`, name: 'Page' }), errors);
+    await page.waitForFunction(() => /against/.test(window.dredmole.net || ''), null, { timeout: 30000 });
+    const net = await page.evaluate(() => window.dredmole.net);
+    check(/GREEN/.test(net) && /against Native/.test(net), 'a page quick-matched joins the program waiting first', net);
+    const [, title] = await native.until(/title: (.*)/, 10000);
+    check(/BLUE/.test(title) && /against Page/.test(title), "the program hosts and names the page's player", title);
+    check(errors.length === 0, 'quick match: no console error', errors.join('; '));
+  } catch (e) {
+    check(false, 'a page quick-matches a native program', `${e.message}\n` + programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (page) await page.close();
+    for (const p of programs) p.kill('SIGKILL');
+  }
+}
+
 // A page hosts a room and shows its code with the link that joins it; a
 // native program joins by that code, and when the two states differ the page
 // stops with the native program's words for it.
@@ -856,6 +886,7 @@ async function joinForm(browser, base) {
       installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
       meetingHost: () => pageHostsProgram(browser, base),
+      quickMatch: () => pageQuickMatch(browser, base),
       meetingRefused: () => meetingRefused(browser, base),
       joinForm: () => joinForm(browser, base),
     };
