@@ -43,6 +43,17 @@ void CopyText(char (&to)[N], const char* from) {
 
 }  // namespace
 
+bool PrivateNetwork(uint32_t a) {
+  struct Range {
+    uint32_t Base, Mask;
+  };
+  constexpr Range Private[] = {{0x0A000000, 0xFF000000}, {0xAC100000, 0xFFF00000}, {0xC0A80000, 0xFFFF0000},
+                               {0xA9FE0000, 0xFFFF0000}, {0x64400000, 0xFFC00000}};
+  for (const Range& r : Private)
+    if ((a & r.Mask) == r.Base) return true;
+  return false;
+}
+
 LanAnnouncement OwnAnnouncement(uint16_t port, const char* version, const std::string& name) {
   LanAnnouncement a;
   CopyText(a.Program, LanProgram);

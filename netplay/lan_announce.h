@@ -21,6 +21,11 @@ constexpr size_t MaxAnnouncementBytes = 4 + 3 + LanAnnouncement::MaxProgram + Pa
 // How often a waiting host announces itself, and how long a host not heard since counts as gone.
 constexpr uint32_t LanAnnounceEveryMs = 250, LanForgetMs = 3000;
 
+// Whether a subnet holding `address` (IPv4, host order) hears announcements:
+// private and link-local networks only (10/8, 172.16/12, 192.168/16,
+// 169.254/16, 100.64/10), so that no announcement goes to a public address.
+bool PrivateNetwork(uint32_t address);
+
 // This program's own announcement for a host waiting on `port` as `name` (one that breaks the rule goes as none).
 LanAnnouncement OwnAnnouncement(uint16_t port, const char* version, const std::string& name);
 bool ReadAnnouncement(const uint8_t* data, size_t size, LanAnnouncement& out);

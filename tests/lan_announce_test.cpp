@@ -57,4 +57,16 @@ TEST(LanAnnouncement, AnythingElseIsNoHost) {
   EXPECT_FALSE(ReadAnnouncement(nullptr, 0, a));
 }
 
+TEST(LanAnnouncement, OnlyPrivateNetworksHearIt) {
+  struct Case {
+    uint32_t Address;
+    bool Private;
+  };
+  for (const Case& c : {Case{0x0A4F0002, true}, Case{0xAC1F0001, true}, Case{0xAC200001, false},
+                        Case{0xC0A80102, true}, Case{0xC0A90102, false}, Case{0xA9FE0A0A, true},
+                        Case{0x64400001, true}, Case{0x64800001, false}, Case{0xCB007109, false},
+                        Case{0x08080808, false}, Case{0x7F000001, false}})
+    EXPECT_EQ(PrivateNetwork(c.Address), c.Private) << std::hex << c.Address;
+}
+
 }  // namespace
