@@ -1,7 +1,8 @@
 #!/bin/sh
 # Games on this network, in network namespaces made here (and removed again):
 # two machines on one bridge, named Ann and Bob, find each other (--join lan)
-# and see the same session, each the other's name in its title; a third
+# and see the same session (the host waits on a port of its own, which its
+# announcement carries), each the other's name in its title; a third
 # machine behind a router on another network hears nothing, and the router
 # passes no announcement on.
 # Usage: lan_test.sh PATH/TO/dredmole
@@ -79,7 +80,7 @@ S
 ip netns exec $AWAY "$BIN" --headless --join lan --script "$WORK/join.txt" --out "$WORK" 2>"$WORK/away.err" &
 AWAY_PID=$!; PIDS="$PIDS $AWAY_PID"
 sleep 0.5
-ip netns exec $HOST "$BIN" --headless --host --name Ann --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" &
+ip netns exec $HOST "$BIN" --headless --host 28001 --name Ann --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" &
 HOST_PID=$!; PIDS="$PIDS $HOST_PID"
 ip netns exec $JOIN "$BIN" --headless --join lan --name Bob --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" &
 JOIN_PID=$!; PIDS="$PIDS $JOIN_PID"
@@ -87,7 +88,7 @@ JOIN_PID=$!; PIDS="$PIDS $JOIN_PID"
 await $HOST_PID 60; [ $? = 0 ] || fail "host status"
 await $JOIN_PID 30; [ $? = 0 ] || fail "joiner status"
 same_snapshots "$WORK/h" "menu play late" "$WORK/j"
-grep -q "joining Ann at 10.79.0.2:27960, heard on this network" "$WORK/join.err" || fail "the joiner did not hear Ann"
+grep -q "joining Ann at 10.79.0.2:28001, heard on this network" "$WORK/join.err" || fail "the joiner did not hear Ann"
 grep -q "title: DREDMOLE - GREEN, .*, against Ann$" "$WORK/join.err" || fail "the joiner's title names no Ann"
 grep -q "title: DREDMOLE - BLUE, .*, against Bob$" "$WORK/host.err" || fail "the host's title names no Bob"
 
