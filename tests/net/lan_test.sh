@@ -4,10 +4,11 @@
 # and see the same session (the host waits on a port of its own, which its
 # announcement carries), each the other's name in its title; a third
 # machine behind a router on another network hears nothing, and the router
-# passes no announcement on.
-# Usage: lan_test.sh PATH/TO/dredmole
+# passes no announcement on. A joiner that hears only another version says so.
+# Usage: lan_test.sh PATH/TO/dredmole PATH/TO/dredmole_faulty
 set -u
 BIN="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+FAULTY="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 skip() { echo "SKIPPED: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "needs root to make network namespaces"
@@ -96,4 +97,13 @@ await $AWAY_PID 20; status=$?
 [ $status = 6 ] || fail "the far machine's status $status, not 6"
 grep -q "no game heard on this network in 5 s" "$WORK/away.err" || fail "the far machine does not say it heard nothing"
 ip netns exec $ROUTER nft list ruleset | grep -q "counter packets 0 " || fail "the router passed an announcement on"
+
+# A host of another version is heard, and not joined.
+DREDMOLE_TEST_NET_VERSION=0.0.1+net0 ip netns exec $HOST "$FAULTY" --headless --host --script "$WORK/host.txt" \
+  --out "$WORK/h" 2>"$WORK/other.err" & PIDS="$PIDS $!"
+ip netns exec $JOIN "$BIN" --headless --join lan --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err"
+status=$?
+[ $status = 6 ] || fail "joining only another version: status $status, not 6"
+grep -q "the games heard on this network run another version (10.79.0.2 runs dredmole 0.0.1+net0" "$WORK/join.err" ||
+  fail "the joiner does not say the host runs another version"
 echo "games on this network: passed"
