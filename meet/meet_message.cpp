@@ -80,9 +80,17 @@ bool TakeRelayWanted(Reader& r, Message& m) {
   return r.Ok && m.Flag == 1;
 }
 
+bool VersionText(const uint8_t* text, size_t size) {
+  if (size == 0 || size > MaxVersionBytes) return false;
+  for (size_t i = 0; i < size; ++i)
+    if (text[i] < 0x21 || text[i] > 0x7E) return false;
+  return true;
+}
+
 bool TakeBody(Reader& r, Message& m) {
   switch (m.Kind) {
     case Type::Open: return TakeRelayWanted(r, m);
+    case Type::Quick: r.Rest(MaxVersionBytes, m); return r.Ok && VersionText(m.Bytes, m.Size);
     case Type::Alive: return true;
     case Type::Join: return TakeCode(r, m) && TakeRelayWanted(r, m);
     case Type::Watch: return TakeCode(r, m);
@@ -146,6 +154,7 @@ size_t BodyRoom(const Message& m) {
     case Type::Keys: return m.Size + 6 <= MaxMessageBytes - HeaderBytes ? m.Size + 6 : 0;
     case Type::Stream: return m.Size + 7 <= MaxMessageBytes - HeaderBytes ? m.Size + 7 : 0;
     case Type::Moved: return IsAddressText(m.Bytes, m.Size) && m.Theirs.Port != 0 ? CodeLength + 2 + m.Size : 0;
+    case Type::Quick: return VersionText(m.Bytes, m.Size) ? m.Size : 0;
     default: return 32;
   }
 }
@@ -156,6 +165,7 @@ bool PutBody(Writer& w, const Message& m) {
       if (m.Flag) w.Put(1, 1);
       return m.Flag <= 1;
     case Type::Alive: return true;
+    case Type::Quick: w.PutBytes(m.Bytes, m.Size); return true;
     case Type::Join:
       w.PutBytes(m.Code, CodeLength);
       if (m.Flag) w.Put(1, 1);

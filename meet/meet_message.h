@@ -14,7 +14,7 @@ constexpr uint8_t Version = 1;
 constexpr uint16_t DefaultPort = 27970;
 constexpr int CodeLength = 7;
 constexpr size_t MaxMessageBytes = 1400;
-constexpr size_t MaxStartBytes = 96;   // the session's start settings, kept for spectators
+constexpr size_t MaxStartBytes = 192;  // the session's start settings (and names), kept for spectators
 constexpr size_t MaxGameBytes = 1200;  // one relayed session datagram
 constexpr size_t MaxTickBytes = 1 + 2 * 16;
 constexpr size_t MaxAddressBytes = 253;  // a server's name in Moved: a DNS name at most
@@ -39,9 +39,11 @@ enum class Type : uint8_t {
   Stream,    // server: Seat's ticks from Tick on
   StreamEnd, // server: Seat's stream ends before Tick
   Moved,     // server: room Code is kept by the server at Bytes (a name), Theirs.Port; ask there
-  Alive      // a host waiting for its joiner: still here (it says so at least every WaitingSilentMs)
+  Alive,     // a host waiting for its joiner: still here (it says so at least every WaitingSilentMs)
+  Quick      // client: pair me with the next player of my version (Bytes) asking the same; Opened and Paired follow
 };
-constexpr uint8_t LastType = uint8_t(Type::Alive);
+constexpr uint8_t LastType = uint8_t(Type::Quick);
+constexpr size_t MaxVersionBytes = 32;  // a program's version in Quick: printable, no blank
 // Why the server turns a request or a connection away. Over ENet a refused
 // connection, and every connection when the server stops, ends with the
 // Refusal as its disconnect data; a Refused message carries it in Flag.

@@ -54,6 +54,7 @@ struct Waiting {
   // A way opened beforehand (through a meeting server) names the one peer that
   // is a candidate; the server's own connection on the same host is none.
   const ENetPeer* Only = nullptr;
+  char Names[HostPeerSlots][MaxPlayerNameBytes + 1] = {};  // what each candidate's answers said
 };
 
 bool IsCandidate(const Waiting& w, size_t i) { return !w.Only || &w.Link.Host->peers[i] == w.Only; }
@@ -98,6 +99,9 @@ void Welcome(Waiting& w, size_t i, Agreement& out) {
   welcome.Start = w.Start;
   welcome.Delay = out.Delay;
   welcome.Rounds = out.Rounds;
+  out.Names[1] = w.Names[i];
+  SetName(welcome, 0, out.Names[0]);
+  SetName(welcome, 1, out.Names[1]);
   SendTo(peer, welcome);
   SetPeerTimeout(peer);
   // Whoever else was trying to join is told that this host is taken.
@@ -133,6 +137,7 @@ bool TakeReceived(Waiting& w, ENetEvent& e, uint32_t now, Agreement& out) {
   Packet p;
   const bool wellFormed = ReadEventPacket(e, p);
   if (!IsCandidate(w, i)) return false;
+  if (wellFormed && p.Type == PacketType::Pong) std::memcpy(w.Names[i], p.Names[0], sizeof w.Names[i]);
   switch (TakeHandshake(w.Slots[i], p, wellFormed, w.Version, now)) {
     case Verdict::Wait: return false;
     case Verdict::Ping: SendPing(w, i, now); return false;
@@ -217,6 +222,7 @@ Handshake TakeFromHost(NetLink& link, Joining& j, const Packet& p, const char* v
     if (out.RoundTripMs == 0) out.RoundTripMs = std::max<uint32_t>(1, enet_time_get() - j.HelloAt);
     Packet pong = p;
     pong.Type = PacketType::Pong;
+    SetName(pong, 0, out.Names[1]);
     SendTo(link.Peer, pong);
     ++j.Answered;
   } else if (p.Type == PacketType::Welcome && j.Answered > 0) {
@@ -227,6 +233,7 @@ Handshake TakeFromHost(NetLink& link, Joining& j, const Packet& p, const char* v
     out.Start = p.Start;
     out.Delay = p.Delay;
     out.Rounds = p.Rounds;
+    out.Names[0] = p.Names[0];
     SetPeerTimeout(link.Peer);
     std::fprintf(stderr, "dredmole: playing GREEN against %s; input delay %u tick%s\n",
                  AddressText(link.Peer->address).c_str(), unsigned(out.Delay), out.Delay == 1 ? "" : "s");

@@ -12,6 +12,9 @@ struct Agreement {
   uint8_t Delay = 1;
   uint32_t RoundTripMs = 0;
   RoundRules Rounds;  // the host's: AwaitPeer sends what it is given here
+  // The players' names, BLUE's then GREEN's: each side gives its own here, and
+  // the handshake fills in the other's (empty for none).
+  std::string Names[2];
 };
 
 // Outcome of a handshake, with `error` saying why it failed.

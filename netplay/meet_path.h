@@ -44,6 +44,10 @@ bool AwaitMeet(NetLink& link, MeetLink& meet, uint32_t ms, meet::Message& out, u
 // told what it waits for (the room and how to join it) and whether to go on.
 bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
               std::string& error, const std::function<bool(const std::string& text)>& show = nullptr);
+// A quick match: the server pairs this program with the next one of `version`
+// asking the same, as host (meet.Seat 0) or joiner, then the way is found as in a room.
+bool MeetQuick(NetLink& link, MeetLink& meet, const char* version, const std::string& server, uint32_t giveUpMs,
+               std::string& error, const std::function<bool(const std::string& text)>& show = nullptr);
 const char* RefusalText(uint8_t why);
 // The room is open: its code shown to the player, with `server` the name it is joined at.
 void ShowRoomCode(const MeetLink& meet, const std::string& server);

@@ -3,6 +3,7 @@
 #include "session/options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
@@ -73,22 +74,23 @@ bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const
 // Well within the server's minute for a silent waiting host.
 constexpr enet_uint32 AliveEveryMs = 20000;
 
-bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
-              std::string& error, const std::function<bool(const std::string& text)>& show) {
-  meet::Message m, ask;
+namespace {
+
+// Sends `ask` and waits for the server to pair this program: at once for a
+// joiner, for as long as `giveUpMs` (0: as long as it takes) for a host or a
+// quick match, which says it is still there meanwhile.
+bool AwaitPairing(NetLink& link, MeetLink& meet, const meet::Message& ask, const std::string& server,
+                  uint32_t giveUpMs, std::string& error, const std::function<bool(const std::string& text)>& show) {
+  meet::Message m;
   uint8_t buffer[meet::MaxMessageBytes];
-  ask.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
-  // The server gives neither seat's address to the other when one of them wants the relay.
-  ask.Flag = meet.RelayOnly;
-  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), ask.Code)) {
-    error = RoomCodeRule();
-    return false;
-  }
+  const bool waits = ask.Kind != meet::Type::Join;
   std::memcpy(meet.Code, ask.Code, sizeof meet.Code);
   SendMeet(meet, ask);
   int moves = 0;
   // The host hears its code first, then (for as long as it waits) the other player.
-  std::string waiting = "Waiting for the meeting server at " + server + ". Close the window to stop.";
+  std::string waiting = ask.Kind == meet::Type::Quick
+                            ? "Waiting at " + server + " for another player asking for a quick match. Close the window to stop."
+                            : "Waiting for the meeting server at " + server + ". Close the window to stop.";
   bool stopped = false;
   // The server lets a waiting host go that has said nothing for a minute.
   enet_uint32 saidAlive = enet_time_get();
@@ -102,10 +104,10 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
     return !show || (stopped = !show(waiting), !stopped);
   };
   for (;;) {
-    if (!AwaitMeet(link, meet, code.empty() ? giveUpMs : MeetAnswerMs, m, buffer, code.empty() ? stillWaiting : std::function<bool()>())) {
+    if (!AwaitMeet(link, meet, waits ? giveUpMs : MeetAnswerMs, m, buffer, waits ? stillWaiting : std::function<bool()>())) {
       error = stopped ? "stopped waiting for the other player"
               : meet.Gone  ? ServerGoneText
-              : code.empty() ? "no other player came" : "the meeting server did not answer";
+              : waits ? "no other player came" : "the meeting server did not answer";
       return false;
     }
     if (m.Kind == meet::Type::Refused) {
@@ -113,8 +115,9 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
       return false;
     }
     if (m.Kind == meet::Type::Moved && !FollowMove(link, meet, m, ask, moves, error)) return false;
-    if (m.Kind == meet::Type::Opened) {
-      std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+    if (m.Kind == meet::Type::Opened) std::memcpy(meet.Code, m.Code, sizeof meet.Code);
+    // A room opened to be shared: its code, and the line to join it with.
+    if (m.Kind == meet::Type::Opened && ask.Kind == meet::Type::Open) {
       ShowRoomCode(meet, server);
       const std::string room(meet.Code, meet::CodeLength);
       waiting = "Room " + room + ": the other player joins with  dredmole --join " + room + "@" + server +
@@ -124,4 +127,29 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
   }
   meet.Seat = m.Seat;
   return FindPath(link, meet, m, error);
+}
+
+}  // namespace
+
+bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std::string& server, uint32_t giveUpMs,
+              std::string& error, const std::function<bool(const std::string& text)>& show) {
+  meet::Message ask;
+  ask.Kind = code.empty() ? meet::Type::Open : meet::Type::Join;
+  // The server gives neither seat's address to the other when one of them wants the relay.
+  ask.Flag = meet.RelayOnly;
+  if (!code.empty() && !meet::NormalizeCode(code.data(), code.size(), ask.Code)) {
+    error = RoomCodeRule();
+    return false;
+  }
+  return AwaitPairing(link, meet, ask, server, giveUpMs, error, show);
+}
+
+bool MeetQuick(NetLink& link, MeetLink& meet, const char* version, const std::string& server, uint32_t giveUpMs,
+               std::string& error, const std::function<bool(const std::string& text)>& show) {
+  meet::Message ask;
+  ask.Kind = meet::Type::Quick;
+  ask.Bytes = reinterpret_cast<const uint8_t*>(version);
+  ask.Size = std::strlen(version);
+  std::fprintf(stderr, "dredmole: asking %s for a quick match\n", server.c_str());
+  return AwaitPairing(link, meet, ask, server, giveUpMs, error, show);
 }

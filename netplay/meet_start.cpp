@@ -9,11 +9,20 @@
 
 namespace {
 
-constexpr uint32_t WatchAnswerMs = 10000;
+constexpr uint32_t WatchAnswerMs = 10000, QuickWindowWaitMs = 120000;
 
 std::string WayText(const MeetLink& meet, uint32_t roundTripMs) {
   return std::string(meet.Direct ? "direct" : "relayed by the server") + ", round trip " +
          std::to_string(roundTripMs) + " ms";
+}
+
+// ": Ann (BLUE) against Bob (GREEN)", for a spectator; a seat without a name is its colour alone.
+std::string PlayersText(const Packet& start) {
+  if (!start.Names[0][0] && !start.Names[1][0]) return "";
+  const auto seat = [&](int s, const char* colour) {
+    return start.Names[s][0] ? std::string(start.Names[s]) + " (" + colour + ")" : std::string(colour);
+  };
+  return ": " + seat(0, "BLUE") + " against " + seat(1, "GREEN");
 }
 
 }  // namespace
@@ -27,9 +36,13 @@ bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& erro
   std::string server = options.MeetServer;
   if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
   const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : HeadlessGiveUpMs;
-  if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
-                options.Headless ? headlessWaitMs : 0, error, show))
-    return false;
+  // A quick match in a window waits a bounded time too: nothing there lets it stop.
+  const uint32_t giveUpMs = options.Headless ? headlessWaitMs : options.QuickMatch ? QuickWindowWaitMs : 0;
+  const bool met = options.QuickMatch
+                       ? MeetQuick(net.Link, stream->Meet, AnnouncedVersion(net), server, giveUpMs, error, show)
+                       : MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
+                                  giveUpMs, error, show);
+  if (!met) return false;
   net.Path = std::move(stream);
   return true;
 }
@@ -44,6 +57,8 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
     welcome.Start = agreed.Start;
     welcome.Delay = agreed.Delay;
     welcome.Rounds = agreed.Rounds;
+    SetName(welcome, 0, agreed.Names[0]);
+    SetName(welcome, 1, agreed.Names[1]);
     uint8_t bytes[MaxPacketBytes];
     meet::Message m;
     m.Kind = meet::Type::Start;
@@ -92,7 +107,8 @@ int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {
                   "; a spectator must run the same version");
   if (!AwaitFirstTicks(feed, WatchAnswerMs)) return failed("the room's session has not started");
   AdoptHostSettings(options, start.Start);
-  feed.TitleText = std::string("DREDMOLE - watching room ") + feed.Meet.Code;
-  std::fprintf(stderr, "dredmole: watching room %s\n", feed.Meet.Code);
+  feed.TitleText = std::string("DREDMOLE - watching room ") + feed.Meet.Code + PlayersText(start);
+  std::fprintf(stderr, "dredmole: watching room %s%s\n", feed.Meet.Code, PlayersText(start).c_str());
+  std::fprintf(stderr, "dredmole: title: %s\n", feed.TitleText.c_str());
   return 0;
 }

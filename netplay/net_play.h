@@ -67,10 +67,12 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   // The host before the other player came: what it offers, and what its window says meanwhile.
   StartSettings Waiting;
   std::string WaitingText;
+  uint16_t WaitingPort = 0;  // a host waiting at its own address: the port it announces on its network
   uint32_t GiveUpMs = 0;
   bool Agreed = false;
   std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
   RoundRules Asked;  // --net-mode and --input-delay: the session's, on the host's side
+  std::string OwnName;  // this side's player name, said in the handshake
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "netplay/lan_hosts.h"
 #include "netplay/meet_start.h"
+#include "netplay/meet_stream.h"
 
 namespace {
 
-const char* AnnouncedVersion(const NetPlay& net) {
-  return net.Faults.Version ? net.Faults.Version : NetVersion;
-}
+// --join lan listens this long for a host before giving up.
+constexpr uint32_t LanJoinWaitMs = 5000;
 
 std::string DateText(const DateTime& t) {
   char text[32];
@@ -41,13 +42,18 @@ void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
                                                                      : int(RoundDelayFor(agreed.Delay));
   StartNetPlay(net, seat, agreed, roundDelay);
   net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  const std::string& theirs = agreed.Names[seat == Seat::Blue ? 1 : 0];
+  if (!theirs.empty()) net.TitleText = net.TitleBase += ", against " + theirs;
   if (net.Path) MeetSessionStarts(net, agreed);
+  // A window shows it; a run without one says it here.
+  std::fprintf(stderr, "dredmole: title: %s\n", net.TitleText.c_str());
 }
 
 void TakeChoices(NetPlay& net, const HostOptions& options) {
   net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
   net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
   net.Smooth = !options.Headless;
+  net.OwnName = options.PlayerName;
 }
 
 std::string RulesText(const RoundRules& r) {
@@ -63,7 +69,29 @@ void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
                RulesText(host).c_str(), RulesText(net.Asked).c_str());
 }
 
+// The host offers this machine's settings; the session starts from its clock, this run's PC too.
+void OfferOwnSettings(NetPlay& net, HostOptions& options, const DateTime& ownClock) {
+  if (!options.ClockGiven) options.Machine.Clock = ownClock;
+  options.ClockGiven = true;
+  net.Waiting = options.Machine;
+  net.GiveUpMs = options.Headless ? HeadlessGiveUpMs : 0;
+}
+
+// --join lan: the address and port of the first host of this version heard.
+bool JoinedOnThisNetwork(HostOptions& options, const char* version, std::string& error) {
+  std::fprintf(stderr, "dredmole: listening for a game on this network for up to %u s\n", unsigned(LanJoinWaitMs / 1000));
+  LanHost host;
+  if (!FindLanHost(LanJoinWaitMs, version, host, error)) return false;
+  std::fprintf(stderr, "dredmole: joining %s at %s:%u, heard on this network\n",
+               host.Name.empty() ? "a host" : host.Name.c_str(), host.Address.c_str(), unsigned(host.Port));
+  options.JoinAddress = host.Address;
+  options.Port = host.Port;
+  return true;
+}
+
 }  // namespace
+
+const char* AnnouncedVersion(const NetPlay& net) { return net.Faults.Version ? net.Faults.Version : NetVersion; }
 
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
@@ -91,32 +119,50 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
     std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
                  unsigned(options.Port), LocalAddresses().c_str());
     net.WaitingText = WaitingText(options.Port);
+    net.WaitingPort = options.Port;
   }
-  // The session starts from the host's clock; this run's PC too.
-  if (!options.ClockGiven) options.Machine.Clock = ownClock;
-  options.ClockGiven = true;
-  net.Waiting = options.Machine;
-  net.GiveUpMs = options.Headless ? HeadlessGiveUpMs : 0;
+  OfferOwnSettings(net, options, ownClock);
   return 0;
 }
 
 int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
   Agreement agreed;
   std::string why;
+  // A host waiting at its own address says so to its network until someone joins.
+  LanAnnouncer announcer;
+  if (net.WaitingPort != 0 &&
+      !StartAnnouncing(announcer, OwnAnnouncement(net.WaitingPort, AnnouncedVersion(net), net.OwnName), why))
+    std::fprintf(stderr, "dredmole: not announced on this network: %s\n", why.c_str());
   if (net.MeetThrough) {
     const bool met = MeetOtherPlayer(net, *net.MeetThrough, why, show);
     net.MeetThrough.reset();
     if (!met) return Failed(net, error, why);
   }
   const std::string text = net.WaitingText;
-  const auto stillWaiting = [&] { return !show || show(text); };
+  const auto stillWaiting = [&] {
+    AnnounceIfDue(announcer);
+    return !show || show(text);
+  };
   agreed.Rounds = net.Asked;
-  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
-      Handshake::Agreed)
-    return Failed(net, error, why);
+  agreed.Names[0] = net.OwnName;
+  const Handshake h = AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why);
+  StopAnnouncing(announcer);
+  if (h != Handshake::Agreed) return Failed(net, error, why);
   Start(net, Seat::Blue, agreed);
   return 0;
 }
+
+namespace {
+
+// Host of a quick match, on the way the meeting server found: offers this machine's settings.
+int HostQuickMatch(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
+  options.NetHost = true;
+  options.JoinAddress.clear();
+  OfferOwnSettings(net, options, ownClock);
+  return AwaitPeerOf(net, nullptr, error);
+}
+
+}  // namespace
 
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   if (options.NetHost) {
@@ -126,8 +172,13 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   Agreement agreed;
   std::string why;
   TakeChoices(net, options);
+  agreed.Names[1] = net.OwnName;
   const bool meeting = !options.MeetServer.empty();
   if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  // A quick match's first asker hosts: this side, when the server seated it first.
+  if (options.QuickMatch && static_cast<MeetStream&>(*net.Path).Meet.Seat == 0)
+    return HostQuickMatch(net, options, ownClock, error);
+  if (options.JoinLan && !JoinedOnThisNetwork(options, AnnouncedVersion(net), why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);

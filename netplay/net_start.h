@@ -14,6 +14,8 @@ constexpr uint32_t HeadlessGiveUpMs = 30000;
 // adapter. `ownClock` is the clock this machine would start from alone.
 // Returns 0, or HostStatus::NetworkFailed with `error` saying why.
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error);
+// The version this side says in its handshake (another only in a test build).
+const char* AnnouncedVersion(const NetPlay& net);
 // Takes the host's machine settings, saying where this machine's own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host);
 // The host's two steps, for a window that shows the wait: listening (the

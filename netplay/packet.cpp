@@ -53,6 +53,20 @@ void WriteVersion(Writer& w, const Packet& p) {
   for (size_t i = 0; i < n; ++i) w.U8(uint8_t(p.Version[i]));
 }
 
+bool ReadName(Reader& r, char (&out)[MaxPlayerNameBytes + 1]) {
+  const uint8_t n = r.U8();
+  if (n > MaxPlayerNameBytes) return false;
+  for (int i = 0; i < n; ++i) out[i] = char(r.U8());
+  out[n] = 0;
+  return !r.Bad && ValidPlayerName(std::string_view(out, n));
+}
+
+void WriteName(Writer& w, const char* name) {
+  const size_t n = std::strlen(name);
+  w.U8(uint8_t(n));
+  for (size_t i = 0; i < n; ++i) w.U8(uint8_t(name[i]));
+}
+
 bool KnownAdapter(int16_t code) {
   switch (AdapterCode(code)) {
     case AdapterCode::Cga: case AdapterCode::Mcga: case AdapterCode::Ega: case AdapterCode::Ega64:
@@ -84,6 +98,7 @@ bool ReadWelcome(Reader& r, Packet& p) {
   const uint8_t lockstep = r.U8();
   p.Rounds = RoundRules{lockstep == 1, r.U8()};
   const bool delayOk = p.Rounds.InputDelay <= RoundRules::MostInputDelay || p.Rounds.InputDelay == RoundRules::FromRoundTrip;
+  if (!ReadName(r, p.Names[0]) || !ReadName(r, p.Names[1])) return false;
   return !r.Bad && ValidDate(c) && p.Start.FreeMemory <= MaxFreeMemory && KnownAdapter(adapter) && p.Delay >= 1 &&
          p.Delay <= MaxDelay && lockstep <= 1 && delayOk;
 }
@@ -114,8 +129,8 @@ bool ReadBody(Reader& r, Packet& p) {
       p.Reason = r.U8();
       return (p.Reason == uint8_t(RefuseReason::Version) || p.Reason == uint8_t(RefuseReason::Busy)) &&
              ReadVersion(r, p);
-    case PacketType::Ping:
-    case PacketType::Pong: p.Stamp = r.U32(); return !r.Bad;
+    case PacketType::Ping: p.Stamp = r.U32(); return !r.Bad;
+    case PacketType::Pong: p.Stamp = r.U32(); return ReadName(r, p.Names[0]);
     case PacketType::Welcome: return ReadWelcome(r, p);
     case PacketType::Input: return ReadTicks(r, p);
     case PacketType::Hash:
@@ -145,6 +160,12 @@ void SetVersion(Packet& p, const char* version) {
   p.Version[Packet::MaxVersion] = 0;
 }
 
+void SetName(Packet& p, int seat, const std::string& name) {
+  const bool ok = ValidPlayerName(name);
+  std::memcpy(p.Names[seat], name.data(), ok ? name.size() : 0);
+  p.Names[seat][ok ? name.size() : 0] = 0;
+}
+
 bool ReadPacket(const uint8_t* data, size_t size, Packet& out) {
   Reader r{data, size};
   if (r.U8() != Magic0 || r.U8() != Magic1) return false;
@@ -162,8 +183,11 @@ size_t WritePacket(const Packet& p, uint8_t* out) {
       w.U8(p.Reason);
       WriteVersion(w, p);
       break;
-    case PacketType::Ping:
-    case PacketType::Pong: w.U32(p.Stamp); break;
+    case PacketType::Ping: w.U32(p.Stamp); break;
+    case PacketType::Pong:
+      w.U32(p.Stamp);
+      WriteName(w, p.Names[0]);
+      break;
     case PacketType::Welcome: {
       WriteVersion(w, p);
       const DateTime& c = p.Start.Clock;
@@ -174,6 +198,8 @@ size_t WritePacket(const Packet& p, uint8_t* out) {
       w.U8(p.Delay);
       w.U8(p.Rounds.Lockstep ? 1 : 0);
       w.U8(p.Rounds.InputDelay);
+      WriteName(w, p.Names[0]);
+      WriteName(w, p.Names[1]);
       break;
     }
     case PacketType::Input:

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/pc.h"
 #include "platform/video.h"
+#include "session/player_name.h"
 
 // What two machines in one session say to each other. Every datagram starts
 // with "DM" and a type; the Hello never changes shape, so that two versions
@@ -43,7 +45,7 @@ struct RoundRules {
 // What two machines announce in Hello and Welcome: the program's version and
 // the revision of these packets, so that builds that read them differently
 // are told apart before they play (no spaces: a version is printable).
-inline constexpr char NetVersion[] = DREDMOLE_VERSION "+net3";
+inline constexpr char NetVersion[] = DREDMOLE_VERSION "+net4";
 
 struct Packet {
   static constexpr int MaxVersion = 24;
@@ -63,6 +65,9 @@ struct Packet {
   uint8_t By = 0;                     // Pause: the seat whose player pressed it (0 BLUE, 1 GREEN)
   uint8_t TickCount = 0;              // Input
   TickKeys Ticks[MaxTicks];
+  // Pong: the sender's player name; Welcome: [0] BLUE's (the host), [1] GREEN's as
+  // the host heard it. Empty for none.
+  char Names[2][MaxPlayerNameBytes + 1] = {};
 };
 
 // The largest datagram WritePacket makes.
@@ -76,3 +81,5 @@ bool ReadPacket(const uint8_t* data, size_t size, Packet& out);
 size_t WritePacket(const Packet& p, uint8_t* out);
 // Copies a version string into the packet, cut to its room.
 void SetVersion(Packet& p, const char* version);
+// Copies a player's name into the packet's Names[seat]; one that breaks the rule goes as none.
+void SetName(Packet& p, int seat, const std::string& name);

@@ -15,6 +15,7 @@ struct Counters {
   uint64_t Refusals[LastRefusal + 1] = {};  // by Refusal
   uint64_t CutOffs = 0;                     // addresses cut off for guessing
   uint64_t Redirects = 0;                   // askers sent to the server of their room
+  uint64_t QuickMatches = 0;                // rooms that a quick match paired
 };
 
 // A refusal's name in the log and the metrics.

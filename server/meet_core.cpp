@@ -136,12 +136,27 @@ void WrongGuess(Core& core, ConnId c, Refusal answer, uint64_t now) {
   }
 }
 
-void OpenRoom(Core& core, ConnId c, uint64_t now) {
-  Conn& conn = core.Conns[c];
-  if (core.Rooms.size() >= core.Limit.Rooms) return Refuse(core, c, Refusal::TooMany, now);
-  AddressRecord& from = core.Addresses[conn.From.Ip];
-  if (from.Hosts >= core.Limit.RoomsPerAddress) return Refuse(core, c, Refusal::RoomsFromAddress, now);
+// Whether `c` may host one more room, counted against its address when it may.
+bool MayHost(Core& core, ConnId c, uint64_t now) {
+  // A quick match waiting holds a room to be.
+  if (core.Rooms.size() + core.Queue.size() >= core.Limit.Rooms) return Refuse(core, c, Refusal::TooMany, now), false;
+  AddressRecord& from = core.Addresses[core.Conns[c].From.Ip];
+  if (from.Hosts >= core.Limit.RoomsPerAddress) return Refuse(core, c, Refusal::RoomsFromAddress, now), false;
   ++from.Hosts;
+  return true;
+}
+
+void SendOpened(Core& core, ConnId c, const Room& room) {
+  Message m;
+  m.Kind = Type::Opened;
+  std::memcpy(m.Code, room.Code, sizeof m.Code);
+  m.Yours = core.Conns[c].From;
+  SendMessage(core, c, m);
+}
+
+// A new room hosted by `c` (counted already), its code told to it.
+Room& NewRoom(Core& core, ConnId c, uint64_t now) {
+  Conn& conn = core.Conns[c];
   Room room;
   do NewCode(room.Code, core.Group.Own);
   while (core.Rooms.count(RoomKey(room.Code)));
@@ -152,12 +167,12 @@ void OpenRoom(Core& core, ConnId c, uint64_t now) {
   room.Created = now;
   conn.Is = Role::Host;
   conn.Room = RoomKey(room.Code);
-  Message m;
-  m.Kind = Type::Opened;
-  std::memcpy(m.Code, room.Code, sizeof m.Code);
-  m.Yours = conn.From;
-  SendMessage(core, c, m);
-  core.Rooms.emplace(conn.Room, std::move(room));
+  SendOpened(core, c, room);
+  return core.Rooms.emplace(conn.Room, std::move(room)).first->second;
+}
+
+void OpenRoom(Core& core, ConnId c, uint64_t now) {
+  if (MayHost(core, c, now)) NewRoom(core, c, now);
 }
 
 void SendPaired(Core& core, Room& room, int seat) {
@@ -190,6 +205,18 @@ bool Redirected(Core& core, ConnId c, const Message& asked) {
   return true;
 }
 
+// `c` takes the second seat of the waiting room `room`, and both are told.
+void SeatJoiner(Core& core, ConnId c, uint64_t key, Room& room, uint64_t now) {
+  Conn& conn = core.Conns[c];
+  conn.Is = Role::Joiner;
+  conn.Room = key;
+  room.Seats[1] = c;
+  room.Way = Path::Choosing;
+  room.PairedAt = now;
+  SendPaired(core, room, 0);
+  SendPaired(core, room, 1);
+}
+
 void JoinRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
   if (Redirected(core, c, m)) return;
   auto it = core.Rooms.find(RoomKey(m.Code));
@@ -197,14 +224,39 @@ void JoinRoom(Core& core, ConnId c, const Message& m, uint64_t now) {
   Room& room = it->second;
   if (room.Over) return Refuse(core, c, Refusal::Ended, now);
   if (room.Seats[1] != NoConn || room.Way != Path::Waiting) return Refuse(core, c, Refusal::Full, now);
+  SeatJoiner(core, c, it->first, room, now);
+}
+
+// A quick match: the first player waiting with the same version hosts a room
+// that this one joins at once; with none, this one waits, hosting (so that an
+// address's rooms count its waits too).
+void QuickMatch(Core& core, ConnId c, const Message& m, uint64_t now) {
   Conn& conn = core.Conns[c];
-  conn.Is = Role::Joiner;
-  conn.Room = it->first;
-  room.Seats[1] = c;
-  room.Way = Path::Choosing;
-  room.PairedAt = now;
-  SendPaired(core, room, 0);
-  SendPaired(core, room, 1);
+  std::memcpy(conn.Version, m.Bytes, m.Size);
+  conn.Version[m.Size] = '\0';
+  conn.RelayWanted = false;
+  for (auto it = core.Queue.begin(); it != core.Queue.end(); ++it) {
+    Conn& waiting = core.Conns[*it];
+    if (waiting.Is != Role::Queued || std::strcmp(waiting.Version, conn.Version) != 0) continue;
+    const ConnId host = *it;
+    core.Queue.erase(it);
+    Room& room = NewRoom(core, host, now);
+    SendOpened(core, c, room);  // the joiner of a quick match knows its room by the code too
+    SeatJoiner(core, c, waiting.Room, room, now);
+    ++core.Count.QuickMatches;
+    return;
+  }
+  if (!MayHost(core, c, now)) return;
+  conn.Is = Role::Queued;
+  core.Queue.push_back(c);
+}
+
+// A waiting quick match that goes: its place in the queue, and its address's count.
+void LeaveQueue(Core& core, ConnId c) {
+  auto it = std::find(core.Queue.begin(), core.Queue.end(), c);
+  if (it == core.Queue.end()) return;
+  core.Queue.erase(it);
+  --core.Addresses[core.Conns[c].From.Ip].Hosts;
 }
 
 void SendWatching(Core& core, ConnId c, const Room& room) {
@@ -312,8 +364,10 @@ void TakeMessage(Core& core, ConnId c, const Message& m, uint64_t now) {
     if (m.Kind == Type::Open) OpenRoom(core, c, now);
     if (m.Kind == Type::Join) JoinRoom(core, c, m, now);
     if (m.Kind == Type::Watch) WatchRoom(core, c, m, now);
+    if (m.Kind == Type::Quick) QuickMatch(core, c, m, now);
     return;
   }
+  if (conn.Is == Role::Queued) return;  // it says only Alive until it is paired
   Room* room = RoomOf(core, conn);
   if (!room || (conn.Is != Role::Host && conn.Is != Role::Joiner)) return;  // spectators say nothing
   const int seat = conn.Is == Role::Host ? 0 : 1;
@@ -357,6 +411,8 @@ bool Expired(const Core& core, const Conn& conn, uint64_t now) {
   const Limits& l = core.Limit;
   switch (conn.Is) {
     case Role::Lobby: return now - conn.Since > l.LobbyMs;
+    // A quick match waits as a waiting host does, and no longer than a waiting room stays.
+    case Role::Queued: return now - conn.LastHeard > l.WaitingSilentMs || now - conn.Since > l.WaitingRoomMs;
     case Role::Host: {
       // A host waiting for its joiner says Alive now and then; a playing one may pause for long.
       auto room = core.Rooms.find(conn.Room);
@@ -476,6 +532,7 @@ void Receive(Core& core, ConnId c, uint8_t channel, const uint8_t* data, size_t 
 
 void Disconnected(Core& core, ConnId c, uint64_t now) {
   if (c >= core.Conns.size() || core.Conns[c].Is == Role::Free) return;
+  LeaveQueue(core, c);
   LeaveRoom(core, c, now);
   Conn& conn = core.Conns[c];
   auto a = core.Addresses.find(conn.From.Ip);

@@ -61,7 +61,7 @@ struct Outbox {
   virtual uint32_t RoundTripMs(ConnId c) const = 0;
 };
 
-enum class Role : uint8_t { Free, Lobby, Host, Joiner, Spectator, Closing };
+enum class Role : uint8_t { Free, Lobby, Queued, Host, Joiner, Spectator, Closing };
 
 struct Conn {
   Role Is = Role::Free;
@@ -78,6 +78,7 @@ struct Conn {
   uint32_t SentTicks[2] = {};  // spectators: how much of each stream went out
   size_t SentBytes[2] = {};
   bool SentEnd[2] = {};
+  char Version[MaxVersionBytes + 1] = {};  // a quick match's: only the same version is paired with it
 };
 
 struct SeatStream {
@@ -118,6 +119,7 @@ struct Core {
   std::vector<ConnId> FreeIds;
   std::unordered_map<uint64_t, Room> Rooms;
   std::unordered_map<uint32_t, AddressRecord> Addresses;
+  std::vector<ConnId> Queue;  // quick matches waiting, in the order they asked
   size_t StreamBytes = 0;  // held by every room's streams, within Limit.StreamBudget
   uint64_t LastSweep = 0;
   Community Group;  // set before the first connection

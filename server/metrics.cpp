@@ -22,7 +22,7 @@ void One(std::string& out, const char* name, const char* type, const char* help,
 }  // namespace
 
 std::string MetricsText(const Core& core, uint64_t residentBytes) {
-  uint64_t byWay[4] = {}, ended = 0, seats = 0, spectators = 0, lobby = 0;
+  uint64_t byWay[4] = {}, ended = 0, seats = 0, spectators = 0, lobby = 0, queued = 0;
   for (const auto& [key, room] : core.Rooms) {
     if (room.Over) ++ended;
     else ++byWay[int(room.Way)];
@@ -31,6 +31,7 @@ std::string MetricsText(const Core& core, uint64_t residentBytes) {
     seats += c.Is == Role::Host || c.Is == Role::Joiner;
     spectators += c.Is == Role::Spectator;
     lobby += c.Is == Role::Lobby;
+    queued += c.Is == Role::Queued;
   }
   const Counters& n = core.Count;
   std::string out;
@@ -41,6 +42,8 @@ std::string MetricsText(const Core& core, uint64_t residentBytes) {
   One(out, "dredmole_seats", "gauge", "Players in rooms now.", seats);
   One(out, "dredmole_spectators", "gauge", "Spectators in rooms now.", spectators);
   One(out, "dredmole_lobby_connections", "gauge", "Connections in no room yet.", lobby);
+  One(out, "dredmole_quick_match_waiting", "gauge", "Players waiting for a quick match now.", queued);
+  One(out, "dredmole_quick_matches_total", "counter", "Rooms a quick match paired.", n.QuickMatches);
   One(out, "dredmole_rooms_opened_total", "counter", "Rooms opened.", n.RoomsOpened);
   One(out, "dredmole_rooms_ended_total", "counter", "Rooms whose players have both left.", n.RoomsEnded);
   One(out, "dredmole_relayed_bytes_total", "counter", "Session bytes relayed between seats.", n.RelayedBytes);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "session/player_name.h"
+
 std::string RoomCodeRule() {
   return "a room code is " + std::to_string(meet::CodeLength) + " letters and digits (no 0, 1, I, L or O)";
 }
@@ -161,8 +163,15 @@ bool TakeHost(std::string_view v, HostOptions& out, std::string& error) {
 }
 
 bool TakeJoin(std::string_view v, HostOptions& out, std::string& error) {
+  out.JoinLan = v == LanJoinWord;
+  if (out.JoinLan) {
+    out.JoinAddress = std::string(v);
+    return true;
+  }
   if (v.find('@') == std::string_view::npos) return ParseJoin(v, out, error);
-  if (!ParseMeet(v, true, out, error)) return false;
+  // "quick@SERVER": no room code (a code has seven characters), the server pairs.
+  out.QuickMatch = v.starts_with(QuickJoinWord) && v.size() > QuickJoinWord.size() && v[QuickJoinWord.size()] == '@';
+  if (!ParseMeet(out.QuickMatch ? v.substr(QuickJoinWord.size()) : v, !out.QuickMatch, out, error)) return false;
   out.JoinAddress = out.MeetServer;
   return true;
 }
@@ -177,10 +186,27 @@ bool TakeServer(std::string_view v, HostOptions& out, std::string& error) {
   return v.empty() || ParsePort(v, out.MeetPort, error);
 }
 
-bool TakeServerName(std::string_view v, HostOptions& out, std::string& error) {
-  if (meet::ReadServerName(v.data(), v.size(), out.ServerName)) return true;
-  error = std::string("--name takes one of ") + meet::CodeAlphabet + ", in either case";
-  return false;
+bool TakeName(std::string_view v, HostOptions& out, std::string&) {
+  if (v.empty()) return false;  // the caller says what is missing
+  out.NameGiven = std::string(v);
+  return true;
+}
+
+// One option, one meaning: the name others see. A server's is a letter its
+// peers know it by; a player's is shown to the other player and spectators.
+bool TakeNameGiven(HostOptions& out, std::string& error) {
+  if (out.NameGiven.empty()) return true;
+  if (out.Serve) {
+    if (meet::ReadServerName(out.NameGiven.data(), out.NameGiven.size(), out.ServerName)) return true;
+    error = std::string("--name with --server takes one of ") + meet::CodeAlphabet + ", in either case";
+    return false;
+  }
+  if (!ValidPlayerName(out.NameGiven)) {
+    error = "--name: " + PlayerNameRule();
+    return false;
+  }
+  out.PlayerName = out.NameGiven;
+  return true;
 }
 
 // "PORT" or "ADDRESS:PORT", an IPv6 address in brackets.
@@ -284,21 +310,29 @@ const std::vector<OptionSpec>& Options() {
        "plays them again; stops at the first frame that comes out different",
        TakeSyncTest},
       {"--host", "[PORT]",
-       "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP)",
+       "play against another machine: wait for it (default port " + std::to_string(DefaultNetPort) + ", UDP),\n"
+       "announced on this network until it comes",
        TakeHost},
-      {"--join", "ADDRESS[:PORT]", "play against the machine waiting at ADDRESS", TakeJoin},
+      {"--join", "ADDRESS[:PORT]",
+       "play against the machine waiting at ADDRESS; --join lan: the first host\n"
+       "heard on this network",
+       TakeJoin},
       {"--host", "@SERVER[:PORT]",
        "open a room on a meeting server and show its code (default port " + std::to_string(meet::DefaultPort) + ")",
        nullptr},
       {"--join", "CODE@SERVER[:PORT]", "play in the room CODE on a meeting server", nullptr},
+      {"--join", "quick@SERVER[:PORT]", "quick match: play whoever asks the meeting server next", nullptr},
       {"--relay", "", "through a meeting server: always relay, so the other player never learns this\n"
                       "machine's address", TakeFlag<&HostOptions::RelayOnly, true>},
       {"--watch", "CODE@SERVER[:PORT]", "follow the room's session from its start, sending no keys", TakeWatch},
       {"--server", "[PORT]",
        "be a meeting server (UDP and TCP WebSocket, default port " + std::to_string(meet::DefaultPort) + "); no window",
        TakeServer},
-      {"--name", "NAME", "with --server: this server's name in a community, one letter of its codes'\n"
-                         "alphabet; its codes start with it", TakeServerName},
+      {"--name", "NAME",
+       "the name others see: a player's (at most " + std::to_string(MaxPlayerNameChars) + " characters) in the other\n"
+       "player's window title and to spectators; with --server, this server's name in a\n"
+       "community, one letter of its codes' alphabet, which its codes start with",
+       TakeName},
       {"--peers", "FILE", "with --server --name: the community's servers, NAME ADDRESS[:PORT] a line;\n"
                           "a room of another's name is asked for there", TakePath<&HostOptions::PeersPath>},
       {"--metrics", "PORT",
@@ -459,8 +493,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, s
     return ParseOutcome::Error;
   }
   const bool networked = out.NetHost || !out.JoinAddress.empty();
-  if (!out.Serve && (out.ServerName != 0 || !out.PeersPath.empty() || out.MetricsPort != 0)) {
-    error = "--name, --peers and --metrics need --server";
+  if (!TakeNameGiven(out, error)) return ParseOutcome::Error;
+  if (!out.Serve && (!out.PeersPath.empty() || out.MetricsPort != 0)) {
+    error = "--peers and --metrics need --server";
     return ParseOutcome::Error;
   }
   if (!out.PeersPath.empty() && out.ServerName == 0) {

@@ -23,6 +23,9 @@ enum class NetMode : uint8_t { Lockstep, Rollback };
 // The most ticks --input-delay holds a player's own keys back in a round.
 constexpr int MaxRoundInputDelay = 2;
 
+// --join lan and --join quick@SERVER: words that name no address or room.
+constexpr std::string_view LanJoinWord = "lan", QuickJoinWord = "quick";
+
 // Command-line options of both hosts.
 struct HostOptions {
   bool Headless = false;
@@ -42,6 +45,8 @@ struct HostOptions {
   int Volume = 40;  // percent
   bool NetHost = false;     // --host [PORT]: wait for one other machine
   std::string JoinAddress;  // --join ADDRESS[:PORT]
+  bool JoinLan = false;     // --join lan: the first host heard on this network
+  bool QuickMatch = false;  // --join quick@SERVER: whoever else asks the server next
   uint16_t Port = DefaultNetPort;
   // Through a meeting server: --host @SERVER[:PORT], --join CODE@SERVER[:PORT], --watch CODE@SERVER[:PORT].
   std::string MeetServer;
@@ -50,7 +55,9 @@ struct HostOptions {
   bool Watch = false;
   bool RelayOnly = false;  // --relay: through the meeting server always, never straight
   bool Serve = false;  // --server [PORT]: keep rooms for others, play nothing
-  char ServerName = 0;     // --name: this server's letter in a community
+  std::string NameGiven;   // --name as typed: a player's name, or with --server the server's letter
+  std::string PlayerName;  // the name the other player and spectators see (settings or --name)
+  char ServerName = 0;     // --name with --server: this server's letter in a community
   std::string PeersPath;   // --peers: the community's other servers
   std::string MetricsAddress = "127.0.0.1";  // --metrics [ADDRESS:]PORT: the counters page
   uint16_t MetricsPort = 0;

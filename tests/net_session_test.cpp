@@ -41,6 +41,8 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   welcome.Start = StartSettings{AdapterCode::None, 589824, DateTime{2024, 2, 29, 23, 59, 59, 99}};
   welcome.Delay = MaxDelay;
   Packet lockstep = welcome;
+  SetName(welcome, 0, "Ann");
+  SetName(welcome, 1, "\xc3\x89lise");
   welcome.Rounds.InputDelay = RoundRules::MostInputDelay;
   lockstep.Rounds.Lockstep = true;
   Packet hash = Of(PacketType::Hash);
@@ -53,12 +55,15 @@ TEST(NetPacket, EveryKindReadsBackAsWritten) {
   refuse.Reason = uint8_t(RefuseReason::Busy);
   Packet ping = Of(PacketType::Ping);
   ping.Stamp = 0xFFFFFFFF;
+  Packet pong = ping;
+  pong.Type = PacketType::Pong;
+  SetName(pong, 0, "Bob");
   Packet pause = Of(PacketType::Pause);
   pause.Paused = true;
   pause.By = 1;
   pause.Tick = 77;
   pause.At = 70001;
-  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, welcome, lockstep, FullInput(), hash, bye, pause}) {
+  for (const Packet& sent : {Of(PacketType::Hello), refuse, ping, pong, welcome, lockstep, FullInput(), hash, bye, pause}) {
     const std::vector<uint8_t> bytes = Bytes(sent);
     ASSERT_LE(bytes.size(), MaxPacketBytes);
     Packet got;
@@ -71,6 +76,7 @@ TEST(NetPacket, AnythingElseIsDropped) {
   Packet welcome = Of(PacketType::Welcome);
   welcome.Start.FreeMemory = 573440;
   welcome.Delay = 1;
+  SetName(welcome, 0, "Ann");
   const std::vector<uint8_t> good = Bytes(welcome);
   Packet got;
   ASSERT_TRUE(ReadPacket(good.data(), good.size(), got));
@@ -86,6 +92,8 @@ TEST(NetPacket, AnythingElseIsDropped) {
       {"hour", dateAt + 4, 24},   {"adapter", dateAt + 12, 6}, {"delay 0", dateAt + 14, 0},
       {"delay 9", dateAt + 14, 9}, {"memory", dateAt + 11, 0x7F}, {"round mode", dateAt + 15, 2},
       {"round input delay", dateAt + 16, RoundRules::MostInputDelay + 1},
+      {"a name longer than its room", dateAt + 17, MaxPlayerNameBytes + 1},
+      {"a name with a control character", dateAt + 18, 0x1B},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = good;

@@ -147,17 +147,61 @@ TEST(Options, ACommunityServerAndItsCounters) {
     std::vector<const char*> Args;
     const char* Message;
   };
-  for (const Case& c : {Case{{"--server", "--name", "O"}, "--name takes one of"},
-                        Case{{"--server", "--name", "AB"}, "--name takes one of"},
+  for (const Case& c : {Case{{"--server", "--name", "O"}, "--name with --server takes one of"},
+                        Case{{"--server", "--name", "AB"}, "--name with --server takes one of"},
                         Case{{"--server", "--peers", "p.txt"}, "--peers needs --name"},
                         Case{{"--server", "--metrics", "0"}, "a port is a number"},
                         Case{{"--server", "--metrics", ":9100"}, "--metrics takes PORT"},
                         Case{{"--metrics", "9100"}, "need --server"},
-                        Case{{"--name", "K"}, "need --server"}}) {
+                        Case{{"--peers", "p.txt"}, "need --server"}}) {
     const Parsed q = Parse(c.Args);
     EXPECT_EQ(q.Outcome, ParseOutcome::Error) << c.Args[1];
     EXPECT_NE(q.Error.find(c.Message), std::string::npos) << c.Args[1] << ": " << q.Error;
   }
+}
+
+// --name without --server is the player's name: plain text, at most sixteen
+// characters (UTF-8 counted as characters), no control characters.
+TEST(Options, APlayersNameIsShortPlainText) {
+  struct Case {
+    const char* Name;
+    bool Valid;
+  };
+  for (const Case& c : {Case{"Ann", true}, Case{"K", true}, Case{"Ann Marie 1992", true},
+                        Case{"sixteen_chars_ok", true}, Case{"seventeen_chars_x", false},
+                        Case{"\xc3\xa9l\xc3\xa8ve \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80", true},
+                        Case{"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+                             "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", true},
+                        Case{"tab\there", false}, Case{"bell\a", false}, Case{"del\x7f", false},
+                        Case{"c1 \xc2\x85", false}, Case{"cut \xc3", false}, Case{"stray \x80", false},
+                        Case{"overlong \xc0\xae", false}, Case{"surrogate \xed\xa0\x80", false},
+                        Case{"beyond \xf4\x90\x80\x80", false}}) {
+    const Parsed p = Parse({"--name", c.Name});
+    EXPECT_EQ(p.Outcome == ParseOutcome::Run, c.Valid) << c.Name << ": " << p.Error;
+    if (c.Valid) {
+      EXPECT_EQ(p.Options.PlayerName, c.Name);
+    } else {
+      EXPECT_NE(p.Error.find("--name: a player's name is at most 16 characters"), std::string::npos) << p.Error;
+    }
+  }
+  // With --server the same option is the server's letter, and no player's name.
+  const Parsed server = Parse({"--server", "--name", "k"});
+  EXPECT_EQ(server.Options.ServerName, 'K');
+  EXPECT_EQ(server.Options.PlayerName, "");
+}
+
+TEST(Options, JoinLanAndQuickMatch) {
+  Parsed p = Parse({"--join", "lan"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_TRUE(p.Options.JoinLan);
+  p = Parse({"--join", "quick@meet.example:4000"});
+  ASSERT_EQ(p.Outcome, ParseOutcome::Run) << p.Error;
+  EXPECT_TRUE(p.Options.QuickMatch);
+  EXPECT_EQ(p.Options.MeetServer, "meet.example");
+  EXPECT_EQ(p.Options.MeetPort, 4000);
+  EXPECT_EQ(p.Options.MeetCode, "");
+  EXPECT_FALSE(Parse({"--join", "K7RM3QX@meet.example"}).Options.QuickMatch);
+  EXPECT_EQ(Parse({"--join", "quick@"}).Outcome, ParseOutcome::Error);
 }
 
 // The usage text and the README say the same of --scale.

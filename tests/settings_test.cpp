@@ -56,6 +56,12 @@ TEST(SettingsFile, BadLinesWarnOnceAndKeepTheValueInEffect) {
       {"[players]\ngreen = robot\n",
        "my.conf:2: green 'robot' is not person, computer, computer:easy, computer:normal or computer:hard; using "
        "person\n"},
+      {"[players]\nname = a name far too long for it\n",
+       "my.conf:2: name 'a name far too long for it' is not a name: a player's name is at most 16 characters of "
+       "plain text (UTF-8, no control characters), and neither ';' nor '#'; using none\n"},
+      {"[players]\nname = Ann#1\n",
+       "my.conf:2: name 'Ann#1' is not a name: a player's name is at most 16 characters of plain text (UTF-8, no "
+       "control characters), and neither ';' nor '#'; using none\n"},
       {"[keys]\nblue_up = Kettle\n", "my.conf:2: blue_up 'Kettle' is not a key name; using W\n"},
       {"[keys]\ngreen_fire = F12\n", "my.conf:2: green_fire 'F12' is a menu or window key; using Enter\n"},
       {"[keys]\nblue_fire = Esc\n", "my.conf:2: blue_fire 'Esc' is a menu or window key; using LCtrl\n"},
@@ -90,7 +96,7 @@ TEST(SettingsFile, EveryKeyReadsBackAsWritten) {
       "aspect = off\npause_on_focus_loss = false\nscreenshots = /tmp/shots\n[sound]\r\nvolume = 0\nmute = 1\n"
       "[keys]\nblue_up = I\nblue_down = K\nblue_left = J\nblue_right = L\nblue_fire = Space\ngreen_up = KP8\n"
       "green_down = KP2\ngreen_left = KP4\ngreen_right = KP6\ngreen_fire = RCtrl\n"
-      "[pads]\nswap = true\nblue = Xbox\ngreen = 8BitDo\nrumble = false\n");
+      "[pads]\nswap = true\nblue = Xbox\ngreen = 8BitDo\nrumble = false\n[players]\nname = Ann \xc3\x89lise\n");
   EXPECT_EQ(p.Warnings, "");
   EXPECT_EQ(p.Options.Machine.Adapter, AdapterCode::Ega);
   EXPECT_EQ(p.Options.Machine.FreeMemory, 100000u);
@@ -109,6 +115,7 @@ TEST(SettingsFile, EveryKeyReadsBackAsWritten) {
   EXPECT_EQ(p.Settings.PinnedPad[int(Seat::Blue)], "Xbox");
   EXPECT_EQ(p.Settings.PinnedPad[int(Seat::Green)], "8BitDo");
   EXPECT_FALSE(p.Settings.Rumble);
+  EXPECT_EQ(p.Options.PlayerName, "Ann \xc3\x89lise");
   const std::string text = SettingsText(p.Options, p.Settings);
   const Parsed again = Parse(text);
   EXPECT_EQ(again.Warnings, "");

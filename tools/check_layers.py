@@ -15,7 +15,7 @@ GAME = ['game', 'game/state', 'game/input', 'game/world', 'game/display', 'game/
 BELOW_SESSION = ['platform', 'meet'] + GAME
 OS_FILES = [r'unistd\.h', r'fcntl\.h', r'pwd\.h', r'sys/', r'io\.h', r'windows\.h', r'knownfolders\.h',
             r'shlobj\.h', r'time\.h']
-NET_OS = [r'sys/', r'netinet/', r'arpa/', r'ifaddrs\.h', r'linux/', r'winsock2\.h', r'ws2tcpip\.h',
+NET_OS = [r'sys/', r'netinet/', r'arpa/', r'ifaddrs\.h', r'net/if\.h', r'linux/', r'winsock2\.h', r'ws2tcpip\.h',
           r'iphlpapi\.h', r'windows\.h', r'enet/']
 
 # folder: (the folders of ours it may include, the system headers it may include)

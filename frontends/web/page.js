@@ -633,7 +633,7 @@ var DredmolePage = (function () {
     };
   };
 
-  // Play online: Host and Join start the page again with host= or join=, as
+  // Play online: Host, Join and Quick match start the page again with host= or join=, as
   // a shared link does; the server is this page's own host unless typed.
   var online = document.getElementById('online');
   var roomCode = document.getElementById('room-code');
@@ -653,6 +653,10 @@ var DredmolePage = (function () {
   });
   document.getElementById('join').addEventListener('click', function () {
     restartWith('join', roomCode.value.trim() + '@' + (roomServer.value.trim() || defaultServer));
+  });
+  // Quick match: whoever asks the same server next, as join=quick@SERVER.
+  document.getElementById('quick').addEventListener('click', function () {
+    restartWith('join', 'quick@' + (roomServer.value.trim() || defaultServer));
   });
   online.hidden = params.has('host') || params.has('join') || params.has('watch') || params.has('replay') ||
                   params.has('dropped');

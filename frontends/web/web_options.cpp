@@ -7,7 +7,7 @@ namespace {
 
 // Parameters that take the command line's option of the same name and value.
 constexpr const char* ValueOptions[] = {"adapter", "memory", "clock", "volume", "computer", "replay",
-                                        "host",    "join",   "watch"};
+                                        "host",    "join",   "watch",  "name"};
 
 // The command line's words for an option ("--memory takes...") as the page's:
 // the URL parameter's name. A quoted value ('--vga') stays as it was given.

@@ -18,6 +18,7 @@
 #include "session/os/file_bytes.h"
 #include "session/os/file_replace.h"
 #include "session/os/os.h"
+#include "session/player_name.h"
 #include "session/script.h"
 
 namespace {
@@ -206,6 +207,17 @@ std::vector<Field> AllFields() {
      &ParsePlayer<Seat::Blue>, &ShowPlayer<Seat::Blue>},
     {"players", "green", "Who drives GREEN: person, or computer:easy, computer:normal, computer:hard",
      &ParsePlayer<Seat::Green>, &ShowPlayer<Seat::Green>},
+    {"players", "name", "Your name as the other player and spectators see it, at most 16 characters (empty: none)",
+     [](Target& t, std::string_view v, std::string& why) {
+       // A name the file could not hold again: after a blank these start a comment.
+       if (!ValidPlayerName(v) || v.find_first_of(";#") != std::string_view::npos) {
+         why = "is not a name: " + PlayerNameRule() + ", and neither ';' nor '#'";
+         return false;
+       }
+       t.Options.PlayerName = std::string(v);
+       return true;
+     },
+     [](const Target& t) { return t.Options.PlayerName; }},
   };
   for (Field& f : BindingFields()) fields.push_back(std::move(f));
   fields.insert(fields.end(), {

@@ -3,12 +3,14 @@
 # spectator. Usage: meet_test.sh PATH/TO/dredmole CASE PORT [PATH/TO/meet_flood]
 #   direct   the two reach each other straight: the same snapshots on both sides
 #   relay    the joiner takes the relay: the same, through the server
-#   watch    a spectator comes after two minutes of play and reaches the players' snapshots
+#   watch    a spectator comes after two minutes of play and reaches the players' snapshots, and
+#            sees both players' names (Ann hosts, Bob joins; each sees the other's)
 #   refused  a wrong code and a full room are refused, saying so; a malformed code never gets that far
 #   forged   during a flood of forged connection requests from 210 loopback addresses a host still gets in
 #   crowded  an address holding all its connections is told so
 #   patient  a host that waits longer than the server's minute for a silent waiting host still gets its joiner
 #   streams  relayed sessions at full speed, spectators from the start: each sees both streams whole
+#   quick    four ask for a quick match at once: two sessions, the same snapshots on both sides of each
 #   gone     a server that falls silent (stopped) is noticed by a waiting host, by relayed
 #            players and by a spectator, each saying so
 set -u
@@ -25,8 +27,8 @@ fail() { echo "FAIL ($CASE): $*"; for f in "$WORK"/*.err; do echo "--- $f"; cat 
 long_session "$WORK"
 
 "$BIN" --server "$PORT" 2>"$WORK/server.err" & SERVER=$!; PIDS="$PIDS $SERVER"
-host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
-join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
+host() { "$BIN" --headless --host "@127.0.0.1:$PORT" --name Ann --script "$WORK/host.txt" --out "$WORK/h" 2>"$WORK/host.err" & HOST=$!; PIDS="$PIDS $HOST"; }
+join() { "$BIN" --headless --join "$1@127.0.0.1:$PORT" --name Bob ${2:-} --script "$WORK/join.txt" --out "$WORK/j" 2>"$WORK/join.err" & JOIN=$!; PIDS="$PIDS $JOIN"; }
 # Waits up to SECONDS for a file to appear.
 await_file() {
   n=0
@@ -49,6 +51,30 @@ same() {
 sleep 0.3
 
 case "$CASE" in
+  quick)
+    # Neither knows its seat before the server pairs it: all four play one script.
+    for q in 1 2 3 4; do
+      mkdir "$WORK/q$q"
+      "$BIN" --headless --join "quick@127.0.0.1:$PORT" --name "Player $q" --script "$WORK/host.txt" --out "$WORK/q$q" \
+        2>"$WORK/q$q.err" & PIDS="$PIDS $!"
+    done
+    for q in 1 2 3 4; do await_file "$WORK/q$q/late.txt" 60 || fail "quick match $q did not reach its last snapshot"; done
+    rooms=$(sed -n 's/^dredmole: room \([2-9A-Z]*\), .*/\1/p' "$WORK"/q?.err | sort | uniq -c | awk '{print $1}' | tr -d '\n')
+    [ "$rooms" = 22 ] || fail "not two rooms of two players each: $rooms"
+    for q in 1 2 3 4; do
+      code=$(sed -n 's/^dredmole: room \([2-9A-Z]*\), .*/\1/p' "$WORK/q$q.err")
+      for other in 1 2 3 4; do
+        [ $other = $q ] && continue
+        grep -q "^dredmole: room $code, " "$WORK/q$other.err" || continue
+        for name in menu play two late; do
+          cmp -s "$WORK/q$q/$name.txt" "$WORK/q$other/$name.txt" || fail "snapshot $name differs between $q and $other"
+          cmp -s "$WORK/q$q/$name.png" "$WORK/q$other/$name.png" || fail "picture $name differs between $q and $other"
+        done
+        grep -q "title: .*against Player $other," "$WORK/q$q.err" || fail "$q's title does not name Player $other"
+      done
+      cmp -s "$WORK/q$q/menu.txt" "$WORK/q$q/play.txt" && fail "the match of $q never started"
+    done
+    grep -c "playing BLUE" "$WORK"/q?.err | grep -c ":1$" | grep -q "^2$" || fail "not two hosts" ;;
   direct|relay|watch)
     host; C=$(code)
     if [ "$CASE" = relay ]; then join "$C" --relay; else join "$C"; fi
@@ -61,7 +87,11 @@ case "$CASE" in
       timeout 60 "$BIN" --headless --watch "$C@127.0.0.1:$PORT" --script "$WORK/watch.txt" --out "$WORK/w" \
         2>"$WORK/watch.err" || fail "spectator status $?"
       same w "menu play two late"
+      grep -q "title: DREDMOLE - watching room $C: Ann (BLUE) against Bob (GREEN)$" "$WORK/watch.err" ||
+        fail "the spectator's title does not name both players"
     fi
+    grep -q "title: DREDMOLE - BLUE, .*against Bob," "$WORK/host.err" || fail "the host's title does not name Bob"
+    grep -q "title: DREDMOLE - GREEN, .*against Ann," "$WORK/join.err" || fail "the joiner's title does not name Ann"
     same j "menu play two late"
     cmp -s "$WORK/h/menu.txt" "$WORK/h/play.txt" && fail "the match never started" ;;
   refused)

@@ -157,6 +157,74 @@ TEST(MeetRooms, AWaitingHostStaysWhileItSaysAliveAndGoesWhenSilent) {
   EXPECT_TRUE(s.Out.Closed.count(alive)) << "the room itself expires";
 }
 
+Message Quick(const char* version) {
+  Message m = Of(Type::Quick);
+  m.Bytes = reinterpret_cast<const uint8_t*>(version);
+  m.Size = std::strlen(version);
+  return m;
+}
+
+// The seat a quick match was given, and its room's code; seat 2 while it still waits.
+struct Pairing {
+  int Seat = 2;
+  std::string Code;
+};
+Pairing PairingOf(Server& s, ConnId c) {
+  Pairing p;
+  for (const Message& m : s.Heard(c)) {
+    if (m.Kind == Type::Opened) p.Code = m.Code;
+    if (m.Kind == Type::Paired) p.Seat = m.Seat;
+  }
+  return p;
+}
+
+TEST(MeetQuick, PairsInTheOrderAskedAndOnlyTheSameVersion) {
+  Server s;
+  const ConnId a = s.Connect(1), b = s.Connect(2), c = s.Connect(3), d = s.Connect(4), e = s.Connect(5);
+  s.Say(a, Quick("1.0+net4"));
+  s.Say(b, Quick("0.9+net3"));  // another version waits for its own
+  s.Say(c, Quick("1.0+net4"));
+  s.Say(d, Quick("1.0+net4"));
+  const Pairing pa = PairingOf(s, a), pb = PairingOf(s, b), pc = PairingOf(s, c), pd = PairingOf(s, d);
+  EXPECT_EQ(pa.Seat, 0);  // the first to ask hosts
+  EXPECT_EQ(pc.Seat, 1);
+  EXPECT_EQ(pa.Code, pc.Code);
+  EXPECT_EQ(pa.Code.size(), size_t(CodeLength));
+  EXPECT_EQ(pb.Seat, 2);
+  EXPECT_EQ(pd.Seat, 2);
+  s.Say(e, Quick("0.9+net3"));
+  EXPECT_EQ(PairingOf(s, b).Seat, 0);
+  EXPECT_EQ(PairingOf(s, e).Seat, 1);
+  // The room goes on as any room: the joiner chooses the way.
+  Message path = Of(Type::Path);
+  path.Flag = 1;
+  s.Say(c, path);
+  EXPECT_EQ(s.Heard(a).back().Kind, Type::PathIs);
+  // One that leaves the queue is no partner; its address may wait again.
+  Disconnected(s.Rooms, d, s.Now);
+  const ConnId f = s.Connect(6);
+  s.Say(f, Quick("1.0+net4"));
+  EXPECT_EQ(PairingOf(s, f).Seat, 2);
+}
+
+TEST(MeetQuick, WaitsCountAsRoomsOfTheirAddressAndGoWhenSilent) {
+  Limits l;
+  l.RoomsPerAddress = 2;
+  Server s(l);
+  std::vector<ConnId> waiting;
+  for (int i = 0; i < 3; ++i) {
+    waiting.push_back(s.Connect(9, uint16_t(4000 + i)));
+    s.Say(waiting.back(), Quick(i == 2 ? "1.0+net4" : std::to_string(i).c_str()));
+  }
+  EXPECT_EQ(RefusalIn(s.Heard(waiting[2])), Refusal::RoomsFromAddress);
+  // Alive keeps a wait going; silence ends it, as for a waiting host.
+  s.Pass(l.WaitingSilentMs / 2);
+  s.Say(waiting[0], Of(Type::Alive));
+  s.Pass(l.WaitingSilentMs / 2 + 1000);
+  EXPECT_FALSE(s.Out.Closed.count(waiting[0]));
+  EXPECT_TRUE(s.Out.Closed.count(waiting[1]));
+}
+
 TEST(MeetSafety, OneAddressHostsFarFewerRoomsThanItHasConnections) {
   Limits l;
   Server s(l);
@@ -482,6 +550,13 @@ TEST(MeetMessages, ReadBackAsWrittenAndRefuseTheMalformed) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(token, 0xA1B2C3D4u);
   EXPECT_FALSE(ReadMessage(probe, sizeof probe, back)) << "probes and messages never mix";
+  // A quick match's version: printable, no blank, at most MaxVersionBytes.
+  ASSERT_TRUE(ReadMessage(bytes, WriteMessage(Quick("1.0.0+net4"), bytes), back));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Bytes), back.Size), "1.0.0+net4");
+  for (const char* bad : {"", "1.0 beta", "123456789012345678901234567890123"})
+    EXPECT_EQ(WriteMessage(Quick(bad), bytes), 0u) << bad;
+  const uint8_t blank[] = {'D', 'R', Version, uint8_t(Type::Quick), '1', ' ', '2'};
+  EXPECT_FALSE(ReadMessage(blank, sizeof blank, back));
 }
 
 }  // namespace

@@ -739,37 +739,63 @@ async function pageMeetsProgram(browser, base) {
   }
 }
 
+// Runs `body(run)` with a meeting server on a free loopback port: run.port, run.programs (each
+// killed after), run.errors (the page's console) and run.page (closed after); a failure is `what`,
+// with the programs' stderr.
+async function withMeetServer(what, body) {
+  const run = { port: await freeMeetPort(), programs: [], errors: [], page: null };
+  try {
+    run.programs.push(startProgram(['--server', String(run.port)]));
+    await body(run);
+  } catch (e) {
+    check(false, what, `${e.message}\n` + run.programs.map(p => p.errText).join('\n---\n'));
+  } finally {
+    if (run.page) await run.page.close();
+    for (const p of run.programs) p.kill('SIGKILL');
+  }
+}
+
+// A page and a native program ask one server for a quick match: they meet,
+// each seeing the other's name (the page's title line, the program's stderr).
+function pageQuickMatch(browser, base) {
+  return withMeetServer('a page quick-matches a native program', async run => {
+    const script = path.join(work, 'quick.script');
+    fs.writeFileSync(script, 'wait 2000 ms\nwait 600000 ms\n');
+    const native = startProgram(['--headless', '--join', `quick@127.0.0.1:${run.port}`, '--name', 'Native',
+                                 '--script', script, '--out', work]);
+    run.programs.push(native);
+    await native.until(/asking 127\.0\.0\.1:\d+ for a quick match/, 10000);
+    run.page = await open(browser, pageUrl(base, { join: `quick@127.0.0.1:${run.port}`, name: 'Page' }), run.errors);
+    await run.page.waitForFunction(() => /against/.test(window.dredmole.net || ''), null, { timeout: 30000 });
+    const net = await run.page.evaluate(() => window.dredmole.net);
+    check(/GREEN/.test(net) && /against Native/.test(net), 'a page quick-matched joins the program waiting first', net);
+    const [, title] = await native.until(/title: (.*)/, 10000);
+    check(/BLUE/.test(title) && /against Page/.test(title), "the program hosts and names the page's player", title);
+    check(run.errors.length === 0, 'quick match: no console error', run.errors.join('; '));
+  });
+}
+
 // A page hosts a room and shows its code with the link that joins it; a
 // native program joins by that code, and when the two states differ the page
 // stops with the native program's words for it.
-async function pageHostsProgram(browser, base) {
-  const port = await freeMeetPort();
-  const programs = [];
-  const errors = [];
-  let page = null;
-  try {
-    programs.push(startProgram(['--server', String(port)]));
-    page = await open(browser, pageUrl(base, { host: `@127.0.0.1:${port}` }), errors);
+function pageHostsProgram(browser, base) {
+  return withMeetServer('a page hosts a native program through the server', async run => {
+    run.page = await open(browser, pageUrl(base, { host: `@127.0.0.1:${run.port}` }), run.errors);
+    const page = run.page;
     await page.waitForFunction(() => window.dredmole.room, null, { timeout: 20000 });
     const { room, roomLink } = await page.evaluate(() => window.dredmole);
     const link = new URL(roomLink);
-    check(link.searchParams.get('join') === `${room}@127.0.0.1:${port}`, 'the page shows its room and a link to share',
+    check(link.searchParams.get('join') === `${room}@127.0.0.1:${run.port}`, 'the page shows its room and a link to share',
           roomLink);
     const joinScript = path.join(work, 'meet-join.script');
     fs.writeFileSync(joinScript, 'wait 2000 ms\nwait 600000 ms\n');
     // Its screen changed at tick 60, as a fault would.
-    programs.push(startProgram(['--headless', '--join', link.searchParams.get('join'), '--script', joinScript,
-                                '--out', work], { ...process.env, DREDMOLE_TEST_DESYNC_TICK: '60' }, faultyBinary));
+    run.programs.push(startProgram(['--headless', '--join', link.searchParams.get('join'), '--script', joinScript,
+                                    '--out', work], { ...process.env, DREDMOLE_TEST_DESYNC_TICK: '60' }, faultyBinary));
     await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 60000 });
     const said = await page.evaluate(() => window.dredmole.errors.join('\n'));
     check(/went out of step at tick 64/.test(said), 'a page and a native program detect a desync', said);
-  } catch (e) {
-    check(false, 'a page hosts a native program through the server', `${e.message}\n` +
-          programs.map(p => p.errText).join('\n---\n'));
-  } finally {
-    if (page) await page.close();
-    for (const p of programs) p.kill('SIGKILL');
-  }
+  });
 }
 
 // A page the meeting server refuses says why in the program's words: here one
@@ -811,21 +837,24 @@ async function meetingRefused(browser, base) {
   }
 }
 
-// Join on the page's menu starts it again with join=, checked as the command
-// line checks it; a server that is not there is said so on the page.
+// Join and Quick match on the page's menu start it again with join=, checked
+// as the command line checks it; a server that is not there is said so on the page.
 async function joinForm(browser, base) {
   const errors = [];
-  const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
-  await page.mouse.move(100, 100);
-  await page.fill('#room-server', '127.0.0.1:1');
-  await page.fill('#room-code', 'abc2345');
-  await Promise.all([page.waitForNavigation(), page.click('#join')]);
-  const join = new URL(page.url()).searchParams.get('join');
-  check(join === 'abc2345@127.0.0.1:1', 'Join on the menu asks for the room on the server typed', join);
-  await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
-  const said = await page.evaluate(() => document.getElementById('message').textContent);
-  check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), 'a missing meeting server is said so', said);
-  await page.close();
+  for (const c of [{ button: '#join', code: 'abc2345', want: 'abc2345@127.0.0.1:1', what: 'the room' },
+                   { button: '#quick', code: '', want: 'quick@127.0.0.1:1', what: 'a quick match' }]) {
+    const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
+    await page.mouse.move(100, 100);
+    await page.fill('#room-server', '127.0.0.1:1');
+    await page.fill('#room-code', c.code);
+    await Promise.all([page.waitForNavigation(), page.click(c.button)]);
+    const join = new URL(page.url()).searchParams.get('join');
+    check(join === c.want, `${c.button} on the menu asks for ${c.what} on the server typed`, join);
+    await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
+    const said = await page.evaluate(() => document.getElementById('message').textContent);
+    check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), `${c.what}: a missing meeting server is said so`, said);
+    await page.close();
+  }
 }
 
 (async () => {
@@ -862,6 +891,7 @@ async function joinForm(browser, base) {
       installable: () => installable(base),
       meeting: () => pageMeetsProgram(browser, base),
       meetingHost: () => pageHostsProgram(browser, base),
+      quickMatch: () => pageQuickMatch(browser, base),
       meetingRefused: () => meetingRefused(browser, base),
       joinForm: () => joinForm(browser, base),
     };
