@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ai/aim.h"
+#include "ai/lookahead.h"
 #include "ai/sight.h"
 #include "ai/steps_apart.h"
 #include "ai/sweep.h"
@@ -471,6 +472,70 @@ bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
   return false;
 }
 
+// Whether its level may see a shot of the other tank at (x, y) now.
+bool ShotVisible(const TankBrain& b, const RoundState& r, int x, int y) {
+  const Sight knows = TraitsOf(b.Level).Knows;
+  if (knows == Sight::WholeMap || InView(ViewAround(r.Tanks[b.Player]), x, y)) return true;
+  return knows == Sight::BothViews && InView(ViewAround(r.Tanks[3 - b.Player]), x, y);
+}
+
+// The other tank as the look ahead plays it: on at the pace it has kept,
+// answering a line at a person's quickest, firing on if it fires now.
+// One not seen firing yet is not thought to start within the look ahead.
+constexpr int16_t LookRange = 100, AheadFrames = 12, OtherReacts = 2, UntriedReacts = 0x7FFF;
+// Kept out of lines this long, it stops holding back a while: shots it
+// could not wait out are traded, or it would stand off until it ran dry.
+constexpr int16_t Patience = 55, BoldFrames = 90;
+OtherModel ModelOther(const TankBrain& b, const RoundState& r) {
+  OtherModel m;
+  int16_t x, y;
+  PredictPosition(b.Enemy.Track, EnemyTrack::Frames, x, y);
+  const int dx = Sign(x - b.Enemy.X), dy = Sign(y - b.Enemy.Y);
+  if (dx != 0 || dy != 0) m.Way = int8_t(DirectionOf(dx, dy));
+  m.Reacts = b.Enemy.Fired ? OtherReacts : UntriedReacts;
+  m.Fires = ShotsAlong(b, r, b.Enemy.Heading);
+  return m;
+}
+
+// Near the other tank in sight, the keys it would press are weighed against
+// the other moves, each played a few frames ahead by the round's rules: a
+// move that gets hit sooner or hits later gives way to a better one.
+bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
+  const Tank& me = r.Tanks[b.Player];
+  if (b.Frame < b.BoldUntil) return false;
+  if (!b.Enemy.InSight || Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LookRange) return false;
+  LookaheadInput in;
+  in.Start.Tanks[0] = DuelTank{me.X, me.Y, uint8_t(me.Direction & 7), me.DirectionHeld, me.FireCooldown};
+  in.Start.Tanks[1] = DuelTank{b.Enemy.X, b.Enemy.Y, uint8_t(b.Enemy.Heading & 7), true, 0};
+  for (int side = 0; side < 2; ++side) {
+    const int16_t player = int16_t(side == 0 ? b.Player : 3 - b.Player);
+    int n = 0;
+    for (int s = 1; s <= ShotSlots; ++s) {
+      const Shot& shot = r.Shots[player][s];
+      if (shot.X == -1 || (side == 1 && !ShotVisible(b, r, shot.X, shot.Y))) continue;
+      if (side == 1) b.Enemy.Fired = true;
+      in.Start.Shots[side][n++] = DuelShot{shot.X, shot.Y, uint8_t(shot.Direction & 7)};
+    }
+  }
+  in.Other = ModelOther(b, r);
+  in.Hold = TraitsOf(b.Level).ReactFrames;
+  in.Frames = AheadFrames;
+  in.GoalX = b.GoalX;
+  in.GoalY = b.GoalY;
+  in.PreferredKeys = keys;
+  const LookaheadChoice c = ChooseByLookahead(p, in);
+  // Lines to fire along are the aim's to find; the look ahead steps in where the move meant gets hit.
+  const int16_t pace = TraitsOf(b.Level).ReactFrames;
+  if (c.Preferred.HitsTaken == 0 || !c.Matters || c.Keys == keys) {
+    b.Withheld = int16_t(std::max(0, b.Withheld - 1));
+    return false;
+  }
+  b.Withheld = int16_t(b.Withheld + pace);
+  if (b.Withheld >= Patience) b.Withheld = 0, b.BoldUntil = b.Frame + BoldFrames;
+  keys = c.Keys;
+  return true;
+}
+
 // The keys of the next frame, decided at the level's pace.
 void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIndex& blocked) {
   const Tank& me = r.Tanks[b.Player];
@@ -580,6 +645,8 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.LiningUp = false;
   b.Waited = 0;
   b.Committed = false;
+  b.Withheld = 0;
+  b.BoldUntil = 0;
   b.ExploreCell = -1;
   b.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
@@ -663,6 +730,10 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.Waited = waits ? int16_t(b.Waited + 1) : 0;
     if (waits) step = 0, resting = true;
     keys = uint8_t(keys | step);
+  }
+  if (b.LastDecision == b.Frame && ChooseAhead(b, p, r, keys)) {
+    b.Chosen = keys;
+    b.Driving = false;
   }
   CheckProgress(b, p, r, keys, resting);
   return b.Keys = keys;

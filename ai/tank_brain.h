@@ -63,6 +63,8 @@ struct TankBrain {
   int8_t LineDirection = -1;  // which of its eight lines, from it
   int16_t Waited = 0;         // frames it has waited beside that line for shots to pass
   bool Committed = false;     // the shots never stopped: it trades them there
+  int16_t Withheld = 0;       // frames the look ahead has lately kept it from its way
+  uint32_t BoldUntil = 0;     // the look ahead stands back till this frame
   EnemyView Enemy;            // the other tank as it has shown
   int16_t HuntX = -1000, HuntY = -1000;  // where it heads while the other tank is far off
   bool OtherBaseKnown = false;
