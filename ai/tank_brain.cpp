@@ -485,7 +485,9 @@ bool ShotVisible(const TankBrain& b, const RoundState& r, int x, int y) {
 constexpr int16_t LookRange = 100, AheadFrames = 12, OtherReacts = 2, UntriedReacts = 0x7FFF;
 // Kept out of lines this long, it stops holding back a while: shots it
 // could not wait out are traded, or it would stand off until it ran dry.
-constexpr int16_t Patience = 55, BoldFrames = 90;
+// (Frames held back count more than free ones count off: a tank kept
+// dithering at a line's edge is as held back as one kept still.)
+constexpr int16_t Patience = 4 * 55, WithholdWeight = 4, BoldFrames = 90;
 OtherModel ModelOther(const TankBrain& b, const RoundState& r) {
   OtherModel m;
   int16_t x, y;
@@ -527,10 +529,10 @@ bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
   // Lines to fire along are the aim's to find; the look ahead steps in where the move meant gets hit.
   const int16_t pace = TraitsOf(b.Level).ReactFrames;
   if (c.Preferred.HitsTaken == 0 || !c.Matters || c.Keys == keys) {
-    b.Withheld = int16_t(std::max(0, b.Withheld - 1));
+    b.Withheld = int16_t(std::max(0, b.Withheld - pace));
     return false;
   }
-  b.Withheld = int16_t(b.Withheld + pace);
+  b.Withheld = int16_t(b.Withheld + WithholdWeight * pace);
   if (b.Withheld >= Patience) b.Withheld = 0, b.BoldUntil = b.Frame + BoldFrames;
   keys = c.Keys;
   return true;
