@@ -490,9 +490,9 @@ constexpr int16_t LookRange = 100, AheadFrames = 12, OtherReacts = 2, UntriedRea
 constexpr int16_t Patience = 4 * 55, WithholdWeight = 4, BoldFrames = 90;
 OtherModel ModelOther(const TankBrain& b, const RoundState& r) {
   OtherModel m;
-  int16_t x, y;
-  PredictPosition(b.Enemy.Track, EnemyTrack::Frames, x, y);
-  const int dx = Sign(x - b.Enemy.X), dy = Sign(y - b.Enemy.Y);
+  const EnemyTrack& t = b.Enemy.Track;
+  const int before = (t.Newest + EnemyTrack::Frames - 1) % EnemyTrack::Frames;
+  const int dx = t.Count < 2 ? 0 : Sign(t.X[t.Newest] - t.X[before]), dy = t.Count < 2 ? 0 : Sign(t.Y[t.Newest] - t.Y[before]);
   if (dx != 0 || dy != 0) m.Way = int8_t(DirectionOf(dx, dy));
   m.Reacts = b.Enemy.Fired ? OtherReacts : UntriedReacts;
   m.Fires = ShotsAlong(b, r, b.Enemy.Heading);
