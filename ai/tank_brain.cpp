@@ -375,8 +375,9 @@ uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   // Far off the path (one found from where it stood a while ago), it plans
   // again from here and waits for that: heading back to the old start, it
   // would be far from the next path's start in turn, and so on for ever.
-  if (on < 0 && !s.Running) {
-    Plan(b, me);
+  // (Waiting means not steering back to the old start while that search runs either.)
+  if (on < 0) {
+    if (!s.Running) Plan(b, me);
     if (TraitsOf(b.Level).SearchBudget >= QuickSearch) return 0;
   }
   return SteerTowards(p, r, b.Player, NodeX(next), NodeY(next));
