@@ -14,8 +14,9 @@ namespace {
 // and hit the other tank below this; tanks keep this far apart.
 constexpr int16_t OwnClearance = 3, HitRadius = 4, ClosestApproach = 6;
 constexpr int ShotSubSteps = 4;
-// A line of fire that passes this near a tank's centre meets its footprint.
-constexpr int LineSlack = 1;
+// It fires along a line that passes this near the other tank's centre (its
+// footprint is met); the other tank is thought to fire at one a little wider.
+constexpr int OwnSlack = 2, OtherSlack = 2;
 constexpr int16_t LineReach = 300;
 // A hit dealt is worth what a hit taken costs, sooner counting more: a
 // line where it hits first is a gain, one where the other does a loss.
@@ -106,7 +107,7 @@ int MoveShots(const Program& p, Duel& g, int side) {
 }
 
 // The heading of a line from `from` that meets `to`, or -1.
-int LineTo(const DuelTank& from, const DuelTank& to) {
+int LineTo(const DuelTank& from, const DuelTank& to, int slack) {
   const int rx = to.X - from.X, ry = to.Y - from.Y;
   if (Cheb(rx, ry) > LineReach) return -1;
   for (int d = 0; d < 8; ++d) {
@@ -114,14 +115,14 @@ int LineTo(const DuelTank& from, const DuelTank& to) {
     const int along = dx != 0 ? rx * dx : ry * dy;
     if (along <= 0) continue;
     const int off = dx == 0 ? std::abs(rx) : dy == 0 ? std::abs(ry) : std::abs(rx * dx - ry * dy) / 2;
-    if (off <= LineSlack && (dx == 0 || dy == 0 || (rx * dx > 0 && ry * dy > 0))) return d;
+    if (off <= slack && (dx == 0 || dy == 0 || (rx * dx > 0 && ry * dy > 0))) return d;
   }
   return -1;
 }
 
 // Turn to a line that meets the other tank and fire along it; 0 when there is none.
-uint8_t FightKeys(const Program& p, const DuelTank& me, const DuelTank& other) {
-  const int d = LineTo(me, other);
+uint8_t FightKeys(const Program& p, const DuelTank& me, const DuelTank& other, int slack) {
+  const int d = LineTo(me, other, slack);
   if (d < 0) return 0;
   if (d == me.Direction) return KeyBit::Fire;
   return TankFootprintFits(p, me.X, me.Y, uint8_t(d)) ? KeysForDirection(uint8_t(d)) : 0;
@@ -139,13 +140,13 @@ Outcome PlayOut(const Program& p, const LookaheadInput& in, uint8_t keys) {
     DuelTank& other = g.Tanks[1];
     uint8_t mine = keys;
     if (f >= in.Hold) {
-      const uint8_t fight = FightKeys(p, me, other);
+      const uint8_t fight = FightKeys(p, me, other, OwnSlack);
       if (fight) mine = fight;
     }
-    lined = LineTo(other, me) >= 0 ? lined + 1 : 0;
+    lined = LineTo(other, me, OtherSlack) >= 0 ? lined + 1 : 0;
     uint8_t theirs = otherWay;
     if (lined > in.Other.Reacts) {
-      const uint8_t fight = FightKeys(p, other, me);
+      const uint8_t fight = FightKeys(p, other, me, OtherSlack);
       if (fight) theirs = fight;
     }
     if (in.Other.Fires) theirs |= KeyBit::Fire;
