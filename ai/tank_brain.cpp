@@ -506,7 +506,9 @@ OtherModel ModelOther(const TankBrain& b, const RoundState& r) {
 bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
   const Tank& me = r.Tanks[b.Player];
   if (b.Frame < b.BoldUntil) return false;
-  if (!b.Enemy.InSight || Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LookRange) return false;
+  // (A tank that held its place when it went out of view is played where it was.)
+  const bool known = b.Enemy.InSight || (b.Enemy.Known && b.Enemy.Held);
+  if (!known || Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LookRange) return false;
   LookaheadInput in;
   in.Start.Tanks[0] = DuelTank{me.X, me.Y, uint8_t(me.Direction & 7), me.DirectionHeld, me.FireCooldown};
   in.Start.Tanks[1] = DuelTank{b.Enemy.X, b.Enemy.Y, uint8_t(b.Enemy.Heading & 7), true, 0};
