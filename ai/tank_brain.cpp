@@ -73,10 +73,10 @@ constexpr int ExploreBeyond = 40;
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 uint32_t NextRandom(TankBrain& b) {
-  b.Rng ^= b.Rng << 13;
-  b.Rng ^= b.Rng >> 17;
-  b.Rng ^= b.Rng << 5;
-  return b.Rng;
+  b.Act.Rng ^= b.Act.Rng << 13;
+  b.Act.Rng ^= b.Act.Rng >> 17;
+  b.Act.Rng ^= b.Act.Rng << 5;
+  return b.Act.Rng;
 }
 
 // What it may know this frame: the terrain in view, and the other tank when it shows.
@@ -86,15 +86,15 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   const Tank& other = r.Tanks[3 - b.Player];
   const ViewBox mine = ViewAround(me);
   if (t.Knows != Sight::WholeMap) LookAt(b, p.World, mine);
-  if (t.Knows == Sight::OwnView && !b.OtherBaseKnown && !b.WallSeen) LookForOtherBase(b, p.World, mine);
+  if (t.Knows == Sight::OwnView && !b.Senses.OtherBaseKnown && !b.Senses.WallSeen) LookForOtherBase(b, p.World, mine);
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
   const bool inSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
   SeeEnemy(b.Enemy, inSight, other.X, other.Y, other.Direction);
   if (!inSight && b.Enemy.Known && Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) < 12)
     b.Enemy.Known = false;  // it was last seen here and has gone
-  if (!b.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
-    b.OtherBaseKnown = true;
-    std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), WholeCell);
+  if (!b.Senses.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
+    b.Senses.OtherBaseKnown = true;
+    std::fill(std::begin(b.Senses.BaseRuledOut), std::end(b.Senses.BaseRuledOut), WholeCell);
   }
 }
 
@@ -106,7 +106,7 @@ bool PixelBlocked(const BlockedIndex& blocked, int x, int y) { return (blocked.B
 bool InsideBase(const Tank& t, int x, int y) { return std::abs(x - t.BaseX) < WallReach && std::abs(y - t.BaseY) < WallReach; }
 int WallsBetween(const TankBrain& b, const RoundState& r, const Tank& me, int x, int y) {
   const Tank& other = r.Tanks[3 - b.Player];
-  const bool otherWalls = b.OtherBaseKnown && InsideBase(other, x, y) != InsideBase(other, me.X, me.Y);
+  const bool otherWalls = b.Senses.OtherBaseKnown && InsideBase(other, x, y) != InsideBase(other, me.X, me.Y);
   return (InsideBase(me, x, y) != InsideBase(me, me.X, me.Y)) + otherWalls;
 }
 constexpr int WallDetour = 2 * WallReach;
@@ -138,7 +138,7 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       const bool seen = CellSeen(b, x, y);
       if (seen && PixelBlocked(blocked, x, y)) break;
       if (seen && ObstacleClass[GetWorldPixel(known, int16_t(x), int16_t(y))] == 1 && ++dirt > CarvedDirt) break;
-      if (k < NearestShot || b.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
+      if (k < NearestShot || b.Act.Search.Avoid[NodeAt(int16_t(x), int16_t(y))]) continue;
       if (seen && !TankFits(blocked, x, y, (d + 4) & 7)) continue;
       // A line it has long faced (its shots on their way or ready) is walked into under fire.
       const bool aimedAlong = b.Enemy.InSight ? d == b.Enemy.Facing && b.Enemy.FacingFrames >= AimedFrames
@@ -147,11 +147,11 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
       const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level), b.Enemy) - k) : 0;
       const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
                       (aimedAlong ? AimedLine : 0) + (underFire ? AimedLine : 0) + nearer -
-                      (b.LiningUp && d == b.LineDirection ? KeepLine : 0);
+                      (b.Intent.LiningUp && d == b.Intent.LineDirection ? KeepLine : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }
-  b.LineDirection = int8_t(line);
+  b.Intent.LineDirection = int8_t(line);
   return bestGap != 1 << 30;
 }
 
@@ -179,30 +179,30 @@ bool ShotsAlong(const TankBrain& b, const RoundState& r, int d) {
 // Energy for the way home: straight through dirt, or back along its trail.
 int HomeCost(const TankBrain& b, const Tank& me) {
   return std::min(EnergyPerPixelHome * Cheb(me.X - me.BaseX, me.Y - me.BaseY),
-                  EnergyPerTrackPixel * TrailLength(b.Way, me.X, me.Y));
+                  EnergyPerTrackPixel * TrailLength(b.Memory.Way, me.X, me.Y));
 }
 
 // A goal back the way it came is reached along its trail, to the point of it
 // from which the rest is cheapest (dug straight), where that saves energy
 // over digging straight there; a point it heads for holds until reached.
 void RouteAlongTrail(TankBrain& b, const Tank& me) {
-  const Trail& t = b.Way;
+  const Trail& t = b.Memory.Way;
   const int trail = TrailLength(t, me.X, me.Y);
-  int best = -1, bestCost = EnergyPerPixelHome * Cheb(b.GoalX - me.X, b.GoalY - me.Y) - TrailSaves;
+  int best = -1, bestCost = EnergyPerPixelHome * Cheb(b.Intent.GoalX - me.X, b.Intent.GoalY - me.Y) - TrailSaves;
   for (int i = 0; i < t.Count; ++i) {
     const int cost = EnergyPerTrackPixel * (trail - i * TrailGap) +
-                     EnergyPerPixelHome * Cheb(b.GoalX - t.X[i], b.GoalY - t.Y[i]);
+                     EnergyPerPixelHome * Cheb(b.Intent.GoalX - t.X[i], b.Intent.GoalY - t.Y[i]);
     if (cost < bestCost) best = i, bestCost = cost;
   }
   if (best < 0) {
-    b.TrailAt = -1;
+    b.Memory.TrailAt = -1;
     return;
   }
-  const bool held = b.TrailAt >= best && b.TrailAt < t.Count &&
-                    Cheb(t.X[b.TrailAt] - me.X, t.Y[b.TrailAt] - me.Y) > 4;
-  if (!held) b.TrailAt = int16_t(std::max(best, t.Count - 1 - TrailStride));
-  b.GoalX = t.X[b.TrailAt];
-  b.GoalY = t.Y[b.TrailAt];
+  const bool held = b.Memory.TrailAt >= best && b.Memory.TrailAt < t.Count &&
+                    Cheb(t.X[b.Memory.TrailAt] - me.X, t.Y[b.Memory.TrailAt] - me.Y) > 4;
+  if (!held) b.Memory.TrailAt = int16_t(std::max(best, t.Count - 1 - TrailStride));
+  b.Intent.GoalX = t.X[b.Memory.TrailAt];
+  b.Intent.GoalY = t.Y[b.Memory.TrailAt];
 }
 
 int HitsLeft(const Tank& t) { return (t.Shield + HitDamage - 1) / HitDamage; }
@@ -211,30 +211,30 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
   // A piece of the other base's wall puts its centre within the walls' reach.
-  const int16_t toOther = b.OtherBaseKnown ? Cheb(me.X - other.BaseX, me.Y - other.BaseY)
-                                           : int16_t(Cheb(me.X - b.WallX, me.Y - b.WallY) + WallReach);
-  if (b.Refuelling) {
-    if (me.Energy >= Refuelled && (b.RefuelAt != b.Player || me.Shield >= Refuelled)) b.Refuelling = false;
+  const int16_t toOther = b.Senses.OtherBaseKnown ? Cheb(me.X - other.BaseX, me.Y - other.BaseY)
+                                           : int16_t(Cheb(me.X - b.Senses.WallX, me.Y - b.Senses.WallY) + WallReach);
+  if (b.Intent.Refuelling) {
+    if (me.Energy >= Refuelled && (b.Intent.RefuelAt != b.Player || me.Shield >= Refuelled)) b.Intent.Refuelling = false;
     return;
   }
   const int needOwn = HomeCost(b, me) + EnergyReserve;
-  const int needOther = b.OtherBaseKnown || b.WallSeen ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
+  const int needOther = b.Senses.OtherBaseKnown || b.Senses.WallSeen ? EnergyPerPixelHome * toOther + EnergyReserve : 1 << 20;
   // Only the levels that see the other tank's panel know its shield; as many
   // hits left as the other tank is not losing (and two equal tanks do not both go home).
   const bool winning = TraitsOf(b.Level).Knows != Sight::OwnView && b.Enemy.Known && HitsLeft(other) <= HitsLeft(me);
   // The top-up is for the way past its base: once past, the trip is not worth it.
-  if (b.TopUpDue && b.SweepDir * (me.X - me.BaseX) > TopUpNear) b.TopUpDue = false;
+  if (b.Intent.TopUpDue && b.Intent.SweepDir * (me.X - me.BaseX) > TopUpNear) b.Intent.TopUpDue = false;
   if (me.Energy < std::min(needOwn, needOther)) {
-    b.Refuelling = true;
+    b.Intent.Refuelling = true;
     // Its own base when not much further, unless the energy would not last there.
     const bool own = needOwn <= needOther || (needOwn <= needOther + 600 && me.Energy + 600 >= needOwn);
-    b.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
+    b.Intent.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
   } else if ((me.Shield < RepairBelow && !winning) ||
              (!b.Enemy.Known && me.Energy < TopUpBelow &&
-              (b.TopUpDue || Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear))) {
-    b.Refuelling = true;
-    b.RefuelAt = b.Player;
-    b.TopUpDue = false;
+              (b.Intent.TopUpDue || Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear))) {
+    b.Intent.Refuelling = true;
+    b.Intent.RefuelAt = b.Player;
+    b.Intent.TopUpDue = false;
   }
 }
 
@@ -244,83 +244,83 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
 void ChooseExploreGoal(TankBrain& b, const RoundState& r, const BlockedIndex& blocked) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  const bool sweeping = !b.OtherBaseKnown && !b.WallSeen;
-  if (!sweeping) b.SweepHeld = false;
-  if (b.OtherBaseKnown && !b.OtherBaseVisited) {
-    b.OtherBaseVisited = Cheb(me.X - other.BaseX, me.Y - other.BaseY) < 12;
+  const bool sweeping = !b.Senses.OtherBaseKnown && !b.Senses.WallSeen;
+  if (!sweeping) b.Intent.SweepHeld = false;
+  if (b.Senses.OtherBaseKnown && !b.Memory.OtherBaseVisited) {
+    b.Memory.OtherBaseVisited = Cheb(me.X - other.BaseX, me.Y - other.BaseY) < 12;
     // The way it came there before is open ground most of the way.
-    b.RouteAt = int16_t(NextPointAlong(b.BaseRoute, me.X, me.Y, b.RouteAt, TrailStride));
-    b.GoalX = b.RouteAt >= 0 ? b.BaseRoute.X[b.RouteAt] : other.BaseX;
-    b.GoalY = b.RouteAt >= 0 ? b.BaseRoute.Y[b.RouteAt] : other.BaseY;
+    b.Memory.RouteAt = int16_t(NextPointAlong(b.Memory.BaseRoute, me.X, me.Y, b.Memory.RouteAt, TrailStride));
+    b.Intent.GoalX = b.Memory.RouteAt >= 0 ? b.Memory.BaseRoute.X[b.Memory.RouteAt] : other.BaseX;
+    b.Intent.GoalY = b.Memory.RouteAt >= 0 ? b.Memory.BaseRoute.Y[b.Memory.RouteAt] : other.BaseY;
     return;
   }
-  if (!b.OtherBaseKnown && b.WallSeen) {
+  if (!b.Senses.OtherBaseKnown && b.Senses.WallSeen) {
     // The centre is within 17 px of any piece of its wall: near it, the view shows it.
-    b.GoalX = b.WallX;
-    b.GoalY = b.WallY;
+    b.Intent.GoalX = b.Senses.WallX;
+    b.Intent.GoalY = b.Senses.WallY;
     return;
   }
   if (sweeping && SweepForBase(b, me, blocked)) return;
-  if (b.ExploreCell < 0 || (b.ExploringForBase ? b.BaseRuledOut[b.ExploreCell] == WholeCell : b.Seen[b.ExploreCell]))
-    b.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.ExploringForBase);
-  if (b.ExploreCell < 0) {
+  if (b.Intent.ExploreCell < 0 || (b.Intent.ExploringForBase ? b.Senses.BaseRuledOut[b.Intent.ExploreCell] == WholeCell : b.Senses.Seen[b.Intent.ExploreCell]))
+    b.Intent.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.Intent.ExploringForBase);
+  if (b.Intent.ExploreCell < 0) {
     // All looked at once: the other tank is somewhere it has been, so look again.
-    std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
-    if (!b.OtherBaseKnown) std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint64_t(0));
-    b.OtherBaseVisited = false;
+    std::fill(std::begin(b.Senses.Seen), std::end(b.Senses.Seen), uint8_t(0));
+    if (!b.Senses.OtherBaseKnown) std::fill(std::begin(b.Senses.BaseRuledOut), std::end(b.Senses.BaseRuledOut), uint64_t(0));
+    b.Memory.OtherBaseVisited = false;
   }
-  b.GoalX = b.ExploreCell < 0 ? me.BaseX : CellCentreX(b.ExploreCell);
-  b.GoalY = b.ExploreCell < 0 ? me.BaseY : CellCentreY(b.ExploreCell);
+  b.Intent.GoalX = b.Intent.ExploreCell < 0 ? me.BaseX : CellCentreX(b.Intent.ExploreCell);
+  b.Intent.GoalY = b.Intent.ExploreCell < 0 ? me.BaseY : CellCentreY(b.Intent.ExploreCell);
 }
 
 void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, const BlockedIndex& blocked) {
   const Tank& me = r.Tanks[b.Player];
   ChooseRefuel(b, r);
-  if (b.Refuelling) {
-    const Tank& base = r.Tanks[b.RefuelAt];
-    const bool byWall = b.RefuelAt != b.Player && !b.OtherBaseKnown;
-    b.Doing = Errand::Refuel;
-    b.GoalX = byWall ? b.WallX : base.BaseX;
-    b.GoalY = byWall ? b.WallY : base.BaseY;
-    b.SweepHeld = false;
+  if (b.Intent.Refuelling) {
+    const Tank& base = r.Tanks[b.Intent.RefuelAt];
+    const bool byWall = b.Intent.RefuelAt != b.Player && !b.Senses.OtherBaseKnown;
+    b.Intent.Doing = Errand::Refuel;
+    b.Intent.GoalX = byWall ? b.Senses.WallX : base.BaseX;
+    b.Intent.GoalY = byWall ? b.Senses.WallY : base.BaseY;
+    b.Intent.SweepHeld = false;
   } else if (b.Enemy.Known) {
-    b.LiningUp = b.Doing == Errand::Hunt && b.LiningUp;  // its goal is a place in line it may keep
-    b.Doing = Errand::Hunt;
+    b.Intent.LiningUp = b.Intent.Doing == Errand::Hunt && b.Intent.LiningUp;  // its goal is a place in line it may keep
+    b.Intent.Doing = Errand::Hunt;
     // Far off, a tank that stirs back and forth is headed for where it was
     // until it has gone well away: the way to it would flip with every stir.
     const bool keep = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LineUpRange &&
-                      Cheb(b.Enemy.X - b.HuntX, b.Enemy.Y - b.HuntY) <= GoalMovedFar;
-    if (!keep) b.HuntX = b.Enemy.X, b.HuntY = b.Enemy.Y;
-    int16_t gx = b.HuntX, gy = b.HuntY;
-    b.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange &&
+                      Cheb(b.Enemy.X - b.Intent.HuntX, b.Enemy.Y - b.Intent.HuntY) <= GoalMovedFar;
+    if (!keep) b.Intent.HuntX = b.Enemy.X, b.Intent.HuntY = b.Enemy.Y;
+    int16_t gx = b.Intent.HuntX, gy = b.Intent.HuntY;
+    b.Intent.LiningUp = Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineUpRange &&
                  LineUpGoal(b, r, me, known, blocked, gx, gy);
-    b.GoalX = gx;
-    b.GoalY = gy;
-    b.SweepHeld = false;
+    b.Intent.GoalX = gx;
+    b.Intent.GoalY = gy;
+    b.Intent.SweepHeld = false;
   } else {
-    b.Doing = Errand::Explore;
+    b.Intent.Doing = Errand::Explore;
     ChooseExploreGoal(b, r, blocked);
   }
-  if ((b.Doing == Errand::Refuel && b.RefuelAt == b.Player) || b.SweepHeld)
+  if ((b.Intent.Doing == Errand::Refuel && b.Intent.RefuelAt == b.Player) || b.Intent.SweepHeld)
     RouteAlongTrail(b, me);
   else
-    b.TrailAt = -1;
+    b.Memory.TrailAt = -1;
 }
 
 void Plan(TankBrain& b, const Tank& me) {
-  StartPathSearch(b.Search, me.X, me.Y, b.GoalX, b.GoalY);
-  b.PlannedX = b.GoalX;
-  b.PlannedY = b.GoalY;
-  b.PlannedAt = b.Frame;
+  StartPathSearch(b.Act.Search, me.X, me.Y, b.Intent.GoalX, b.Intent.GoalY);
+  b.Act.PlannedX = b.Intent.GoalX;
+  b.Act.PlannedY = b.Intent.GoalY;
+  b.Act.PlannedAt = b.Frame;
 }
 
 void KeepPlanCurrent(TankBrain& b, const Tank& me) {
   // A long search under way is not started over for a goal that has only
   // stirred (a tank going round its base), or it would never end.
-  const int16_t moves = b.Search.Running && b.Doing == Errand::Hunt && !b.LiningUp ? GoalMovedFar : GoalMoved;
-  const bool moved = Cheb(b.GoalX - b.PlannedX, b.GoalY - b.PlannedY) > moves;
-  const bool stale = b.Frame - b.PlannedAt > ReplanFrames;
-  if (moved || (!b.Search.Running && (!b.HavePath || stale))) Plan(b, me);
+  const int16_t moves = b.Act.Search.Running && b.Intent.Doing == Errand::Hunt && !b.Intent.LiningUp ? GoalMovedFar : GoalMoved;
+  const bool moved = Cheb(b.Intent.GoalX - b.Act.PlannedX, b.Intent.GoalY - b.Act.PlannedY) > moves;
+  const bool stale = b.Frame - b.Act.PlannedAt > ReplanFrames;
+  if (moved || (!b.Act.Search.Running && (!b.Act.HavePath || stale))) Plan(b, me);
 }
 
 // One step towards (tx, ty); where the game would refuse the step it tries
@@ -352,26 +352,26 @@ constexpr int16_t QuickSearch = 250;
 
 uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
-  const PathSearch& s = b.Search;
-  if (!b.HavePath) return s.Running ? 0 : SteerTowards(p, r, b.Player, b.GoalX, b.GoalY);
+  const PathSearch& s = b.Act.Search;
+  if (!b.Act.HavePath) return s.Running ? 0 : SteerTowards(p, r, b.Player, b.Intent.GoalX, b.Intent.GoalY);
   // Where along the path it stands: the furthest such node ahead. Off the
   // path (after an overshoot, a dodge) it first goes back to the nearest node.
-  const int lookAhead = std::min(s.PathLength, b.PathAt + 24);
+  const int lookAhead = std::min(s.PathLength, b.Act.PathAt + 24);
   int on = -1, nearest = -1;
   int16_t nearestGap = 0x7FFF;
-  for (int i = b.PathAt; i < lookAhead; ++i) {
+  for (int i = b.Act.PathAt; i < lookAhead; ++i) {
     const int16_t gap = Cheb(NodeX(s.Path[i]) - me.X, NodeY(s.Path[i]) - me.Y);
     if (gap == 0) on = i;
     if (gap < nearestGap) nearestGap = gap, nearest = i;
   }
-  if (on >= 0) b.PathAt = on + 1;
+  if (on >= 0) b.Act.PathAt = on + 1;
   if (on < 0 && nearest >= 0 && nearestGap <= 8)
     return SteerTowards(p, r, b.Player, NodeX(s.Path[nearest]), NodeY(s.Path[nearest]));
-  if (b.PathAt >= s.PathLength) {
+  if (b.Act.PathAt >= s.PathLength) {
     if (!s.PathReachesGoal && !s.Running) Plan(b, me);
-    return Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, r, b.Player, b.GoalX, b.GoalY);
+    return Cheb(b.Intent.GoalX - me.X, b.Intent.GoalY - me.Y) <= 2 ? 0 : SteerTowards(p, r, b.Player, b.Intent.GoalX, b.Intent.GoalY);
   }
-  const int32_t next = s.Path[b.PathAt];
+  const int32_t next = s.Path[b.Act.PathAt];
   // Far off the path (one found from where it stood a while ago), it plans
   // again from here and waits for that: heading back to the old start, it
   // would be far from the next path's start in turn, and so on for ever.
@@ -449,7 +449,7 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
 constexpr int DodgeSteps = 4;
 constexpr int16_t MaxWait = 18;
 bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!TraitsOf(b.Level).Dodges || b.Committed) return false;
+  if (!TraitsOf(b.Level).Dodges || b.Intent.Committed) return false;
   const Tank& me = r.Tanks[b.Player];
   const Threat threat = ShotThreat(p, r, b.Player, me.X, me.Y, 12);
   if (threat.Frames < 0) return false;
@@ -505,7 +505,7 @@ OtherModel ModelOther(const TankBrain& b, const RoundState& r) {
 // move that gets hit sooner or hits later gives way to a better one.
 bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
   const Tank& me = r.Tanks[b.Player];
-  if (b.Frame < b.BoldUntil) return false;
+  if (b.Frame < b.Intent.BoldUntil) return false;
   // (A tank that held its place when it went out of view is played where it was.)
   const bool known = b.Enemy.InSight || (b.Enemy.Known && b.Enemy.Held);
   if (!known || Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LookRange) return false;
@@ -525,18 +525,18 @@ bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
   in.Other = ModelOther(b, r);
   in.Hold = TraitsOf(b.Level).ReactFrames;
   in.Frames = AheadFrames;
-  in.GoalX = b.GoalX;
-  in.GoalY = b.GoalY;
+  in.GoalX = b.Intent.GoalX;
+  in.GoalY = b.Intent.GoalY;
   in.PreferredKeys = keys;
   const LookaheadChoice c = ChooseByLookahead(p, in);
   // Lines to fire along are the aim's to find; the look ahead steps in where the move meant gets hit.
   const int16_t pace = TraitsOf(b.Level).ReactFrames;
   if (c.Preferred.HitsTaken == 0 || !c.Matters || c.Keys == keys) {
-    b.Withheld = int16_t(std::max(0, b.Withheld - pace));
+    b.Intent.Withheld = int16_t(std::max(0, b.Intent.Withheld - pace));
     return false;
   }
-  b.Withheld = int16_t(b.Withheld + WithholdWeight * pace);
-  if (b.Withheld >= Patience) b.Withheld = 0, b.BoldUntil = b.Frame + BoldFrames;
+  b.Intent.Withheld = int16_t(b.Intent.Withheld + WithholdWeight * pace);
+  if (b.Intent.Withheld >= Patience) b.Intent.Withheld = 0, b.Intent.BoldUntil = b.Frame + BoldFrames;
   keys = c.Keys;
   return true;
 }
@@ -544,22 +544,22 @@ bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
 // The keys of the next frame, decided at the level's pace.
 void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIndex& blocked) {
   const Tank& me = r.Tanks[b.Player];
-  ChooseErrand(b, r, TraitsOf(b.Level).Knows == Sight::WholeMap ? p.World : b.Memory, blocked);
+  ChooseErrand(b, r, TraitsOf(b.Level).Knows == Sight::WholeMap ? p.World : b.Senses.Map, blocked);
   KeepPlanCurrent(b, me);
-  b.Driving = false;
-  if (b.WiggleFrames > 0) {
-    --b.WiggleFrames;
-    b.Chosen = KeysForDirection(b.WiggleDirection);
-  } else if (b.Doing == Errand::Refuel && !Dodge(b, p, r, b.Chosen) &&
-             (me.Energy < FightReserve || !Engage(b, p, r, b.Chosen))) {
+  b.Act.Driving = false;
+  if (b.Act.WiggleFrames > 0) {
+    --b.Act.WiggleFrames;
+    b.Act.Chosen = KeysForDirection(b.Act.WiggleDirection);
+  } else if (b.Intent.Doing == Errand::Refuel && !Dodge(b, p, r, b.Act.Chosen) &&
+             (me.Energy < FightReserve || !Engage(b, p, r, b.Act.Chosen))) {
     // Turning its back on a tank in line gives it free shots: it fights
     // back or steps aside first, and goes on when the line is gone.
-    b.Driving = true;
-    b.Chosen = 0;
-  } else if (b.Doing == Errand::Refuel) {
-  } else if (!Dodge(b, p, r, b.Chosen) && !Engage(b, p, r, b.Chosen)) {
-    b.Driving = true;
-    b.Chosen = 0;
+    b.Act.Driving = true;
+    b.Act.Chosen = 0;
+  } else if (b.Intent.Doing == Errand::Refuel) {
+  } else if (!Dodge(b, p, r, b.Act.Chosen) && !Engage(b, p, r, b.Act.Chosen)) {
+    b.Act.Driving = true;
+    b.Act.Chosen = 0;
   }
 }
 
@@ -570,48 +570,48 @@ void Decide(TankBrain& b, const Program& p, const RoundState& r, const BlockedIn
 void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys, bool resting) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Driving;
+  const bool shooting = (keys & KeyBit::Fire) && (keys & KeyBit::Directions) == 0 && !b.Act.Driving;
   // Moving, but round and round: five seconds driving within a few pixels
   // of one place is as stuck as standing still.
-  if (!b.Driving || resting || Cheb(me.X - b.AnchorX, me.Y - b.AnchorY) > CirclingReach) {
-    b.AnchorX = me.X;
-    b.AnchorY = me.Y;
-    b.AnchorAt = b.Frame;
-    b.AnchorMoves = 0;
-  } else if (me.X != b.LastX || me.Y != b.LastY) {
-    ++b.AnchorMoves;
+  if (!b.Act.Driving || resting || Cheb(me.X - b.Act.AnchorX, me.Y - b.Act.AnchorY) > CirclingReach) {
+    b.Act.AnchorX = me.X;
+    b.Act.AnchorY = me.Y;
+    b.Act.AnchorAt = b.Frame;
+    b.Act.AnchorMoves = 0;
+  } else if (me.X != b.Act.LastX || me.Y != b.Act.LastY) {
+    ++b.Act.AnchorMoves;
   }
   // (Standing still there is the other rule's.)
-  const bool circling = b.Frame - b.AnchorAt > CirclingFrames && b.AnchorMoves > int(CirclingFrames / 3);
-  if (!circling && (me.X != b.LastX || me.Y != b.LastY || shooting || resting)) {
-    b.LastX = me.X;
-    b.LastY = me.Y;
-    b.LastProgress = b.Frame;
+  const bool circling = b.Frame - b.Act.AnchorAt > CirclingFrames && b.Act.AnchorMoves > int(CirclingFrames / 3);
+  if (!circling && (me.X != b.Act.LastX || me.Y != b.Act.LastY || shooting || resting)) {
+    b.Act.LastX = me.X;
+    b.Act.LastY = me.Y;
+    b.Act.LastProgress = b.Frame;
     return;
   }
-  if (!circling && b.Frame - b.LastProgress <= StuckFrames) return;
-  b.AnchorAt = b.Frame;
+  if (!circling && b.Frame - b.Act.LastProgress <= StuckFrames) return;
+  b.Act.AnchorAt = b.Frame;
   if (keys & KeyBit::Directions) {
     const uint8_t d = DirectionOf(((keys & KeyBit::Right) != 0) - ((keys & KeyBit::Left) != 0),
                                   ((keys & KeyBit::Down) != 0) - ((keys & KeyBit::Up) != 0));
     const int16_t x = int16_t(me.X + DirectionDX[d]), y = int16_t(me.Y + DirectionDY[d]);
     if (Distance(p, int16_t(std::abs(x - other.X)), int16_t(std::abs(y - other.Y))) >= 10)
-      AvoidNode(b.Search, NodeAt(x, y));
+      AvoidNode(b.Act.Search, NodeAt(x, y));
   }
   // A place in line that gave no shot is not tried again this round.
-  if (b.LiningUp && Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= 1) AvoidNode(b.Search, NodeAt(b.GoalX, b.GoalY));
+  if (b.Intent.LiningUp && Cheb(b.Intent.GoalX - me.X, b.Intent.GoalY - me.Y) <= 1) AvoidNode(b.Act.Search, NodeAt(b.Intent.GoalX, b.Intent.GoalY));
   // A search under way already starts from near here; starting it over would
   // never let it end, unless it is for a goal given up since (a tank that
   // fidgets moves the goal a little every frame: that is not giving it up).
-  const int32_t goal = b.Search.Goal;
-  const int16_t gone = b.Doing == Errand::Hunt && !b.LiningUp ? GoalMoved : 0;
-  if (!b.Search.Running || Cheb(NodeX(goal) - b.GoalX, NodeY(goal) - b.GoalY) > gone) {
+  const int32_t goal = b.Act.Search.Goal;
+  const int16_t gone = b.Intent.Doing == Errand::Hunt && !b.Intent.LiningUp ? GoalMoved : 0;
+  if (!b.Act.Search.Running || Cheb(NodeX(goal) - b.Intent.GoalX, NodeY(goal) - b.Intent.GoalY) > gone) {
     Plan(b, me);
-    b.HavePath = false;
+    b.Act.HavePath = false;
   }
-  b.WiggleDirection = uint8_t((me.Direction + 4 + (NextRandom(b) % 3) - 1) & 7);
-  b.WiggleFrames = int16_t(6 / TraitsOf(b.Level).ReactFrames + 1);
-  b.LastProgress = b.Frame;
+  b.Act.WiggleDirection = uint8_t((me.Direction + 4 + (NextRandom(b) % 3) - 1) & 7);
+  b.Act.WiggleFrames = int16_t(6 / TraitsOf(b.Level).ReactFrames + 1);
+  b.Act.LastProgress = b.Frame;
 }
 
 }  // namespace
@@ -626,120 +626,120 @@ const LevelTraits& TraitsOf(ComputerLevel level) { return Levels[int(level) & 3]
 
 void StartMatch(TankBrain& b) {
   ForgetWorld(b);
-  b.BaseRoute.Count = 0;
-  ClearPathSearch(b.Search);
-  b.OtherBaseKnown = false;
+  b.Memory.BaseRoute.Count = 0;
+  ClearPathSearch(b.Act.Search);
+  b.Senses.OtherBaseKnown = false;
 }
 
 void StartRound(TankBrain& b, const RoundState& r) {
   const Tank& me = r.Tanks[b.Player];
   const Tank& other = r.Tanks[3 - b.Player];
-  ForgetAvoidedNodes(b.Search);
-  b.Search.Running = false;
+  ForgetAvoidedNodes(b.Act.Search);
+  b.Act.Search.Running = false;
   b.Frame = 0;
-  b.LastDecision = 0;
-  b.Keys = b.Chosen = 0;
-  b.Driving = false;
-  b.Doing = Errand::Wait;
-  b.PlannedX = b.PlannedY = -1000;
-  b.HavePath = false;
-  b.PathAt = 0;
-  b.Refuelling = false;
+  b.Act.LastDecision = 0;
+  b.Act.Keys = b.Act.Chosen = 0;
+  b.Act.Driving = false;
+  b.Intent.Doing = Errand::Wait;
+  b.Act.PlannedX = b.Act.PlannedY = -1000;
+  b.Act.HavePath = false;
+  b.Act.PathAt = 0;
+  b.Intent.Refuelling = false;
   ForgetEnemy(b.Enemy);
-  b.HuntX = b.HuntY = -1000;
-  b.LiningUp = false;
-  b.Waited = 0;
-  b.Committed = false;
-  b.Withheld = 0;
-  b.BoldUntil = 0;
-  b.ExploreCell = -1;
-  b.OtherBaseVisited = false;
+  b.Intent.HuntX = b.Intent.HuntY = -1000;
+  b.Intent.LiningUp = false;
+  b.Intent.Waited = 0;
+  b.Intent.Committed = false;
+  b.Intent.Withheld = 0;
+  b.Intent.BoldUntil = 0;
+  b.Intent.ExploreCell = -1;
+  b.Memory.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
-  b.LastX = me.X;
-  b.LastY = me.Y;
-  StartTrail(b.Way, me.BaseX, me.BaseY);
-  b.TrailAt = b.RouteAt = -1;
-  b.TopUpDue = false;
-  b.LastProgress = 0;
-  b.AnchorX = me.X;
-  b.AnchorY = me.Y;
-  b.AnchorAt = 0;
-  b.AnchorMoves = 0;
-  b.WiggleFrames = 0;
+  b.Act.LastX = me.X;
+  b.Act.LastY = me.Y;
+  StartTrail(b.Memory.Way, me.BaseX, me.BaseY);
+  b.Memory.TrailAt = b.Memory.RouteAt = -1;
+  b.Intent.TopUpDue = false;
+  b.Act.LastProgress = 0;
+  b.Act.AnchorX = me.X;
+  b.Act.AnchorY = me.Y;
+  b.Act.AnchorAt = 0;
+  b.Act.AnchorMoves = 0;
+  b.Act.WiggleFrames = 0;
   // Its own dice, thrown the same way whenever the same match is played.
-  b.Rng = uint32_t(me.BaseX) * 40503u ^ uint32_t(me.BaseY) << 16 ^ uint32_t(other.BaseX) * 69069u ^
+  b.Act.Rng = uint32_t(me.BaseX) * 40503u ^ uint32_t(me.BaseY) << 16 ^ uint32_t(other.BaseX) * 69069u ^
           uint32_t(other.BaseY) ^ uint32_t(b.Player) << 28;
-  if (b.Rng == 0) b.Rng = 1;
+  if (b.Act.Rng == 0) b.Act.Rng = 1;
 }
 
 uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const BlockedIndex& blocked) {
   ++b.Frame;
-  if (!p.Match.Alive[b.Player] || r.EndCountdown >= 0 || !BlockedIndexReady(blocked)) return b.Keys = 0;
+  if (!p.Match.Alive[b.Player] || r.EndCountdown >= 0 || !BlockedIndexReady(blocked)) return b.Act.Keys = 0;
   const LevelTraits& t = TraitsOf(b.Level);
   const Tank& me = r.Tanks[b.Player];
   Observe(b, p, r);
-  ExtendTrail(b.Way, me.X, me.Y);
+  ExtendTrail(b.Memory.Way, me.X, me.Y);
   const Tank& other = r.Tanks[3 - b.Player];
-  if (b.OtherBaseKnown && b.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
-    b.BaseRoute = b.Way;
+  if (b.Senses.OtherBaseKnown && b.Memory.BaseRoute.Count == 0 && Cheb(me.X - other.BaseX, me.Y - other.BaseY) <= RouteNear)
+    b.Memory.BaseRoute = b.Memory.Way;
   // Lines held from one place are gone round; a moving tank's lines move with it.
-  const bool threat = b.Enemy.Known && b.Doing != Errand::Explore;
+  const bool threat = b.Enemy.Known && b.Intent.Doing != Errand::Explore;
   // A line it fires along now (long faced, its shots in flight) is dear to
   // step on at all, and so near a tank holding its base the line it has long faced.
   const bool aims = threat && b.Enemy.FacingFrames >= AimedFrames;
   const bool firing = aims && ShotsAlong(b, r, b.Enemy.Facing);
   const bool holds = TrackedSpread(b.Enemy.Track) <= HoldsLines;
-  const bool holed = holds && b.OtherBaseKnown && InsideBase(other, b.Enemy.X, b.Enemy.Y);
-  const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Memory, &blocked,
-                           t.Knows == Sight::WholeMap ? nullptr : b.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
+  const bool holed = holds && b.Senses.OtherBaseKnown && InsideBase(other, b.Enemy.X, b.Enemy.Y);
+  const TerrainKnowledge k{t.Knows == Sight::WholeMap ? &p.World : &b.Senses.Map, &blocked,
+                           t.Knows == Sight::WholeMap ? nullptr : b.Senses.Seen, threat ? b.Enemy.X : int16_t(-1), b.Enemy.Y,
                            holds, int8_t(firing || (aims && holed) ? b.Enemy.Facing : -1),
                            int16_t(firing ? LineReach : HeldAimReach)};
-  if (StepPathSearch(b.Search, k, t.SearchBudget)) {
-    b.HavePath = true;
-    b.PathAt = NearestPathNode(b.Search, me);
+  if (StepPathSearch(b.Act.Search, k, t.SearchBudget)) {
+    b.Act.HavePath = true;
+    b.Act.PathAt = NearestPathNode(b.Act.Search, me);
     // Ground it cannot reach is not worth looking at.
-    if (!b.Search.PathReachesGoal && b.Doing == Errand::Explore) {
-      if (b.SweepHeld && b.Search.Goal == NodeAt(b.SweepX, b.SweepY))
+    if (!b.Act.Search.PathReachesGoal && b.Intent.Doing == Errand::Explore) {
+      if (b.Intent.SweepHeld && b.Act.Search.Goal == NodeAt(b.Intent.SweepX, b.Intent.SweepY))
         SweepGoalUnreachable(b);
-      else if (!b.SweepHeld && b.ExploreCell >= 0)
-        b.Seen[b.ExploreCell] = 1, b.BaseRuledOut[b.ExploreCell] = WholeCell;
+      else if (!b.Intent.SweepHeld && b.Intent.ExploreCell >= 0)
+        b.Senses.Seen[b.Intent.ExploreCell] = 1, b.Senses.BaseRuledOut[b.Intent.ExploreCell] = WholeCell;
     }
   }
   // What to do is decided at the level's pace; driving along the way, once
   // chosen, is steady handwork done every frame.
-  if (b.LastDecision == 0 || b.Frame - b.LastDecision >= uint32_t(t.ReactFrames)) {
-    b.LastDecision = b.Frame;
+  if (b.Act.LastDecision == 0 || b.Frame - b.Act.LastDecision >= uint32_t(t.ReactFrames)) {
+    b.Act.LastDecision = b.Frame;
     Decide(b, p, r, blocked);
   }
-  uint8_t keys = b.Chosen;
+  uint8_t keys = b.Act.Chosen;
   bool resting = false;
-  if (b.Driving) {
-    const int16_t near = b.Doing != Errand::Hunt ? 4 : b.LiningUp ? 0 : 6;
-    const bool there = Cheb(b.GoalX - me.X, b.GoalY - me.Y) <= near;
-    resting = there && b.Doing == Errand::Refuel;
+  if (b.Act.Driving) {
+    const int16_t near = b.Intent.Doing != Errand::Hunt ? 4 : b.Intent.LiningUp ? 0 : 6;
+    const bool there = Cheb(b.Intent.GoalX - me.X, b.Intent.GoalY - me.Y) <= near;
+    resting = there && b.Intent.Doing == Errand::Refuel;
     uint8_t step = there ? 0 : FollowPath(b, p, r);
     // Beside the line it heads for, while the other tank's shots fly along it:
     // it steps in once they have passed (a second at most), and fires first.
     bool waits = false;
-    if (step && b.Doing == Errand::Hunt && b.LiningUp && b.Enemy.InSight && b.LineDirection >= 0 &&
-        !b.Committed && b.Waited < MaxWait && !InRay(b, b.LineDirection, me.X, me.Y) &&
-        ShotsAlong(b, r, b.LineDirection)) {
+    if (step && b.Intent.Doing == Errand::Hunt && b.Intent.LiningUp && b.Enemy.InSight && b.Intent.LineDirection >= 0 &&
+        !b.Intent.Committed && b.Intent.Waited < MaxWait && !InRay(b, b.Intent.LineDirection, me.X, me.Y) &&
+        ShotsAlong(b, r, b.Intent.LineDirection)) {
       const uint8_t d = DirectionOf(((step & KeyBit::Right) != 0) - ((step & KeyBit::Left) != 0),
                                     ((step & KeyBit::Down) != 0) - ((step & KeyBit::Up) != 0));
-      waits = InRay(b, b.LineDirection, me.X + DirectionDX[d], me.Y + DirectionDY[d]);
+      waits = InRay(b, b.Intent.LineDirection, me.X + DirectionDX[d], me.Y + DirectionDY[d]);
     }
     // A stream that does not stop for a second is not waited out: it goes in
     // and trades shots, stepping aside no more, while it lines up there.
-    if (b.Waited >= MaxWait) b.Committed = true;
-    if (!b.LiningUp) b.Committed = false;
-    b.Waited = waits ? int16_t(b.Waited + 1) : 0;
+    if (b.Intent.Waited >= MaxWait) b.Intent.Committed = true;
+    if (!b.Intent.LiningUp) b.Intent.Committed = false;
+    b.Intent.Waited = waits ? int16_t(b.Intent.Waited + 1) : 0;
     if (waits) step = 0, resting = true;
     keys = uint8_t(keys | step);
   }
-  if (b.LastDecision == b.Frame && ChooseAhead(b, p, r, keys)) {
-    b.Chosen = keys;
-    b.Driving = false;
+  if (b.Act.LastDecision == b.Frame && ChooseAhead(b, p, r, keys)) {
+    b.Act.Chosen = keys;
+    b.Act.Driving = false;
   }
   CheckProgress(b, p, r, keys, resting);
-  return b.Keys = keys;
+  return b.Act.Keys = keys;
 }

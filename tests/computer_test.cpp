@@ -123,9 +123,9 @@ TEST(ComputerSight, RulesOutExactlyWhatTheViewsShowed) {
   const int16_t cell = cellAt(400, 200);  // x 400..407, y 200..207
   const int baseX = 800, baseY = 340;
   ASSERT_TRUE(BaseMayStand(*b, cell, baseX, baseY));
-  LookForOtherBase(*b, b->Memory, ViewBox{300, 200, 386, 260});  // rules out up to x 403
+  LookForOtherBase(*b, b->Senses.Map, ViewBox{300, 200, 386, 260});  // rules out up to x 403
   EXPECT_TRUE(BaseMayStand(*b, cell, baseX, baseY));
-  LookForOtherBase(*b, b->Memory, ViewBox{421, 200, 500, 260});  // from x 404 to 517
+  LookForOtherBase(*b, b->Senses.Map, ViewBox{421, 200, 500, 260});  // from x 404 to 517
   EXPECT_FALSE(BaseMayStand(*b, cell, baseX, baseY));
   EXPECT_FALSE(BaseMayStand(*b, cellAt(400, 184), baseX, baseY));
   EXPECT_TRUE(BaseMayStand(*b, cellAt(512, 200), baseX, baseY)) << "x 512..519, ruled out up to 517";
