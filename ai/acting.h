@@ -3,6 +3,11 @@
 
 #include "ai/path_search.h"
 
+struct Program;
+struct RoundState;
+struct Tank;
+struct TankBrain;
+
 // Acting: the keys it holds, and the handwork of driving along its path.
 struct Acting {
   PathSearch Search;
@@ -24,3 +29,15 @@ struct Acting {
   uint8_t WiggleDirection = 0;
   uint32_t Rng = 1;
 };
+
+// A goal that has moved this far is planned for again (this much further while a long search runs).
+constexpr int16_t GoalMoved = 16, GoalMovedFar = 48;
+
+// A new search for the goal when it has moved or the path is stale.
+void KeepPlanCurrent(TankBrain& b, const Tank& me);
+// The path node nearest the tank (a search takes a while: it has gone on since).
+int NearestPathNode(const PathSearch& s, const Tank& me);
+// This frame's step along the path (0 while it waits for a search).
+uint8_t FollowPath(TankBrain& b, const Program& p, const RoundState& r);
+// After the keys of a frame: whether it got anywhere, and if not, a new plan and a step back.
+void CheckProgress(TankBrain& b, const Program& p, const RoundState& r, uint8_t keys, bool resting);

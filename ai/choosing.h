@@ -1,6 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "ai/prediction.h"
+
+struct BlockedIndex;
+struct RoundState;
+struct TankBrain;
+struct WorldMap;
+
 enum class Errand : uint8_t { Wait, Hunt, Refuel, Explore };
 
 // Choosing: what the computer means to do and where it heads for it.
@@ -27,3 +34,14 @@ struct Choosing {
   int16_t SweepCell = -1;     // the open cell it heads for straight, or -1 for a zigzag corner
   int16_t SweptX0 = 0, SweptX1 = 0;  // the furthest it has swept either way this round
 };
+
+// Facing one way this long, the other tank is holding that line; its lines
+// are dear this far out (the one it fires along now), or this near.
+constexpr uint32_t AimedFrames = 18;
+constexpr int16_t LineReach = 200, HeldAimReach = 24;
+// Sightings within this spread: it holds its place, and so its lines hold too.
+constexpr int HoldsLines = HeldSpread;
+
+// The errand and its goal: refuel, hunt the other tank (for a place in its
+// line when near), or look for it; `known` is the world as its level knows it.
+void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, const BlockedIndex& blocked);

@@ -99,3 +99,5 @@ int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int base
   forBase = best[0] >= 0;
   return forBase ? best[0] : best[1];
 }
+
+bool InsideBase(const Tank& t, int x, int y) { return std::abs(x - t.BaseX) < WallReach && std::abs(y - t.BaseY) < WallReach; }
