@@ -23,7 +23,7 @@ constexpr int16_t FightReserve = 800;
 
 constexpr LevelTraits Levels[4] = {
     {1, 0, Sight::WholeMap, false, 0, false},     // unused: a person drives
-    {6, 120, Sight::OwnView, false, 90, false},   // easy
+    {3, 120, Sight::OwnView, false, 90, false},   // easy
     {2, 250, Sight::BothViews, false, 170, true}, // normal
     {1, 400, Sight::WholeMap, true, 300, true},   // hard
 };
