@@ -25,6 +25,8 @@ constexpr int16_t EnergyPerPixelHome = 10, EnergyPerTrackPixel = 4, EnergyReserv
 constexpr int TrailStride = 3, TrailSaves = 200;
 // After three hits without repair it goes home, unless the other tank is worse off.
 constexpr int16_t RepairBelow = FullShield - 3 * HitDamage;
+// Five seconds at a base with no gain in shield: it leaves, and does not come back to repair for twenty.
+constexpr uint32_t RepairStall = 91, RepairPause = 364;
 // Looking for the other tank, it tops up when it passes its base this low:
 // a few seconds there spare a trip back later (a sweep across the whole map
 // uses some 7,000).
@@ -141,6 +143,13 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
                                            : int16_t(Cheb(me.X - b.Senses.WallX, me.Y - b.Senses.WallY) + WallReach);
   if (b.Intent.Refuelling) {
     if (me.Energy >= Refuelled && (b.Intent.RefuelAt != b.Player || me.Shield >= Refuelled)) b.Intent.Refuelling = false;
+    // A repair that does not take (shots keep coming from out of sight) is
+    // given up for a while: staying there only waits for the next.
+    if (me.Shield > b.Intent.RepairBest) b.Intent.RepairBest = me.Shield, b.Intent.RepairGainAt = b.Frame;
+    if (me.Energy >= Refuelled && b.Frame - b.Intent.RepairGainAt > RepairStall) {
+      b.Intent.Refuelling = false;
+      b.Intent.RepairAgainAt = b.Frame + RepairPause;
+    }
     return;
   }
   const int needOwn = HomeCost(b, me) + EnergyReserve;
@@ -155,13 +164,14 @@ void ChooseRefuel(TankBrain& b, const RoundState& r) {
     // Its own base when not much further, unless the energy would not last there.
     const bool own = needOwn <= needOther || (needOwn <= needOther + 600 && me.Energy + 600 >= needOwn);
     b.Intent.RefuelAt = own ? b.Player : int16_t(3 - b.Player);
-  } else if ((me.Shield < RepairBelow && !winning) ||
+  } else if ((me.Shield < RepairBelow && !winning && b.Frame >= b.Intent.RepairAgainAt) ||
              (!b.Enemy.Known && me.Energy < TopUpBelow &&
               (b.Intent.TopUpDue || Cheb(me.X - me.BaseX, me.Y - me.BaseY) <= TopUpNear))) {
     b.Intent.Refuelling = true;
     b.Intent.RefuelAt = b.Player;
     b.Intent.TopUpDue = false;
   }
+  if (b.Intent.Refuelling) b.Intent.RepairBest = me.Shield, b.Intent.RepairGainAt = b.Frame;
 }
 
 // Until the other tank shows: a base it has found, where the other tank comes

@@ -17,6 +17,9 @@ struct Choosing {
   bool Refuelling = false;
   int16_t RefuelAt = 0;       // player whose base it refuels at
   bool TopUpDue = false;      // the sweep turns to the other side of its base: it tops up there on the way
+  int16_t RepairBest = 0;     // the best shield of this refuel, at frame RepairGainAt
+  uint32_t RepairGainAt = 0;
+  uint32_t RepairAgainAt = 0; // it does not go home to repair before this frame
   // Hunting.
   int16_t HuntX = -1000, HuntY = -1000;  // where it heads while the other tank is far off
   bool LiningUp = false;      // the goal is a place in the other tank's line of fire

@@ -105,6 +105,7 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.Intent.LiningUp = false;
   b.Intent.Waited = 0;
   b.Intent.Committed = false;
+  b.Intent.RepairAgainAt = 0;
   b.Intent.Withheld = 0;
   b.Intent.BoldUntil = 0;
   b.Intent.ExploreCell = -1;
