@@ -28,6 +28,7 @@ struct Choosing {
   bool Committed = false;     // the shots never stopped: it trades them there
   int16_t Withheld = 0;       // frames the look ahead has lately kept it from its way
   uint32_t BoldUntil = 0;     // the look ahead stands back till this frame
+  uint32_t PressUntil = 0;    // it has just hit: it stays in line and fires on till this frame
   // Looking for the other tank.
   int16_t ExploreCell = -1;   // the unseen cell it heads for
   bool ExploringForBase = false;  // the cell is one where the other base may stand

@@ -102,7 +102,7 @@ bool Engage(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) 
 // and the computer, back in line, fires first.
 constexpr int DodgeSteps = 4;
 bool Dodge(const TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
-  if (!TraitsOf(b.Level).Dodges || b.Intent.Committed) return false;
+  if (!TraitsOf(b.Level).Dodges || b.Intent.Committed || b.Frame < b.Intent.PressUntil) return false;
   const Tank& me = r.Tanks[b.Player];
   const Threat threat = ShotThreat(p, r, b.Player, me.X, me.Y, 12);
   if (threat.Frames < 0) return false;
@@ -162,7 +162,7 @@ OtherModel ModelOther(const TankBrain& b, const RoundState& r) {
 // move that gets hit sooner or hits later gives way to a better one.
 bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& keys) {
   const Tank& me = r.Tanks[b.Player];
-  if (b.Frame < b.Intent.BoldUntil) return false;
+  if (b.Frame < b.Intent.BoldUntil || b.Frame < b.Intent.PressUntil) return false;
   // (A tank that held its place when it went out of view is played where it was.)
   const bool known = b.Enemy.InSight || (b.Enemy.Known && b.Enemy.Held);
   if (!known || Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) > LookRange) return false;

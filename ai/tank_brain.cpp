@@ -20,6 +20,8 @@ namespace {
 constexpr int16_t RouteNear = 40;
 // On its way to refuel it still fights a tank in line while this much is left.
 constexpr int16_t FightReserve = 800;
+// The debris of a hit lasts seven frames.
+constexpr uint32_t PressFrames = 7;
 
 constexpr LevelTraits Levels[4] = {
     {1, 0, Sight::WholeMap, false, 0, false},     // unused: a person drives
@@ -39,6 +41,10 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   if (t.Knows == Sight::BothViews) LookAt(b, p.World, ViewAround(other));
   const bool inSight = (t.Knows != Sight::OwnView || InView(mine, other.X, other.Y)) && p.Match.Alive[3 - b.Player];
   SeeEnemy(b.Enemy, inSight, other.X, other.Y, other.Direction);
+  // A hit it sees land (the other tank's shield drops in sight) leaves debris
+  // in front of that tank, which stops its shots: it presses on while it lasts.
+  if (inSight && other.Shield < b.Enemy.Shield && (b.Act.Keys & KeyBit::Fire)) b.Intent.PressUntil = b.Frame + PressFrames;
+  b.Enemy.Shield = other.Shield;
   if (!inSight && b.Enemy.Known && Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) < 12)
     b.Enemy.Known = false;  // it was last seen here and has gone
   if (!b.Senses.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
@@ -108,6 +114,8 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.Intent.RepairAgainAt = 0;
   b.Intent.Withheld = 0;
   b.Intent.BoldUntil = 0;
+  b.Intent.PressUntil = 0;
+  b.Enemy.Shield = other.Shield;
   b.Intent.ExploreCell = -1;
   b.Memory.OtherBaseVisited = false;
   RestartSweep(b, me.BaseX);
