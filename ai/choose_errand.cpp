@@ -239,7 +239,12 @@ void ChooseErrand(TankBrain& b, const RoundState& r, const WorldMap& known, cons
     b.Intent.Doing = Errand::Explore;
     ChooseExploreGoal(b, r, blocked);
   }
-  if ((b.Intent.Doing == Errand::Refuel && b.Intent.RefuelAt == b.Player) || b.Intent.SweepHeld)
+  // (Not while the other tank is in sight near its way and the energy lasts
+  // for digging home: the track it came by is often in that tank's line, and
+  // the search prices the lines.)
+  const bool watched = b.Enemy.InSight && Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) <= LineReach &&
+                       me.Energy >= EnergyPerPixelHome * Cheb(me.X - me.BaseX, me.Y - me.BaseY) + EnergyReserve;
+  if ((b.Intent.Doing == Errand::Refuel && b.Intent.RefuelAt == b.Player && !watched) || b.Intent.SweepHeld)
     RouteAlongTrail(b, me);
   else
     b.Memory.TrailAt = -1;
