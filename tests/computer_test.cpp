@@ -242,6 +242,13 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // start while the next search ran from there: between its base's two
       // entrances for the rest of the match.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 114, 1, 2},
+      // Easy repaired at its base under a turret's shots from out of its view,
+      // the shield never rising, for the rest of the match.
+      {ComputerLevel::Easy, {ComputerLevel::None, Script::Turret}, 101, 1, 2},
+      // Going home to repair along the track it came by, in the line of a
+      // hit-and-run tank at the corner of its base: shot in the back, round after round.
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::HitRun}, 132, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 132, 1, 2},
       // Easy met a camper that fires only at what its view shows inside that
       // view, where it answers first: a tank seen holding its place is fired
       // at from beyond it.
