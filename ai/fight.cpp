@@ -188,7 +188,7 @@ bool ChooseAhead(TankBrain& b, const Program& p, const RoundState& r, uint8_t& k
   const LookaheadChoice c = ChooseByLookahead(p, in);
   // Lines to fire along are the aim's to find; the look ahead steps in where the move meant gets hit.
   const int16_t pace = TraitsOf(b.Level).ReactFrames;
-  if (c.Preferred.HitsTaken == 0 || !c.Matters || c.Keys == keys) {
+  if (!c.Matters || c.Keys == keys) {
     b.Intent.Withheld = int16_t(std::max(0, b.Intent.Withheld - pace));
     return false;
   }

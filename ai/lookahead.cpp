@@ -175,6 +175,8 @@ LookaheadChoice ChooseByLookahead(const Program& p, const LookaheadInput& in) {
   LookaheadChoice choice;
   choice.Keys = in.PreferredKeys;
   choice.Preferred = choice.Best = PlayOut(p, in, in.PreferredKeys);
+  // A move that is not hit is kept: finding where it hits is the aim's work.
+  if (choice.Preferred.HitsTaken == 0) return choice;
   const int preferred = Value(choice.Preferred);
   int best = preferred, bestGap = 1 << 30;
   for (int c = 0; c < 18; ++c) {

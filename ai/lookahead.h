@@ -56,10 +56,11 @@ struct LookaheadChoice {
   Outcome Best, Preferred;
 };
 
-// The keys of the next frames for the computer's tank: each of a handful of
-// moves (stand, or step one of eight ways, with and without fire; then fire
-// along a line to the other tank when one opens) is played out against the
-// other tank's expected play, and the one with the best outcome is taken.
+// The keys of the next frames for the computer's tank: when the move it
+// means to make gets hit, each of a handful of others (stand, or step one of
+// eight ways, with and without fire; then fire along a line to the other tank
+// when one opens) is played out against the other tank's expected play, and
+// the one with the best outcome is taken.
 LookaheadChoice ChooseByLookahead(const Program& p, const LookaheadInput& in);
 // One candidate played out (the chooser's own step, open for tests).
 Outcome PlayOut(const Program& p, const LookaheadInput& in, uint8_t keys);
