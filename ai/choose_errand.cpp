@@ -49,6 +49,8 @@ int PreferredRange(const LevelTraits& t, const EnemyView& e) {
 // The line it heads for holds against others a little better, or it would
 // go back and forth between two as the other tank stirs.
 constexpr int KeepLine = 24;
+// A place where the other tank was is looked over from this near (its view shows it).
+constexpr int16_t SightingNear = 12;
 // An unseen cell this far off is outside the view, so reaching it shows new ground.
 constexpr int ExploreBeyond = 40;
 
@@ -190,6 +192,13 @@ void ChooseExploreGoal(TankBrain& b, const RoundState& r, const BlockedIndex& bl
     b.Intent.GoalY = b.Memory.RouteAt >= 0 ? b.Memory.BaseRoute.Y[b.Memory.RouteAt] : other.BaseY;
     return;
   }
+  // Then where it last saw the other tank, in this round or one before.
+  if (b.Memory.SightingX >= 0 && !b.Memory.SightingVisited) {
+    b.Memory.SightingVisited = Cheb(me.X - b.Memory.SightingX, me.Y - b.Memory.SightingY) < SightingNear;
+    b.Intent.GoalX = b.Memory.SightingX;
+    b.Intent.GoalY = b.Memory.SightingY;
+    if (!b.Memory.SightingVisited) return;
+  }
   if (!b.Senses.OtherBaseKnown && b.Senses.WallSeen) {
     // The centre is within 17 px of any piece of its wall: near it, the view shows it.
     b.Intent.GoalX = b.Senses.WallX;
@@ -197,13 +206,16 @@ void ChooseExploreGoal(TankBrain& b, const RoundState& r, const BlockedIndex& bl
     return;
   }
   if (sweeping && SweepForBase(b, me, blocked)) return;
+  // With the other base found, the ground nearest it first: the other tank
+  // comes back there to refuel, and waits near it.
+  const int16_t fromX = b.Senses.OtherBaseKnown ? other.BaseX : me.X, fromY = b.Senses.OtherBaseKnown ? other.BaseY : me.Y;
   if (b.Intent.ExploreCell < 0 || (b.Intent.ExploringForBase ? b.Senses.BaseRuledOut[b.Intent.ExploreCell] == WholeCell : b.Senses.Seen[b.Intent.ExploreCell]))
-    b.Intent.ExploreCell = NearestUnseenCell(b, me.X, me.Y, ExploreBeyond, me.BaseX, me.BaseY, b.Intent.ExploringForBase);
+    b.Intent.ExploreCell = NearestUnseenCell(b, fromX, fromY, ExploreBeyond, me.BaseX, me.BaseY, b.Intent.ExploringForBase);
   if (b.Intent.ExploreCell < 0) {
     // All looked at once: the other tank is somewhere it has been, so look again.
     std::fill(std::begin(b.Senses.Seen), std::end(b.Senses.Seen), uint8_t(0));
     if (!b.Senses.OtherBaseKnown) std::fill(std::begin(b.Senses.BaseRuledOut), std::end(b.Senses.BaseRuledOut), uint64_t(0));
-    b.Memory.OtherBaseVisited = false;
+    b.Memory.OtherBaseVisited = b.Memory.SightingVisited = false;
   }
   b.Intent.GoalX = b.Intent.ExploreCell < 0 ? me.BaseX : CellCentreX(b.Intent.ExploreCell);
   b.Intent.GoalY = b.Intent.ExploreCell < 0 ? me.BaseY : CellCentreY(b.Intent.ExploreCell);

@@ -45,6 +45,7 @@ void Observe(TankBrain& b, const Program& p, const RoundState& r) {
   // in front of that tank, which stops its shots: it presses on while it lasts.
   if (inSight && other.Shield < b.Enemy.Shield && (b.Act.Keys & KeyBit::Fire)) b.Intent.PressUntil = b.Frame + PressFrames;
   b.Enemy.Shield = other.Shield;
+  if (inSight) b.Memory.SightingX = other.X, b.Memory.SightingY = other.Y;
   if (!inSight && b.Enemy.Known && Cheb(me.X - b.Enemy.X, me.Y - b.Enemy.Y) < 12)
     b.Enemy.Known = false;  // it was last seen here and has gone
   if (!b.Senses.OtherBaseKnown && CellSeen(b, other.BaseX, other.BaseY)) {
@@ -88,6 +89,7 @@ const LevelTraits& TraitsOf(ComputerLevel level) { return Levels[int(level) & 3]
 void StartMatch(TankBrain& b) {
   ForgetWorld(b);
   b.Memory.BaseRoute.Count = 0;
+  b.Memory.SightingX = b.Memory.SightingY = -1;
   ClearPathSearch(b.Act.Search);
   b.Senses.OtherBaseKnown = false;
 }
@@ -118,6 +120,7 @@ void StartRound(TankBrain& b, const RoundState& r) {
   b.Enemy.Shield = other.Shield;
   b.Intent.ExploreCell = -1;
   b.Memory.OtherBaseVisited = false;
+  b.Memory.SightingVisited = false;
   RestartSweep(b, me.BaseX);
   b.Act.LastX = me.X;
   b.Act.LastY = me.Y;
@@ -163,7 +166,9 @@ uint8_t DecideKeys(TankBrain& b, const Program& p, const RoundState& r, const Bl
     b.Act.PathAt = NearestPathNode(b.Act.Search, me);
     // Ground it cannot reach is not worth looking at.
     if (!b.Act.Search.PathReachesGoal && b.Intent.Doing == Errand::Explore) {
-      if (b.Intent.SweepHeld && b.Act.Search.Goal == NodeAt(b.Intent.SweepX, b.Intent.SweepY))
+      if (b.Memory.SightingX >= 0 && b.Act.Search.Goal == NodeAt(b.Memory.SightingX, b.Memory.SightingY))
+        b.Memory.SightingVisited = true;
+      else if (b.Intent.SweepHeld && b.Act.Search.Goal == NodeAt(b.Intent.SweepX, b.Intent.SweepY))
         SweepGoalUnreachable(b);
       else if (!b.Intent.SweepHeld && b.Intent.ExploreCell >= 0)
         b.Senses.Seen[b.Intent.ExploreCell] = 1, b.Senses.BaseRuledOut[b.Intent.ExploreCell] = WholeCell;
