@@ -4,6 +4,9 @@
 struct Program;
 struct RoundState;
 
+// Shots at dirt this close carve this much of it away.
+constexpr int16_t CarveRange = 60, CarvedDirt = 8;
+
 // What a shot fired now along a direction would meet, read from the world
 // between frames (when neither tank nor shots are drawn in it).
 struct LineOfFire {

@@ -17,6 +17,7 @@ void ForgetEnemy(EnemyView& v) {
   v.FacingFrames = 0;
   v.Held = false;
   v.Unseen = 0;
+  v.Fired = false;
 }
 
 void SeeEnemy(EnemyView& v, bool inSight, int16_t x, int16_t y, int16_t direction) {

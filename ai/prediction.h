@@ -22,6 +22,8 @@ struct EnemyView {
   int16_t Heading = 0;   // which way it faced when last seen
   bool Held = false;     // it kept one place over the last sightings before it went out of sight
   int16_t Unseen = 0;    // frames since it last showed
+  bool Fired = false;    // a shot of it has shown this round
+  int16_t Shield = 0;    // as last seen
 };
 // A tank whose sightings stay within this many pixels holds its place; it
 // is thought to hold it for a while after it went out of sight.

@@ -23,12 +23,12 @@ ViewBox ViewAround(const Tank& t) {
 }
 
 void ForgetWorld(TankBrain& b) {
-  std::fill(std::begin(b.Seen), std::end(b.Seen), uint8_t(0));
-  std::fill(std::begin(b.BaseRuledOut), std::end(b.BaseRuledOut), uint64_t(0));
-  b.WallSeen = false;
-  std::memset(b.MemoryBytes, DirtPair, sizeof b.MemoryBytes);
-  b.Memory.Block = b.MemoryBytes;
-  for (int y = 0; y < WorldHeight; ++y) b.Memory.Row[y] = b.MemoryBytes + y * WorldRowBytes;
+  std::fill(std::begin(b.Senses.Seen), std::end(b.Senses.Seen), uint8_t(0));
+  std::fill(std::begin(b.Senses.BaseRuledOut), std::end(b.Senses.BaseRuledOut), uint64_t(0));
+  b.Senses.WallSeen = false;
+  std::memset(b.Senses.MapBytes, DirtPair, sizeof b.Senses.MapBytes);
+  b.Senses.Map.Block = b.Senses.MapBytes;
+  for (int y = 0; y < WorldHeight; ++y) b.Senses.Map.Row[y] = b.Senses.MapBytes + y * WorldRowBytes;
 }
 
 void LookAt(TankBrain& b, const WorldMap& world, const ViewBox& v) {
@@ -37,15 +37,15 @@ void LookAt(TankBrain& b, const WorldMap& world, const ViewBox& v) {
   if (x0 > x1 || y0 > y1) return;
   // The view starts on an even pixel and is 76 wide, so it holds whole bytes.
   for (int y = y0; y <= y1; ++y)
-    std::memcpy(b.Memory.Row[y] + x0 / 2, WorldRow(world, int16_t(y)) + x0 / 2, size_t((x1 - x0) / 2 + 1));
+    std::memcpy(b.Senses.Map.Row[y] + x0 / 2, WorldRow(world, int16_t(y)) + x0 / 2, size_t((x1 - x0) / 2 + 1));
   const int c0 = (x0 + CellSize - 1) / CellSize, c1 = (x1 + 1) / CellSize - 1;
   const int r0 = (y0 + CellSize - 1) / CellSize, r1 = (y1 + 1) / CellSize - 1;
   for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) b.Seen[r * CellColumns + c] = 1;
+    for (int c = c0; c <= c1; ++c) b.Senses.Seen[r * CellColumns + c] = 1;
 }
 
 bool CellSeen(const TankBrain& b, int x, int y) {
-  return TraitsOf(b.Level).Knows == Sight::WholeMap || b.Seen[(y / CellSize) * CellColumns + x / CellSize] != 0;
+  return TraitsOf(b.Level).Knows == Sight::WholeMap || b.Senses.Seen[(y / CellSize) * CellColumns + x / CellSize] != 0;
 }
 
 void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v) {
@@ -55,9 +55,9 @@ void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
       if (GetWorldPixel(world, int16_t(x), int16_t(y)) == wall) {
-        b.WallSeen = true;
-        b.WallX = int16_t(x);
-        b.WallY = int16_t(y);
+        b.Senses.WallSeen = true;
+        b.Senses.WallX = int16_t(x);
+        b.Senses.WallY = int16_t(y);
         return;
       }
   const int rx0 = std::max(0, x0 - WallReach), rx1 = std::min(WorldWidth - 1, x1 + WallReach);
@@ -70,7 +70,7 @@ void LookForOtherBase(TankBrain& b, const WorldMap& world, const ViewBox& v) {
       const uint64_t row = ((uint64_t(2) << px1) - 1) & ~((uint64_t(1) << px0) - 1);
       uint64_t mask = 0;
       for (int y = py0; y <= py1; ++y) mask |= row << (CellSize * y);
-      b.BaseRuledOut[r * CellColumns + c] |= mask;
+      b.Senses.BaseRuledOut[r * CellColumns + c] |= mask;
     }
 }
 
@@ -78,7 +78,7 @@ bool BaseMayStand(const TankBrain& b, int16_t cell, int baseX, int baseY) {
   // Some pixel of the cell is a centre the game may draw.
   const int x0 = (cell % CellColumns) * CellSize, y0 = (cell / CellColumns) * CellSize;
   const int x1 = x0 + CellSize - 1, y1 = y0 + CellSize - 1;
-  if (b.BaseRuledOut[cell] == WholeCell || x1 < BaseX0 || x0 > BaseX1 || y1 < BaseY0 || y0 > BaseY1) return false;
+  if (b.Senses.BaseRuledOut[cell] == WholeCell || x1 < BaseX0 || x0 > BaseX1 || y1 < BaseY0 || y0 > BaseY1) return false;
   const int far = std::max({std::abs(x0 - baseX), std::abs(x1 - baseX), std::abs(y0 - baseY), std::abs(y1 - baseY)});
   return far > BasesApart;
 }
@@ -93,10 +93,12 @@ int16_t NearestUnseenCell(const TankBrain& b, int x, int y, int beyond, int base
       const int gap = Cheb(cx - x, cy - y);
       if (gap < beyond) continue;
       const bool base = BaseMayStand(b, cell, baseX, baseY);
-      if (!base && b.Seen[cell]) continue;
+      if (!base && b.Senses.Seen[cell]) continue;
       const int where = base ? 0 : 1;
       if (gap < bestGap[where]) bestGap[where] = gap, best[where] = cell;
     }
   forBase = best[0] >= 0;
   return forBase ? best[0] : best[1];
 }
+
+bool InsideBase(const Tank& t, int x, int y) { return std::abs(x - t.BaseX) < WallReach && std::abs(y - t.BaseY) < WallReach; }

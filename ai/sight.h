@@ -19,6 +19,9 @@ constexpr int BaseY0 = BaseLeastY, BaseY1 = BaseLeastY + BaseSpreadY - 1;
 // The side walls stand whole: a centre this far outside the view still shows a piece of wall in it.
 constexpr int WallReach = BaseWall;
 
+// Inside a base's walls (the base of tank t).
+bool InsideBase(const Tank& t, int x, int y);
+
 // Nothing seen yet: every place is thought plain dirt until it shows.
 void ForgetWorld(TankBrain& b);
 // Keeps what the view shows now, and marks the cells wholly inside it seen.

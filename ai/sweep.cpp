@@ -35,7 +35,7 @@ constexpr int FirstRow = BaseY0 / CellSize, LastRow = BaseY1 / CellSize;
 constexpr int FirstColumn = BaseX0 / CellSize, LastColumn = BaseX1 / CellSize;
 
 bool InGap(const TankBrain& b, int16_t cell) {
-  return CellCentreX(cell) >= b.SweptX0 && CellCentreX(cell) <= b.SweptX1;
+  return CellCentreX(cell) >= b.Intent.SweptX0 && CellCentreX(cell) <= b.Intent.SweptX1;
 }
 
 // The fresh open cell (beyond the furthest points the sweep has reached
@@ -71,14 +71,14 @@ int16_t NearestGap(const TankBrain& b, const Tank& me) {
 // The front of fresh ground, this side first; the gaps once none is left, or
 // first where the fresh ground is far and a gap much nearer.
 int16_t NextFront(TankBrain& b, const Tank& me, bool& gap) {
-  int16_t front = FreshFront(b, me, b.SweepDir);
+  int16_t front = FreshFront(b, me, b.Intent.SweepDir);
   if (front < 0) {
     // This side is done: the other, topping up at its base on the way.
-    front = FreshFront(b, me, -b.SweepDir);
+    front = FreshFront(b, me, -b.Intent.SweepDir);
     if (front >= 0) {
-      b.SweepDir = int8_t(-b.SweepDir);
+      b.Intent.SweepDir = int8_t(-b.Intent.SweepDir);
       // (Not when the side it chose first held no place at all.)
-      b.TopUpDue = b.SweptX0 < b.SweptX1;
+      b.Intent.TopUpDue = b.Intent.SweptX0 < b.Intent.SweptX1;
     }
   }
   const int16_t nearest = NearestGap(b, me);
@@ -135,15 +135,15 @@ bool MayStand(const TankBrain& b, const BlockedIndex& blocked, int x, int y) {
 bool NextCorner(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {
   const bool nearTop = std::abs(me.Y - LaneTop) < std::abs(me.Y - LaneBottom);
   const int16_t lane = nearTop ? LaneBottom + Reached : LaneTop - Reached;
-  const int16_t x = int16_t(std::clamp(me.X + b.SweepDir * StepAlong, BaseX0, BaseX1));
+  const int16_t x = int16_t(std::clamp(me.X + b.Intent.SweepDir * StepAlong, BaseX0, BaseX1));
   const int towardsMiddle = lane < LaneBottom ? 1 : -1;
   for (int dy = 0; dy <= 32; dy += 8)
     for (int dx : {0, 8, -8, 16, -16, 24}) {
-      const int cx = x + b.SweepDir * dx, cy = lane + towardsMiddle * dy;
-      if (b.SweepDir * (cx - me.X) <= Reached || !MayStand(b, blocked, cx, cy)) continue;
-      b.SweepX = int16_t(cx);
-      b.SweepY = int16_t(cy);
-      b.SweepCell = -1;
+      const int cx = x + b.Intent.SweepDir * dx, cy = lane + towardsMiddle * dy;
+      if (b.Intent.SweepDir * (cx - me.X) <= Reached || !MayStand(b, blocked, cx, cy)) continue;
+      b.Intent.SweepX = int16_t(cx);
+      b.Intent.SweepY = int16_t(cy);
+      b.Intent.SweepCell = -1;
       return true;
     }
   return false;
@@ -152,60 +152,60 @@ bool NextCorner(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {
 // Straight for an open cell: into it, or for a gap only to the lane on its
 // side, from where the view takes it in.
 void HoldCell(TankBrain& b, int16_t cell, bool gap) {
-  b.SweepCell = cell;
-  b.SweepX = CellCentreX(cell);
-  b.SweepY = CellCentreY(cell);
-  if (gap) b.SweepY = b.SweepY < (LaneTop + LaneBottom) / 2 ? LaneTop - Reached : LaneBottom + Reached;
+  b.Intent.SweepCell = cell;
+  b.Intent.SweepX = CellCentreX(cell);
+  b.Intent.SweepY = CellCentreY(cell);
+  if (gap) b.Intent.SweepY = b.Intent.SweepY < (LaneTop + LaneBottom) / 2 ? LaneTop - Reached : LaneBottom + Reached;
 }
 
 }  // namespace
 
 void RestartSweep(TankBrain& b, int16_t baseX) {
-  b.SweepDir = 0;
-  b.SweepHeld = false;
-  b.SweptX0 = b.SweptX1 = baseX;
+  b.Intent.SweepDir = 0;
+  b.Intent.SweepHeld = false;
+  b.Intent.SweptX0 = b.Intent.SweptX1 = baseX;
 }
 
 void SweepGoalUnreachable(TankBrain& b) {
-  if (!b.SweepHeld) return;
-  b.SweepHeld = false;
+  if (!b.Intent.SweepHeld) return;
+  b.Intent.SweepHeld = false;
   // Ground it cannot reach is no place for a base it could find.
-  const int16_t cell = int16_t((b.SweepY / CellSize) * CellColumns + b.SweepX / CellSize);
-  b.Seen[cell] = 1;
-  b.BaseRuledOut[cell] = WholeCell;
+  const int16_t cell = int16_t((b.Intent.SweepY / CellSize) * CellColumns + b.Intent.SweepX / CellSize);
+  b.Senses.Seen[cell] = 1;
+  b.Senses.BaseRuledOut[cell] = WholeCell;
 }
 
 bool SweepForBase(TankBrain& b, const Tank& me, const BlockedIndex& blocked) {
-  b.SweptX0 = std::min(b.SweptX0, me.X);
-  b.SweptX1 = std::max(b.SweptX1, me.X);
-  if (b.SweepDir == 0) {
+  b.Intent.SweptX0 = std::min(b.Intent.SweptX0, me.X);
+  b.Intent.SweptX1 = std::max(b.Intent.SweptX1, me.X);
+  if (b.Intent.SweepDir == 0) {
     // First the side that keeps the search short on the whole, unless that
     // leaves the last places far too late.
     const Side right = SideOf(b, me, 1), left = SideOf(b, me, -1);
-    b.SweepDir = int8_t(FirstSideCost(left, right) < FirstSideCost(right, left) ? -1 : 1);
-    const Side& first = b.SweepDir < 0 ? left : right;
-    const Side& second = b.SweepDir < 0 ? right : left;
+    b.Intent.SweepDir = int8_t(FirstSideCost(left, right) < FirstSideCost(right, left) ? -1 : 1);
+    const Side& first = b.Intent.SweepDir < 0 ? left : right;
+    const Side& second = b.Intent.SweepDir < 0 ? right : left;
     if (FirstSideWorst(first, second) > WorstAllowed && FirstSideWorst(second, first) + WorstGain < FirstSideWorst(first, second))
-      b.SweepDir = int8_t(-b.SweepDir);
+      b.Intent.SweepDir = int8_t(-b.Intent.SweepDir);
   }
-  if (b.SweepHeld) {
-    const bool done = b.SweepCell >= 0 ? !BaseMayStand(b, b.SweepCell, me.BaseX, me.BaseY)
-                                       : Cheb(b.SweepX - me.X, b.SweepY - me.Y) <= Reached ||
-                                             !MayStand(b, blocked, b.SweepX, b.SweepY);
+  if (b.Intent.SweepHeld) {
+    const bool done = b.Intent.SweepCell >= 0 ? !BaseMayStand(b, b.Intent.SweepCell, me.BaseX, me.BaseY)
+                                       : Cheb(b.Intent.SweepX - me.X, b.Intent.SweepY - me.Y) <= Reached ||
+                                             !MayStand(b, blocked, b.Intent.SweepX, b.Intent.SweepY);
     if (!done) {
-      b.GoalX = b.SweepX;
-      b.GoalY = b.SweepY;
+      b.Intent.GoalX = b.Intent.SweepX;
+      b.Intent.GoalY = b.Intent.SweepY;
       return true;
     }
-    b.SweepHeld = false;
+    b.Intent.SweepHeld = false;
   }
   bool gaps = false;
   const int16_t front = NextFront(b, me, gaps);
   if (front < 0) return false;
-  if (gaps || b.SweepDir * (CellCentreX(front) - me.X) > FrontFar || !NextCorner(b, me, blocked))
+  if (gaps || b.Intent.SweepDir * (CellCentreX(front) - me.X) > FrontFar || !NextCorner(b, me, blocked))
     HoldCell(b, front, gaps);
-  b.SweepHeld = true;
-  b.GoalX = b.SweepX;
-  b.GoalY = b.SweepY;
+  b.Intent.SweepHeld = true;
+  b.Intent.GoalX = b.Intent.SweepX;
+  b.Intent.GoalY = b.Intent.SweepY;
   return true;
 }

@@ -64,8 +64,8 @@ void BM_ComputerDecision(benchmark::State& state) {
   const Program& p = *rig.Game;
   TankBrain& b = *rig.Brain;
   for (auto _ : state) {
-    if (!b.Search.Running) b.PlannedAt = 0, b.Frame += 1000;
-    b.LastProgress = b.AnchorAt = b.Frame;  // the tank does not move here, which is not being stuck
+    if (!b.Act.Search.Running) b.Act.PlannedAt = 0, b.Frame += 1000;
+    b.Act.LastProgress = b.Act.AnchorAt = b.Frame;  // the tank does not move here, which is not being stuck
     benchmark::DoNotOptimize(DecideKeys(b, p, rig.Round, *rig.Blocked[1]));
   }
 }

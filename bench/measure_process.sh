@@ -10,7 +10,9 @@
 # targets apply: muted; with sound (without a sound card the device does not open and the game says so); with
 # sound on SDL's dummy audio device, which calls the game's audio callback at
 # the block size it asks for, as a sound card would, so that its cost shows.
-# Then, for comparison only, muted in the default window (1440 x 1080 on this 1920 x 1200 screen).
+# Then muted with the computer (hard) driving GREEN against the held keys, whose
+# target is the match's; and, for comparison only, muted in the default window
+# (1440 x 1080 on this 1920 x 1200 screen).
 # IDLE_SECONDS and MATCH_SECONDS (default 10 each) set the measuring spans.
 # CPU is the process's user + system time (all its threads, audio included)
 # per wall-clock second, from /proc/PID/stat in clock ticks (0.1 % resolution
@@ -94,7 +96,7 @@ run_game() {
   GAME_PID=$!
   wait_for_line "$WORK/stderr" 'first picture' || { echo "no picture came" >&2; cat "$WORK/stderr" >&2; exit 1; }
   first=$(sed -n 's/^first picture \([0-9]*\) ms after start$/\1/p' "$WORK/stderr")
-  window=$(xdotool search --sync --pid "$GAME_PID" --name '^DREDMOLE$' | head -n 1)
+  window=$(xdotool search --sync --pid "$GAME_PID" --name '^DREDMOLE' | head -n 1)
   size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
   timeout 5 xdotool windowfocus --sync "$window" || true
   [ "$(xdotool getwindowfocus)" = "$window" ] || echo "warning: the window has no keyboard focus; the match figure is not one" >&2
@@ -117,6 +119,7 @@ run_game() {
   case "$targets" in
     yes) t_first=200 t_idle=1 t_match=1.5 t_peak=36 ;;
     sound) t_first=200 t_idle=0.3 t_match=1 t_peak=36 ;;  # with a sound device that plays
+    computer) t_first=- t_idle=- t_match=1.5 t_peak=- ;;
     *) t_first=- t_idle=- t_match=- t_peak=- ;;
   esac
   report "start to first picture" "$first" ms "$t_first"
@@ -134,4 +137,5 @@ start_xvfb
 run_game "muted" yes --scale 1 --no-aspect --mute
 run_game "with sound" yes --scale 1 --no-aspect
 GAME_ENV=SDL_AUDIODRIVER=dummy run_game "with sound, dummy audio device" sound --scale 1 --no-aspect
+run_game "muted, against the computer (hard)" computer --scale 1 --no-aspect --mute --computer green:hard
 run_game "default window size, muted (no targets)" no --mute

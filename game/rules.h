@@ -64,6 +64,11 @@ constexpr int16_t RunningCost = 2, ShotCost = 60, DigCost = 2, MoveCost = 2;
 // What a frame at a base gives: at its own, energy and shield; at the other's, energy.
 constexpr int16_t OwnBaseEnergy = 80, OwnBaseShield = 40, OtherBaseEnergy = 30;
 
+// A shot moves this many pixels a frame, one at a time; it passes what is at
+// most OwnClearance from its own tank and hits the other below HitRadius.
+constexpr int ShotSubSteps = 4;
+constexpr int16_t ShotOwnClearance = 3, ShotHitRadius = 4;
+
 // A tank's view on the screen: 38 bytes (76 pixels) by 71 rows of the world,
 // from the byte column (X div 2) - 19 and the row Y - 38.
 constexpr int16_t ViewBytes = 38, ViewRows = 71, ViewRowsAbove = 38;

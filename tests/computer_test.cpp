@@ -123,9 +123,9 @@ TEST(ComputerSight, RulesOutExactlyWhatTheViewsShowed) {
   const int16_t cell = cellAt(400, 200);  // x 400..407, y 200..207
   const int baseX = 800, baseY = 340;
   ASSERT_TRUE(BaseMayStand(*b, cell, baseX, baseY));
-  LookForOtherBase(*b, b->Memory, ViewBox{300, 200, 386, 260});  // rules out up to x 403
+  LookForOtherBase(*b, b->Senses.Map, ViewBox{300, 200, 386, 260});  // rules out up to x 403
   EXPECT_TRUE(BaseMayStand(*b, cell, baseX, baseY));
-  LookForOtherBase(*b, b->Memory, ViewBox{421, 200, 500, 260});  // from x 404 to 517
+  LookForOtherBase(*b, b->Senses.Map, ViewBox{421, 200, 500, 260});  // from x 404 to 517
   EXPECT_FALSE(BaseMayStand(*b, cell, baseX, baseY));
   EXPECT_FALSE(BaseMayStand(*b, cellAt(400, 184), baseX, baseY));
   EXPECT_TRUE(BaseMayStand(*b, cellAt(512, 200), baseX, baseY)) << "x 512..519, ruled out up to 517";
@@ -242,6 +242,13 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // start while the next search ran from there: between its base's two
       // entrances for the rest of the match.
       {ComputerLevel::Hard, {ComputerLevel::None, Script::Diagonal}, 114, 1, 2},
+      // Easy repaired at its base under a turret's shots from out of its view,
+      // the shield never rising, for the rest of the match.
+      {ComputerLevel::Easy, {ComputerLevel::None, Script::Turret}, 101, 1, 2},
+      // Going home to repair along the track it came by, in the line of a
+      // hit-and-run tank at the corner of its base: shot in the back, round after round.
+      {ComputerLevel::Normal, {ComputerLevel::None, Script::HitRun}, 132, 1, 2},
+      {ComputerLevel::Hard, {ComputerLevel::None, Script::HitRun}, 132, 1, 2},
       // Easy met a camper that fires only at what its view shows inside that
       // view, where it answers first: a tank seen holding its place is fired
       // at from beyond it.

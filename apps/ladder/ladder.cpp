@@ -57,6 +57,7 @@ std::vector<PairingScore> PlayLadder(const std::vector<Pairing>& pairings, int f
       const Player green = job.SubjectSeat == 1 ? p.Opponent : p.Subject;
       const ComputerRun run = RunSeats(blue, green, LadderWorld(job.World), 1, LadderMatchLimit, false, clock);
       if (!run.Matches.empty()) results[j] = run.Matches[0];
+      if (getenv("LADDERDBG")) { const ComputerMatch& m = results[j]; fprintf(stderr, "w%d s%d %d-%d:", job.World, job.SubjectSeat, m.Wins[1], m.Wins[2]); for (auto& r : m.Rounds) fprintf(stderr, " %u/%d/%d", r.Frames/18, r.Winner, int(r.EndedBy)); fprintf(stderr, "\n"); }
     }
   };
   std::vector<std::thread> pool;

@@ -2,12 +2,13 @@
 // levels against each other and against the scripted players on seeded
 // worlds FIRST .. FIRST+WORLDS-1 (by default 40 worlds the levels were not
 // tuned on) and prints the table; with LEVEL, only the lines where that
-// level is the subject; then how long the computer's decisions took, all of
+// level is the subject (LEVEL:AGAINST, only that line); then how long the computer's decisions took, all of
 // them in every match.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "apps/ladder/ladder.h"
@@ -18,11 +19,17 @@ int main(int argc, char** argv) {
   const int first = argc > 3 ? std::atoi(argv[3]) : HeldOutFirst;
   std::vector<Pairing> pairings = FullLadder();
   if (argc > 4) {
-    std::erase_if(pairings, [&](const Pairing& p) { return std::strcmp(ComputerLevelName(p.Subject.Level), argv[4]) != 0; });
+    // LEVEL, or LEVEL:AGAINST for one line.
+    const char* colon = std::strchr(argv[4], ':');
+    const std::string level(argv[4], colon ? size_t(colon - argv[4]) : std::strlen(argv[4]));
+    std::erase_if(pairings, [&](const Pairing& p) {
+      const char* against = p.Opponent.Level != ComputerLevel::None ? ComputerLevelName(p.Opponent.Level) : ScriptName(p.Opponent.Kind);
+      return level != ComputerLevelName(p.Subject.Level) || (colon && std::strcmp(colon + 1, against) != 0);
+    });
   }
   if (worlds < 1 || worlds > 1000 || threads < 1 || threads > 64 || first < 0 || first > 100000 || pairings.empty() ||
       argc > 5) {
-    std::fprintf(stderr, "usage: dredmole_ladder [WORLDS 1..1000] [THREADS 1..64] [FIRST 0..100000] [easy|normal|hard]\n");
+    std::fprintf(stderr, "usage: dredmole_ladder [WORLDS 1..1000] [THREADS 1..64] [FIRST 0..100000] [LEVEL[:AGAINST]]\n");
     return 2;
   }
   auto timing = std::make_unique<DecisionClock>();

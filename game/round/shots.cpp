@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int SubSteps = 4;
-constexpr int16_t OwnClearance = 3;  // Distance at or below which a shot ignores what it meets
-constexpr int16_t HitRadius = 4;     // Distance below which a solid pixel counts as the other tank
 constexpr uint8_t HeadColour = 12, TrailColour = 4;
 
 int16_t Add(int16_t a, int32_t b) { return int16_t(int32_t(a) + b); }
@@ -44,13 +41,13 @@ bool MoveShot(Program& p, RoundState& r, int16_t player, Shot& s) {
   const Tank& own = r.Tanks[player];
   const Tank& other = r.Tanks[3 - player];
   int16_t x = s.X, y = s.Y;
-  for (int step = 0; step < SubSteps; ++step) {
+  for (int step = 0; step < ShotSubSteps; ++step) {
     x = Add(x, dx);
     y = Add(y, dy);
     const uint8_t c = GetWorldPixel(p.World, x, y);
     if (c == 0 || c == HeadColour) continue;
-    if (DistanceTo(p, x, y, own) <= OwnClearance) continue;
-    if (DistanceTo(p, x, y, other) < HitRadius) {
+    if (DistanceTo(p, x, y, own) <= ShotOwnClearance) continue;
+    if (DistanceTo(p, x, y, other) < ShotHitRadius) {
       HitTank(p, r, player, x, y, dx, dy);
     } else {
       SpawnDebrisBurst(p, r, Add(x, -dx), Add(y, -dy), 3, 7);
