@@ -258,7 +258,7 @@
     e.preventDefault();
     if (arranging && c) {
       var resize = e.target.classList.contains('touch-resize');
-      fingers.set(e.pointerId, { arrange: c, resize: resize, dx: c.x - at.x, dy: c.y - at.y });
+      fingers.set(e.pointerId, { arrange: c, resize: resize, dx: c.x - at.x, dy: c.y - at.y, from: at, size: c.size });
     } else if (code) {
       fingers.set(e.pointerId, { code: code });
       pressKey(code, true);
@@ -281,8 +281,9 @@
     if (f.arrange) {
       var c = f.arrange;
       if (f.resize) {
-        c.size = Math.max(SMALLEST, Math.min(Math.min(layer.clientWidth, layer.clientHeight),
-                                             2 * Math.max(Math.abs(at.x - c.x), Math.abs(at.y - c.y))));
+        // The handle is the bottom right corner: out and down makes the control larger.
+        var grown = f.size + (at.x - f.from.x) + (at.y - f.from.y);
+        c.size = Math.max(SMALLEST, Math.min(Math.min(layer.clientWidth, layer.clientHeight), grown));
       } else {
         c.x = Math.max(0, Math.min(layer.clientWidth, at.x + f.dx));
         c.y = Math.max(0, Math.min(layer.clientHeight, at.y + f.dy));

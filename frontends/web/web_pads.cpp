@@ -1,6 +1,6 @@
 #include "frontends/web/web_pads.h"
 
-#include "session/input_route.h"
+#include "frontends/web/web_held_controls.h"
 #include "session/runner.h"
 #include "session/settings/settings.h"
 
@@ -21,19 +21,10 @@ PcKey KeyOf(const SessionSeats& seats, int index, int control) {
 
 bool SetPadControls(WebPads& pads, HostRunner& runner, Pc& pc, int index, uint32_t bits, bool paused) {
   if (index < 0 || index >= WebPads::MaxPads) return false;
-  PcKey* holding = pads.Holding[index];
-  bool sent = false;
-  for (int control = 0; control < WebPadControls; ++control) {
-    const PcKey want = (bits >> control) & 1u ? KeyOf(runner.Route.Seats, index, control) : PcKey{};
-    if (holding[control] == want) continue;
-    sent |= RouteLetGo(runner, pc, holding[control]);
-    holding[control] = PcKey{};
-    const PcKey key = paused ? PcKey{} : RoutedKey(runner, KeySource::Pad, want);
-    if (key.Make == 0) continue;
-    holding[control] = key;
-    sent |= RouteHold(runner, pc, key);
-  }
-  return sent;
+  PcKey want[WebPadControls];
+  for (int control = 0; control < WebPadControls; ++control)
+    want[control] = (bits >> control) & 1u ? KeyOf(runner.Route.Seats, index, control) : PcKey{};
+  return HoldControls(pads.Holding[index], want, WebPadControls, runner, pc, paused);
 }
 
 void LetGoOfPads(WebPads& pads) {
