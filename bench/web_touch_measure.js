@@ -1,5 +1,6 @@
 // The page played by touch on an emulated tablet (device metrics and touch
-// through the DevTools protocol), two players both moving (turning every 3 s),
+// through the DevTools protocol), two players both moving (out of their
+// bases through the gap, then digging about, turning every 3 s),
 // as a mid-range phone runs it: the CPU throttled RATE times
 // (Emulation.setCPUThrottlingRate). Prints the CPU of the renderer (and the
 // GPU process) from /proc over SECONDS of the match, the page's own ticks in
@@ -42,8 +43,10 @@ const seconds = Number(secondsArg || 60), rate = Number(rateArg || 4);
     const start = Date.now();
     const [b, g] = [await centre('.touch-stick.seat-0'), await centre('.touch-stick.seat-1')];
     const at = ([x, y, r], angle) => [x + r * Math.cos(angle * Math.PI / 180), y - r * Math.sin(angle * Math.PI / 180)];
+    const wander = [90, 90, 45, 0, 0, 135, 180, 180, 270, 225];
     for (let turn = 0; Date.now() - start < seconds * 1000; ++turn) {
-      await touch('touchStart', [[...at(b, [45, 0, -45, 90][turn % 4]), 1], [...at(g, [135, 180, 225, 90][turn % 4]), 2]]);
+      const angle = wander[turn % wander.length];
+      await touch('touchStart', [[...at(b, angle), 1], [...at(g, 180 - angle), 2]]);
       await page.waitForTimeout(3000);
       await touch('touchEnd', []);
     }
@@ -57,6 +60,17 @@ const seconds = Number(secondsArg || 60), rate = Number(rateArg || 4);
     console.log(`    the page's ticks ${to[0] - from[0]} (${((to[0] - from[0]) / 18.2065).toFixed(1)} s of emulated time), ` +
                 `time let go ${to[1] - from[1]} ms, ${((to[2] - from[2]) / wall).toFixed(1)} pictures a second`);
     await page.evaluate(() => { window.onbeforeunload = null; });
+    // Beside it the throttling's own cost: a blank page, throttled the same, for 10 s.
+    await page.goto('about:blank');
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.waitForTimeout(1000);
+    const blank = processes(pid), idle = {};
+    for (const k in blank) idle[k] = cpuTicks(blank[k]);
+    const idleStart = Date.now();
+    await page.waitForTimeout(10000);
+    const idleWall = (Date.now() - idleStart) / 1000;
+    const blankRenderer = blank.renderer ? 100 * (cpuTicks(blank.renderer) - idle.renderer) / ticksPerSecond / idleWall : 0;
+    console.log(`    a blank page throttled the same: renderer ${blankRenderer.toFixed(2)} % of a core`);
   } finally {
     await browser.close();
     await server.close();

@@ -334,6 +334,14 @@
     arrange();
   });
 
+  // The page let go of every key when it lost the focus: back, it holds again what the fingers still hold.
+  window.addEventListener('focus', function () {
+    for (var seat = 0; seat < 2; ++seat) {
+      bits[seat] = -1;
+      sendSeat(seat);
+    }
+  });
+
   // A keyboard or a pad in use hides the controls; a touch brings them back.
   window.addEventListener('keydown', function (e) {
     if (!inUse || typing(e)) return;

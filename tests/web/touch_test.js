@@ -337,8 +337,9 @@ async function arranged(browser, base) {
 }
 
 // A mid-range phone: the CPU throttled four times, two players by touch both
-// moving (turning now and then) for over 60 s of the page's own ticks
-// (18.2 a second): the page lets no emulated time go.
+// moving (out of the base through its gap, then digging about) for over 60 s
+// of the page's own ticks (18.2 a second): the page lets no emulated time go.
+const WANDER = [90, 90, 45, 0, 0, 135, 180, 180, 270, 225];
 async function throttled(browser, base) {
   const errors = [];
   const context = await browser.newContext({ viewport: null });
@@ -348,19 +349,23 @@ async function throttled(browser, base) {
   await page.waitForTimeout(1500);
   await tapKey(page, 'F1');
   await waitPhase(page, 'round', 60000);
-  const from = await page.evaluate(() => [window.dredmole.ticks, window.dredmole.letGoMs]);
+  const from = await page.evaluate(() => [window.dredmole.ticks, window.dredmole.letGoMs, window.dredmole.shown]);
   const ticks = 61 * 18.2;
   for (let turn = 0; ; ++turn) {
-    const blue = await stickPoint(page, 0, [45, 0, -45, 90][turn % 4]);
-    const green = await stickPoint(page, 1, [135, 180, 225, 90][turn % 4]);
+    const blue = await stickPoint(page, 0, WANDER[turn % WANDER.length]);
+    const green = await stickPoint(page, 1, 180 - WANDER[turn % WANDER.length]);
     await page.touch('touchStart', [[...blue, 1], [...green, 2]]);
     await page.waitForTimeout(3000);
     await page.touch('touchEnd', []);
     if (await page.evaluate(t => window.dredmole.ticks >= t, from[0] + ticks)) break;
   }
-  const to = await page.evaluate(() => [window.dredmole.ticks, window.dredmole.letGoMs, window.dredmole.inMatch]);
+  const to = await page.evaluate(() => [window.dredmole.ticks, window.dredmole.letGoMs, window.dredmole.inMatch,
+                                         window.dredmole.shown]);
   check(to[1] === from[1] && to[2], 'CPU throttled 4x: a match with both tanks moving keeps every tick over 60 s',
         `ticks ${from[0]} to ${to[0]}, time let go ${from[1]} to ${to[1]} ms, in a match ${to[2]}`);
+  // Moving tanks change the picture at nearly every frame (a stuck one would not).
+  check(to[3] - from[2] > (to[0] - from[0]) / 2, 'and the tanks moved: the picture changed at most ticks',
+        `${to[3] - from[2]} pictures in ${to[0] - from[0]} ticks`);
   check(errors.length === 0, 'throttled: no console error', errors.join('; '));
   await context.close();
 }
