@@ -80,6 +80,7 @@
   var inUse = true;        // no keyboard or pad since the last touch
   var arranging = false;
   var shownSeats = [];
+  var laid = false;        // the controls are placed and the picture makes room for them
   var bits = [0, 0];       // what each seat's controls hold, as sent
   var fingers = new Map(); // pointerId -> what it presses: {control} or {code} or {arrange}
 
@@ -144,10 +145,10 @@
   // change of size keeps them on it), else where they go by default.
   function arrange() {
     var width = layer.clientWidth, height = layer.clientHeight;
-    var laid = defaults(width, height, shownSeats);
+    var plan = defaults(width, height, shownSeats);
     var kept = stored()[orientation()] || {};
     Object.keys(controls).forEach(function (name) {
-      var c = controls[name], at = laid.place[name];
+      var c = controls[name], at = plan.place[name];
       c.el.hidden = !at;
       if (!at) return;
       var moved = kept[name];
@@ -157,9 +158,9 @@
       place(c);
     });
     var style = document.body.style;
-    style.setProperty('--touch-side', laid.room.side + 'px');
-    style.setProperty('--touch-bottom', laid.room.bottom + 'px');
-    document.body.classList.toggle('touch-portrait', !laid.landscape);
+    style.setProperty('--touch-side', plan.room.side + 'px');
+    style.setProperty('--touch-bottom', plan.room.bottom + 'px');
+    document.body.classList.toggle('touch-portrait', !plan.landscape);
     page.layout();
   }
 
@@ -188,13 +189,13 @@
     layer.hidden = !show;
     document.body.classList.toggle('touch', show);
     test.shown = show;
-    if (show && (seats.join() !== shownSeats.join() || !test.laid)) {
+    if (show && (seats.join() !== shownSeats.join() || !laid)) {
       shownSeats = seats;
       test.seats = seats;
-      test.laid = true;
+      laid = true;
       arrange();
-    } else if (!show && test.laid) {
-      test.laid = false;
+    } else if (!show && laid) {
+      laid = false;
       shownSeats = [];
       document.body.style.setProperty('--touch-side', '0px');
       document.body.style.setProperty('--touch-bottom', '0px');

@@ -41,6 +41,11 @@ function pageUrl(base, params) { return `${base}/index.html?${new URLSearchParam
 // the fingers lifted.
 async function device(context, metrics, url, errors) {
   const page = await context.newPage();
+  // The vibrations the page asks for, kept.
+  await page.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = pattern => { window.vibrations.push(pattern); return true; };
+  });
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', e => errors.push(e.message));
   const cdp = await context.newCDPSession(page);
@@ -189,7 +194,7 @@ async function twoPlayers(browser, base) {
 
 // A phone held upright against the computer (easy), a whole match by touch:
 // Start, BLUE moving and firing, round after round, the match-end map's
-// Continue, back to the title with the match's statistics.
+// Continue, back to the title with the match's statistics; BLUE's hits vibrate it.
 async function matchOnPhone(browser, base) {
   const errors = [];
   const context = await browser.newContext({ viewport: null });
@@ -222,6 +227,9 @@ async function matchOnPhone(browser, base) {
   await page.touch('touchEnd', [[fire.cx, fire.cy, 2]]);
   check(await phase(page) === 'match-end map', 'a whole match against the computer played by touch',
         `${await phase(page)} after ${rounds} more rounds`);
+  // Firing all the while, BLUE runs dry or is shot in some round: the phone vibrates as a pad rumbles.
+  const vibrations = await page.evaluate(() => window.vibrations);
+  check(vibrations.length > 0 && vibrations.every(v => v > 0), 'BLUE\'s hits vibrate the phone', JSON.stringify(vibrations));
   const keys = await page.evaluate(() => window.dredmole.touch.keys);
   check(JSON.stringify(keys) === '["Space"]', 'the match-end map\'s key is a button', JSON.stringify(keys));
   await page.waitForTimeout(500);

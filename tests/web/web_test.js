@@ -31,6 +31,13 @@ function check(ok, what, detail) {
 // The page's files and the headless host's pictures under /ref/, on 127.0.0.1 only.
 const serve = () => pageSite.serve(site, work);
 
+// The headless host's snapshot at the end of `script`: WORK/NAME.png.
+function headlessPicture(name, script, adapter) {
+  const file = path.join(work, `${name}.script`);
+  fs.writeFileSync(file, `${script}\nsnapshot ${name}\n`);
+  execFileSync(binary, ['--headless', '--script', file, '--out', work, '--adapter', adapter, '--clock', CLOCK]);
+}
+
 function pageUrl(base, params) { return `${base}/index.html?${new URLSearchParams(params)}`; }
 
 // Opens a page, counting what it says on the console as an error.
