@@ -298,7 +298,7 @@ async function noBrowserGestures(browser, base) {
 
 // Arrange: a control dragged and resized by touch stays where it was put,
 // at no less than 9 mm, after the page is loaded again; Reset puts it back.
-// A key on a keyboard hides the controls, a touch brings them back.
+// A key on a keyboard or a pad hides the controls, a touch brings them back.
 async function arranged(browser, base) {
   const errors = [];
   const context = await browser.newContext({ viewport: null });
@@ -340,6 +340,8 @@ async function arranged(browser, base) {
   check(await page.evaluate(() => document.getElementById('touch').hidden), 'a key on a keyboard hides the controls');
   await tap({ cx: 500, cy: 300 });
   check(await page.evaluate(() => !document.getElementById('touch').hidden), 'a touch brings them back');
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  check(await page.evaluate(() => document.getElementById('touch').hidden), 'a pad in use hides them too');
   check(errors.length === 0, 'arranging: no console error', errors.join('; '));
   await context.close();
 }

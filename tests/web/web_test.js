@@ -208,6 +208,7 @@ async function badParameters(browser, base) {
     [{ memory: 'lots' }, 'memory takes a number of bytes'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
     [{ audio: 'loud' }, "audio takes worklet or node, not 'loud'"],
+    [{ touch: 'yes' }, "touch takes 1 or 0, not 'yes'"],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
     [{ adapter: '--vga' }, "unknown adapter '--vga'"],
     [{ computer: 'red' }, 'computer takes blue or green'],
