@@ -2,7 +2,8 @@
 // (an eight-way pad: the pads' own eight sectors) and a fire button, BLUE's
 // at the left edge and GREEN's at the right, or one set (stick left, fire
 // right) when the other seat is the computer or the other machine; and the
-// program's own keys as buttons at the moments they apply, from its phase.
+// program's own keys as buttons at the moments they apply, from its phase
+// (in a replay, the replay's controls).
 // Shown where the pointer is coarse (touch=1 always, touch=0 never), hidden
 // while a keyboard or a pad is in use, back at the next touch. A seat's
 // controls go to the program as bits (the host holds that seat's own keys
@@ -76,6 +77,9 @@
     'round': [['Escape', 'End match']],
     'after-image': [['Escape', 'End match']],
   };
+  // A replay's own controls (the program's ReplayKey numbers, as page.js sends them for the keys).
+  var replayKeys = [['replay-5', '10 s back'], ['replay-1', 'Pause'], ['replay-3', 'Slower'], ['replay-2', 'Faster'],
+                    ['replay-6', '10 s on'], ['replay-7', 'Start'], ['replay-4', 'End']];
 
   var inUse = true;        // no keyboard or pad since the last touch
   var arranging = false;
@@ -90,7 +94,7 @@
     return seats;
   }
 
-  function visible() { return inUse && !page.ended && page.session !== 2 && page.phase !== ''; }
+  function visible() { return inUse && !page.ended && page.phase !== ''; }
 
   // Where the controls go unless moved: beside the picture in landscape
   // (BLUE's column left, GREEN's right; one set: stick left, fire right),
@@ -171,7 +175,7 @@
   }
 
   function showKeys() {
-    var keys = visible() && !arranging ? phaseKeys[page.phase] || [] : [];
+    var keys = !visible() || arranging ? [] : page.session === 2 ? replayKeys : phaseKeys[page.phase] || [];
     var now = keys.map(function (k) { return k[0]; });
     if (now.join() === test.keys.join()) return;
     test.keys = now;
@@ -230,6 +234,10 @@
   }
 
   function pressKey(code, down) {
+    if (code.indexOf('replay-') === 0) {
+      if (down) page.queue([4, Number(code.slice(7)), 0]);
+      return;
+    }
     var slot = page.keys.get(code);
     if (slot !== undefined) page.queue([1, slot, down ? 1 : 0]);
   }

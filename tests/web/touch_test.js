@@ -6,7 +6,7 @@
 // against the computer played by touch on a phone held upright; the browser
 // neither scrolls nor zooms under swipes, pinches, double taps and long
 // presses; the controls are moved, resized and remembered, and go while a
-// keyboard is in use; with the CPU throttled four times a match with both
+// keyboard or a pad is in use; a replay's controls are buttons; with the CPU throttled four times a match with both
 // tanks moving lets no emulated time go for over 60 s of the page's ticks.
 // Usage: node touch_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
@@ -346,6 +346,28 @@ async function arranged(browser, base) {
   await context.close();
 }
 
+// A replay watched on a tablet: no sticks (nobody plays), its controls as
+// buttons: Pause pauses it, Faster doubles its speed.
+async function replayByTouch(browser, base) {
+  fs.copyFileSync(path.join(__dirname, '..', 'replays', 'ega.dmr'), path.join(work, 'ega.dmr'));
+  const errors = [];
+  const context = await browser.newContext({ viewport: null });
+  const page = await device(context, TABLET, pageUrl(base, { replay: '/ref/ega.dmr', mute: 1 }), errors);
+  await page.waitForFunction(() => window.dredmole.touch.shown, null, { timeout: 20000 });
+  const shown = await page.evaluate(() => window.dredmole.touch);
+  check(shown.seats.length === 0 && shown.keys.includes('replay-1'), 'a replay: no sticks, its controls as buttons',
+        JSON.stringify(shown));
+  await tapKey(page, 'replay-1');
+  await page.waitForFunction(() => window.dredmole.status === 'paused', null, { timeout: 5000 }).catch(() => {});
+  await tapKey(page, 'replay-2');
+  await page.waitForFunction(() => window.dredmole.status === 'paused, replay 2x', null, { timeout: 5000 })
+    .catch(() => {});
+  const status = await page.evaluate(() => window.dredmole.status);
+  check(status === 'paused, replay 2x', 'Pause and Faster by touch pause the replay and double its speed', status);
+  check(errors.length === 0, 'a replay by touch: no console error', errors.join('; '));
+  await context.close();
+}
+
 // A mid-range phone: the CPU throttled four times, two players by touch both
 // moving (out of the base through its gap, then digging about) for over 60 s
 // of the page's own ticks (18.2 a second): the page lets no emulated time go.
@@ -391,6 +413,7 @@ async function throttled(browser, base) {
       twoPlayers: () => twoPlayers(browser, base),
       noBrowserGestures: () => noBrowserGestures(browser, base),
       arranged: () => arranged(browser, base),
+      replayByTouch: () => replayByTouch(browser, base),
       matchOnPhone: () => matchOnPhone(browser, base),
       throttled: () => throttled(browser, base),
     };
