@@ -6,7 +6,8 @@
 // against the computer played by touch on a phone held upright; the browser
 // neither scrolls nor zooms under swipes, pinches, double taps and long
 // presses; the controls are moved, resized and remembered, and go while a
-// keyboard or a pad is in use; a replay's controls are buttons; with the CPU throttled four times a match with both
+// keyboard or a pad is in use, and stay inside the safe area; a replay's
+// controls are buttons; with the CPU throttled four times a match with both
 // tanks moving lets no emulated time go for over 60 s of the page's ticks.
 // Usage: node touch_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
@@ -346,6 +347,35 @@ async function arranged(browser, base) {
   await context.close();
 }
 
+// A phone on its side with a notch and rounded corners (safe-area insets):
+// every control and button of the page stays inside them.
+async function safeArea(browser, base) {
+  const errors = [];
+  const context = await browser.newContext({ viewport: null });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 10 });
+  const insets = { top: 20, left: 48, right: 48, bottom: 21 };
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  page.on('pageerror', e => errors.push(e.message));
+  await page.goto(pageUrl(base, { clock: CLOCK, mute: 1 }));
+  await waitPhase(page, 'menu');
+  const outside = await page.evaluate(i => {
+    const out = [];
+    document.querySelectorAll('.touch-control, #touch button, #controls button').forEach(e => {
+      const r = e.getBoundingClientRect();
+      if (r.width === 0) return;
+      if (r.left < i.left || r.top < i.top || r.right > innerWidth - i.right || r.bottom > innerHeight - i.bottom)
+        out.push(`${e.className || e.textContent} ${JSON.stringify(r)}`);
+    });
+    return out;
+  }, insets);
+  check(outside.length === 0, 'with safe-area insets the controls and buttons stay inside them', outside.join('; '));
+  check(errors.length === 0, 'safe area: no page error', errors.join('; '));
+  await context.close();
+}
+
 // A replay watched on a tablet: no sticks (nobody plays), its controls as
 // buttons: Pause pauses it, Faster doubles its speed.
 async function replayByTouch(browser, base) {
@@ -414,6 +444,7 @@ async function throttled(browser, base) {
       noBrowserGestures: () => noBrowserGestures(browser, base),
       arranged: () => arranged(browser, base),
       replayByTouch: () => replayByTouch(browser, base),
+      safeArea: () => safeArea(browser, base),
       matchOnPhone: () => matchOnPhone(browser, base),
       throttled: () => throttled(browser, base),
     };
