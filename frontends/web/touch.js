@@ -26,7 +26,7 @@
   var SMALLEST = 57;
   var GAP = 12;
   var STORE = 'dredmole.touch';
-  var Up = 1, Fire = 16;
+  var Fire = 16;  // the fire control's bit; the stick's four are page.stickBits'
 
   var layer = document.createElement('div');
   layer.id = 'touch';
@@ -269,7 +269,7 @@
       var resize = e.target.classList.contains('touch-resize');
       fingers.set(e.pointerId, { arrange: c, resize: resize, dx: c.x - at.x, dy: c.y - at.y, from: at, size: c.size });
     } else if (code) {
-      fingers.set(e.pointerId, { code: code });
+      fingers.set(e.pointerId, { code: code, el: e.target });
       pressKey(code, true);
       e.target.classList.add('held');
     } else if (c) {
@@ -280,7 +280,7 @@
     } else {
       return;
     }
-    if (layer.setPointerCapture) try { e.target.setPointerCapture(e.pointerId); } catch (err) { /* gone */ }
+    try { e.target.setPointerCapture(e.pointerId); } catch (err) { /* the finger is gone already */ }
   });
 
   window.addEventListener('pointermove', function (e) {
@@ -312,6 +312,7 @@
       keep(f.arrange);
     } else if (f.code) {
       pressKey(f.code, false);
+      f.el.classList.remove('held');
     } else {
       var c = f.control, still = false;
       fingers.forEach(function (g) { still = still || g.control === c; });
