@@ -347,6 +347,26 @@ async function arranged(browser, base) {
   await context.close();
 }
 
+// Who holds the seats decides the sets: GREEN played here against the other
+// machine (as the program tells a joining page) is one set, its stick at the
+// left and FIRE at the right; nobody here (a spectator) is none.
+async function seatHolders(browser, base) {
+  const errors = [];
+  const context = await browser.newContext({ viewport: null });
+  const page = await device(context, TABLET, pageUrl(base, { clock: CLOCK, mute: 1 }), errors);
+  await waitPhase(page, 'menu');
+  await page.evaluate(() => window.DredmolePage.setPhase('menu', [2, 0]));
+  await laidOut(page, 'GREEN here, BLUE the other machine', {
+    seats: [1], scale: 2,
+    edges: { 'touch-control touch-stick seat-1': 'left', 'touch-control touch-fire seat-1': 'right' } });
+  await page.evaluate(() => window.DredmolePage.setPhase('menu', [2, 2]));
+  const none = await page.evaluate(() => [window.dredmole.touch.seats.length,
+                                          document.querySelectorAll('.touch-control:not([hidden])').length]);
+  check(none[0] === 0 && none[1] === 0, 'a spectator has no sticks', JSON.stringify(none));
+  check(errors.length === 0, 'seat holders: no console error', errors.join('; '));
+  await context.close();
+}
+
 // A phone on its side with a notch and rounded corners (safe-area insets):
 // every control and button of the page stays inside them.
 async function safeArea(browser, base) {
@@ -445,6 +465,7 @@ async function throttled(browser, base) {
       arranged: () => arranged(browser, base),
       replayByTouch: () => replayByTouch(browser, base),
       safeArea: () => safeArea(browser, base),
+      seatHolders: () => seatHolders(browser, base),
       matchOnPhone: () => matchOnPhone(browser, base),
       throttled: () => throttled(browser, base),
     };
