@@ -88,7 +88,9 @@ async function inBrowser(work) {
   }
 }
 
-(async () => {
+// The process figures are shared with the touch bench (web_touch_measure.js).
+module.exports = { processes, cpuTicks, ticksPerSecond };
+if (require.main === module) (async () => {
   const match = await inBrowser(async (pid, page) => {
     await page.goto(url);
     await page.waitForFunction(() => window.dredmole.firstPictureMs !== null);

@@ -1,5 +1,5 @@
 // The web host's pieces that run natively: its CRC-32 (zlib's, for replay
-// files), its pads' mapping and its URL parameters.
+// files), its pads' and touch controls' mapping and its URL parameters.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,6 +10,7 @@
 #include "session/held_keys.h"
 #include "frontends/web/web_options.h"
 #include "frontends/web/web_pads.h"
+#include "frontends/web/web_touch.h"
 
 uint32_t WebCrc32(uint32_t crc, const uint8_t* data, size_t size);
 
@@ -83,6 +84,28 @@ TEST(WebPads, LetGoSendsTheBreakAndPausedTakesNoPress) {
   EXPECT_EQ(m.Sent(), (std::vector<uint8_t>{0x20, 0xA0}));
   m.Set(0, 1u << PadRight, true, 20 * TapHold);
   EXPECT_TRUE(m.Sent().empty());
+}
+
+// A seat's touch controls are its own keys, in the keys' order: both
+// players at once, each diagonally and firing, make what the keys make.
+TEST(WebTouch, EachSeatHoldsItsOwnKeys) {
+  PadMachine m;
+  WebTouch touch;
+  const auto set = [&](int seat, uint32_t bits, bool paused, PitTime at) {
+    m.Host.Clock = at;
+    return SetTouchControls(touch, m.Host, m.Machine, seat, bits, paused);
+  };
+  EXPECT_TRUE(set(0, 1u | 8u | 16u, false, 0));  // up, right, fire
+  EXPECT_TRUE(set(1, 1u | 4u | 16u, false, 0));  // up, left, fire
+  EXPECT_EQ(m.Sent(), (std::vector<uint8_t>{0x11, 0x20, 0x1D, 0xE0, 0x48, 0xE0, 0x4B, 0x1C}));
+  set(0, 16u, false, 10 * TapHold);  // the stick let go, fire still held
+  set(1, 0, false, 10 * TapHold);
+  EXPECT_EQ(m.Sent(), (std::vector<uint8_t>{0x91, 0xA0, 0xE0, 0xC8, 0xE0, 0xCB, 0x9C}));
+  EXPECT_FALSE(set(1, 2u, true, 20 * TapHold));  // paused: no new press
+  EXPECT_FALSE(set(2, 1u, false, 20 * TapHold));  // no such seat
+  EXPECT_EQ(m.Sent(), (std::vector<uint8_t>{}));
+  LetGoOfTouch(touch);
+  EXPECT_FALSE(set(0, 0, false, 30 * TapHold));  // forgotten: nothing more to let go of
 }
 
 namespace {

@@ -38,6 +38,7 @@ var DredmolePage = (function () {
     page.events.push(event);
     if (wake) wake();
   }
+  page.queue = queue;
 
   page.sleep = function (milliseconds, wakeUp) {
     if (page.events.length > 0) return wakeUp();
@@ -46,12 +47,17 @@ var DredmolePage = (function () {
   };
 
   // The picture: the largest whole multiple of its 4:3 size that fits the
-  // page in device pixels, black around it; or the largest 4:3 at all (fill).
-  // Shrunk below its own size it is scaled smoothly: whole pixels dropped
-  // would leave the text unreadable.
+  // frame (the page, less what the touch controls take) in device pixels,
+  // black around it; or the largest 4:3 at all (fill). Shrunk below its own
+  // size it is scaled smoothly: whole pixels dropped would leave the text unreadable.
+  var frame = document.getElementById('frame');
   function layout() {
     var ratio = window.devicePixelRatio || 1;
-    var spaceWidth = Math.floor(window.innerWidth * ratio), spaceHeight = Math.floor(window.innerHeight * ratio);
+    var style = getComputedStyle(frame);
+    var across = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    var down = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+    var spaceWidth = Math.floor((frame.clientWidth - across) * ratio);
+    var spaceHeight = Math.floor((frame.clientHeight - down) * ratio);
     var baseWidth = canvas.width, baseHeight = Math.round(canvas.width * 3 / 4);
     var scale = Math.min(spaceWidth / baseWidth, spaceHeight / baseHeight);
     if (!page.fill && scale >= 1) scale = Math.floor(scale);
@@ -62,6 +68,7 @@ var DredmolePage = (function () {
     fitButton.textContent = page.fill ? 'Whole pixels' : 'Fill';
   }
   window.addEventListener('resize', layout);
+  page.layout = layout;
   fitButton.addEventListener('click', function () {
     fitButton.blur();
     page.fill = !page.fill;
@@ -98,6 +105,19 @@ var DredmolePage = (function () {
     }
     page.showKeysNote();
     page.listenForPads();
+  };
+
+  // The program's phase (its PhaseName) and who holds each tank seat
+  // (0 a person here, 1 the computer, 2 the other machine, 3 a replay).
+  page.phase = '';
+  page.seats = [0, 0];
+  page.phaseListeners = [];
+  page.setPhase = function (phase, seats) {
+    page.phase = phase;
+    page.seats = seats;
+    page.test.phase = phase;
+    document.body.dataset.phase = phase;
+    page.phaseListeners.forEach(function (listener) { listener(); });
   };
 
   page.setInMatch = function (inMatch) {
@@ -331,6 +351,13 @@ var DredmolePage = (function () {
 
   function axis(value) { return Math.round(Math.max(-1, Math.min(1, value || 0)) * 32767); }
 
+  // A stick's directions (-1..1 each way) as the program reads a pad's: the
+  // touch sticks use them too.
+  page.stickBits = function (x, y) {
+    var controls = window.Module && Module['_web_pad_controls'];
+    return controls ? controls(0, 0, axis(x), axis(y)) : 0;
+  };
+
   // The program says what a pad holds (the stick's directions, the trigger's
   // pull), as the window's pads do; the page reads the buttons of the standard mapping.
   function bitsOf(pad) {
@@ -544,12 +571,18 @@ var DredmolePage = (function () {
     applyAudio();
   });
   window.addEventListener('pointerdown', function () { startAudio(); });
+  // A touch counts as the player's gesture (that lets sound play) only as it
+  // ends: the sound made at its start resumes then.
+  window.addEventListener('pointerup', function () {
+    startAudio();
+    applyAudio();
+  });
 
   // A replay file dropped on the page: the page starts again with it (kept
   // for this tab only, in sessionStorage), a session of its own: of the URL's
   // parameters only those on how it is shown and heard (and the tests') stay,
   // as the replay brings its own adapter, memory and clock.
-  var viewing = ['fit', 'audio', 'mute', 'volume', 'rumble', 'pauseonblur', 'script', 'keylog'];
+  var viewing = ['fit', 'audio', 'touch', 'mute', 'volume', 'rumble', 'pauseonblur', 'script', 'keylog'];
   var dropHint = document.getElementById('drop');
   function carriesFiles(e) { return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0; }
   window.addEventListener('dragover', function (e) {
@@ -701,7 +734,7 @@ var DredmolePage = (function () {
   var params = new URLSearchParams(window.location.search);
   var args = [];
   params.forEach(function (value, name) {
-    if (name !== 'replay' && name !== 'dropped' && name !== 'fit' && name !== 'audio') args.push(name, value);
+    if (['replay', 'dropped', 'fit', 'audio', 'touch'].indexOf(name) < 0) args.push(name, value);
   });
 
   function dropped() {
@@ -746,6 +779,11 @@ var DredmolePage = (function () {
     return {};
   }
 
+  var touch = params.get('touch');  // the page's own too (touch.js)
+  if (touch !== null && touch !== '1' && touch !== '0') {
+    page.fail('Bad URL parameter: touch takes 1 or 0, not \'' + touch + '\'');
+    return;
+  }
   var soundPath = params.get('audio');  // the page's own: page.js plays the sound
   if (soundPath !== null && soundPath !== 'worklet' && soundPath !== 'node') {
     page.fail('Bad URL parameter: audio takes worklet or node, not \'' + soundPath + '\'');

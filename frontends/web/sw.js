@@ -3,8 +3,8 @@
 // the kept copy serves, so the page starts offline after its first load.
 'use strict';
 var CACHE = 'dredmole-page';
-var FILES = ['./', 'index.html', 'page.js', 'page.css', 'sound_worklet.js', 'dredmole.js', 'dredmole.wasm',
-             'manifest.webmanifest', 'icon.svg'];
+var FILES = ['./', 'index.html', 'page.js', 'page.css', 'touch.js', 'touch.css', 'sound_worklet.js', 'dredmole.js',
+             'dredmole.wasm', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); }).then(function () {

@@ -75,6 +75,7 @@ bool ControlReplay(WebHost& host, Pc& pc, int key, bool repeat) {
 bool ChangeFocus(WebHost& host, Pc& pc, bool lost) {
   const bool released = RouteLetGoOfAll(host, pc);
   LetGoOfPads(host.Pads);
+  LetGoOfTouch(host.Touch);
   if (!lost || host.PauseOnBlur) {
     const bool was = IsPaused(host);
     host.PausedByBlur = lost;
@@ -93,6 +94,7 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
     if (kind == WebEventReleaseAll) {
       input |= RouteLetGoOfAll(host, pc);
       LetGoOfPads(host.Pads);
+      LetGoOfTouch(host.Touch);
     } else if (kind == WebEventFocus) {
       input |= ChangeFocus(host, pc, event[0] != 0);
     } else if (kind == WebEventReplay) {
@@ -101,6 +103,8 @@ bool TakePageEvents(WebHost& host, Pc& pc, PitTime at) {
       // A replay's keys all come from its file.
     } else if (kind == WebEventPad) {
       input |= SetPadControls(host.Pads, host, pc, event[0], uint32_t(event[1]), IsPaused(host));
+    } else if (kind == WebEventTouch) {
+      input |= SetTouchControls(host.Touch, host, pc, event[0], uint32_t(event[1]), IsPaused(host));
     } else if (kind == WebEventKey) {
       const PcKey key = KeyOfSlot(event[0]);
       // A repeat comes as the make code again, as a PC keyboard's typematic repeat.
@@ -125,7 +129,11 @@ struct PagePace final : PaceHooks {
   explicit PagePace(WebHost& host) : PaceHooks(host.Pacer), Host(host) {}
 
   PitTime Due() const override { return PacedNow(Host.Real); }
-  void RestartAt(PitTime paced) override { SetPacedNow(Host.Real, paced); }
+  void RestartAt(PitTime paced) override {
+    const PitTime due = PacedNow(Host.Real);
+    if (!Host.Real.Anchor.Paused && paced < due) Host.LetGo += due - paced;
+    SetPacedNow(Host.Real, paced);
+  }
   uint32_t Speed() const override { return Host.Real.Anchor.Quarters; }
   bool ClockStopped() const override { return Host.Real.Anchor.Paused; }
   void Show(Pc& pc) override { ShowNow(Host, pc); }

@@ -10,6 +10,7 @@
 #include "frontends/web/web_clock.h"
 #include "frontends/web/web_pads.h"
 #include "frontends/web/web_screen.h"
+#include "frontends/web/web_touch.h"
 
 // The runner in a web page: emulated time paced to the page's clock (the
 // shared pacing step, whose sleeps hand the program's waits to the browser's
@@ -19,11 +20,15 @@ struct WebHost : HostRunner {
   WebScreen Screen;
   WebAudio Audio;
   WebPads Pads;
+  WebTouch Touch;
   bool Replaying = false;   // the keys drive the replay (Replay), not the PC
   ReplayControls Replay;
   PaceState Pacer;
   bool PauseOnBlur = true;  // pauseonblur=: a hidden page or one without the focus stands still
   bool PausedByBlur = false;
+  // Emulated time let go because the page fell behind the real clock (and, in
+  // network play, held back for the other machine): none while every tick is kept.
+  PitTime LetGo = 0;
   std::string Errors;     // every error line so far (capped), for the page at the end
   std::string ErrorLine;  // the line being written, until its newline
 

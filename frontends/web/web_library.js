@@ -71,6 +71,15 @@ mergeInto(LibraryManager.library, {
     DredmolePage.rumble(place, strength, milliseconds);
   },
 
+  web_set_phase: function (phase, blue, green) {
+    DredmolePage.setPhase(UTF8ToString(phase), [blue, green]);
+  },
+
+  web_count_ticks: function (ticks, letGoMs) {
+    DredmolePage.test.ticks = ticks;
+    DredmolePage.test.letGoMs = letGoMs;
+  },
+
   web_set_session: function (kind) {
     DredmolePage.setSession(kind);
   },

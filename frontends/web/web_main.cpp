@@ -9,6 +9,7 @@
 #include "frontends/start/build_session.h"
 #include "frontends/web/web_host.h"
 #include "frontends/web/web_options.h"
+#include "frontends/web/web_phase.h"
 #include "frontends/web/web_page.h"
 #include "frontends/web/web_rumble.h"
 #include "frontends/web/web_watchers.h"
@@ -48,6 +49,8 @@ int Run(WebHost& host, WebOptions& options, Session& session) {
   if (options.HoldAtScriptEnd) AddInput(host, hold);
   MatchWatcher match;
   AddWatcher(host, match);
+  PhaseWatcher phase(host);
+  AddWatcher(host, phase);
   WebRumble rumble;
   if (options.Rumble) AddWatcher(host, rumble);
   KeyLogWatcher keyLog;

@@ -32,6 +32,13 @@ void web_run_audio(int run);
 void web_rumble(int place, int strength, int milliseconds);
 // What the session is: 0 played, 1 played and recorded (Save can download it), 2 a replay.
 void web_set_session(int kind);
+// The program's phase (PhaseName) and who holds each tank seat (SeatHolder:
+// 0 a person here, 1 the computer, 2 the other machine, 3 a replay), for the
+// touch controls and the program's own keys shown as buttons.
+void web_set_phase(const char* phase, int blueHolder, int greenHolder);
+// The emulated time so far in timer ticks (told about once a second), and the
+// emulated time let go so far because the page fell behind the real clock, in milliseconds.
+void web_count_ticks(int ticks, int letGoMs);
 // A short line over the picture ("paused", a replay's speed); empty hides it.
 void web_show_status(const char* utf8);
 
@@ -59,4 +66,5 @@ enum WebEvent : int {
   WebEventPad = 3,         // out[0] the pad's place (0 BLUE, 1 GREEN...), out[1] its controls (PadControl bits)
   WebEventReplay = 4,      // out[0] a ReplayKey (session/replay/replay_controls.h), out[1] 1 for a repeat
   WebEventFocus = 5,       // out[0] 1 the page was hidden or lost the focus, 0 it is back
+  WebEventTouch = 6,       // out[0] the tank seat (0 BLUE, 1 GREEN), out[1] its touch controls (WebTouch bits)
 };

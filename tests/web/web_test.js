@@ -9,11 +9,11 @@
 // Usage: node web_test.js PATH/TO/dredmole SITE_DIR CHROMIUM
 'use strict';
 const { chromium } = require('playwright-core');
+const pageSite = require('./page_site.js');
 const { execFileSync, spawn } = require('child_process');
 const dgram = require('dgram');
 const net = require('net');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 
@@ -29,25 +29,7 @@ function check(ok, what, detail) {
 }
 
 // The page's files and the headless host's pictures under /ref/, on 127.0.0.1 only.
-function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                  '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    // Under /nowasm/ the page is served without its .wasm, as a broken upload would.
-    const noWasm = name.startsWith('/nowasm/');
-    if (noWasm) name = name.slice('/nowasm'.length);
-    const file = name.startsWith('/ref/') ? path.join(work, path.basename(name))
-                                          : path.join(site, path.basename(name.endsWith('/') ? 'index.html' : name));
-    if (noWasm && file.endsWith('.wasm')) { res.writeHead(404); res.end(); return; }
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+const serve = () => pageSite.serve(site, work);
 
 // The headless host's snapshot at the end of `script`: WORK/NAME.png.
 function headlessPicture(name, script, adapter) {
@@ -68,23 +50,7 @@ async function open(browser, url, errors, viewport = { width: 800, height: 600 }
 }
 
 // Pixels of the canvas that differ from the reference picture, counted in the page.
-function compareWithReference(page, name) {
-  return page.evaluate(async ref => {
-    const canvas = document.getElementById('screen');
-    const bitmap = await createImageBitmap(await (await fetch(ref)).blob(),
-                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    if (bitmap.width !== canvas.width || bitmap.height !== canvas.height)
-      return `canvas ${canvas.width} x ${canvas.height}, reference ${bitmap.width} x ${bitmap.height}`;
-    const off = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    off.drawImage(bitmap, 0, 0);
-    const want = off.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let differ = 0;
-    for (let i = 0; i < want.length; i += 4)
-      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) differ++;
-    return differ === 0 ? '' : `${differ} pixels differ`;
-  }, `/ref/${name}.png`);
-}
+const compareWithReference = pageSite.canvasDiffers;
 
 // A script played on the page, held where it ends, against the headless host.
 async function samePictureAsHeadless(browser, base, name, script, adapter) {
@@ -242,6 +208,7 @@ async function badParameters(browser, base) {
     [{ memory: 'lots' }, 'memory takes a number of bytes'],
     [{ mute: 'yes' }, 'mute takes 1 or 0'],
     [{ audio: 'loud' }, "audio takes worklet or node, not 'loud'"],
+    [{ touch: 'yes' }, "touch takes 1 or 0, not 'yes'"],
     [{ bogus: '1' }, "unknown URL parameter 'bogus'"],
     [{ adapter: '--vga' }, "unknown adapter '--vga'"],
     [{ computer: 'red' }, 'computer takes blue or green'],
