@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 #include "netplay/packet.h"
 
 // What both sides agree on before their PCs start.

@@ -15,9 +15,9 @@ namespace {
 // confirmed go again this often (it may be waiting for them: a lost batch
 // must not stall both for long); otherwise every tick's batch repeats them
 // anyway, and a batch now and then says that this side is still there.
-constexpr enet_uint32 ResendMs = 20, HeartbeatMs = 250;
+constexpr uint32_t ResendMs = 20, HeartbeatMs = 250;
 
-enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
+uint32_t SendEveryMs(const NetPlay& net, uint32_t now) {
   const bool unconfirmed = net.Steps.PeerKnown < net.Steps.LocalSent;
   return net.Stalled && unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
 }
@@ -43,28 +43,28 @@ bool HeldByPause(const NetPlay& net, PitTime until) {
 }
 
 // The link's round trip is measured this often, apart from the key batches.
-constexpr enet_uint32 PingEveryMs = 500;
+constexpr uint32_t PingEveryMs = 500;
 
-void SendPing(NetPlay& net, enet_uint32 now) {
-  if (!net.Link.Peer || now - net.LastPingMs < PingEveryMs) return;
+void SendPing(NetPlay& net, uint32_t now) {
+  if (net.Link.Peer == NoPeer || now - net.LastPingMs < PingEveryMs) return;
   Packet p;
   p.Type = PacketType::Ping;
   p.Stamp = now;
-  SendTo(net.Link.Peer, p);
+  SendTo(net.Link, p);
   net.LastPingMs = now;
 }
 
 // A ping is answered with its stamp moved on by the time it waited here, so
 // that the asker's measure is the link's alone.
 void TakePing(NetPlay& net, const Packet& p) {
-  if (p.Type == PacketType::Ping && net.Link.Peer) {
+  if (p.Type == PacketType::Ping && net.Link.Peer != NoPeer) {
     Packet pong = p;
     pong.Type = PacketType::Pong;
     pong.Stamp = p.Stamp + LastArrivalMsAgo(net.Link);
-    SendTo(net.Link.Peer, pong);
+    SendTo(net.Link, pong);
   }
   if (p.Type != PacketType::Pong) return;
-  const enet_uint32 now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   const uint32_t ms = now - LastArrivalMsAgo(net.Link) - p.Stamp;
   if (ms >= 60000) return;
   NetPlay::RoundTrip& slot = net.RoundTrips[net.NextRoundTrip++ % 3];
@@ -74,28 +74,28 @@ void TakePing(NetPlay& net, const Packet& p) {
 // The least of the last second's measures: pings that waited out a stop of
 // the other side are answered all at once, and those before the newest read long.
 uint32_t RoundTripMs(const NetPlay& net) {
-  const enet_uint32 now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   uint32_t best = 0;
   for (const NetPlay::RoundTrip& r : net.RoundTrips)
     if (r.Ms != 0 && now - r.AtMs <= 2 * PingEveryMs + 200 && (best == 0 || r.Ms < best)) best = r.Ms;
   // None lately (the other side stopped): the last one measured.
   const uint32_t newest = net.RoundTrips[(net.NextRoundTrip + 2) % 3].Ms;
   if (best == 0) best = newest;
-  return best != 0 || !net.Link.Peer ? best : net.Link.Peer->roundTripTime;
+  return best != 0 || net.Link.Peer == NoPeer ? best : net.Link.Net->RoundTripMs(net.Link.Peer);
 }
 
 // New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   // Once this side's player left, no tick from the end on becomes final.
   // While paused, none from the pause's tick on: the other side stands before it too.
   const bool fresh = net.QuitTick == UINT32_MAX && FinishLocalTicks(net.Steps, clock, PauseTick(net));
   if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
-  const enet_uint32 now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   if (!fresh && now - net.LastSendMs < SendEveryMs(net, now)) return;
   Packet p;
   MakeInput(net.Steps, p);
-  SendTo(net.Link.Peer, p);
+  SendTo(net.Link, p);
   net.LastSendMs = now;
   SendPing(net, now);
 }
@@ -103,23 +103,23 @@ void SendFinalTicks(NetPlay& net, PitTime clock) {
 // The final ticks the other side has not confirmed, reliably: the last loose
 // batch may be lost or overtaken by the goodbye, and none comes after it.
 void SendLastTicks(NetPlay& net) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   Packet p;
   for (uint32_t t = net.Steps.PeerKnown; t < net.Steps.LocalSent; t += Packet::MaxTicks) {
     MakeInputFrom(net.Steps, t, p);
-    SendTo(net.Link.Peer, p, Delivery::Reliable);
+    SendTo(net.Link, p, Delivery::Reliable);
   }
 }
 
 void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   Packet p;
   p.Type = PacketType::Bye;
   p.Reason = uint8_t(why);
   p.Tick = tick;
-  SendTo(net.Link.Peer, p);
-  SendTo(net.Link.Peer, p, Delivery::ExtraCopy);
-  enet_host_flush(net.Link.Host);
+  SendTo(net.Link, p);
+  SendTo(net.Link, p, Delivery::ExtraCopy);
+  net.Link.Net->Flush();
   // The goodbye must beat the silence rule even when the reliable copy's resends are slow.
   net.Farewell = p;
 }
@@ -145,16 +145,16 @@ void ShowPause(NetPlay& net) {
 }
 
 void SendPause(NetPlay& net) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   Packet p;
   p.Type = PacketType::Pause;
   p.Paused = net.Pause.On;
   p.By = uint8_t(net.Pause.By);
   p.Tick = net.Pause.Number;
   p.At = net.Pause.At;
-  SendTo(net.Link.Peer, p);
-  SendTo(net.Link.Peer, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
-  enet_host_flush(net.Link.Host);
+  SendTo(net.Link, p);
+  SendTo(net.Link, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
+  net.Link.Net->Flush();
 }
 
 const char* GoneText(const NetPlay& net) {
@@ -174,11 +174,11 @@ void PauseTaken(NetPlay& net) {
 
 // Nothing at all from the other side, keys or heartbeats, for too long.
 void WatchSilence(NetPlay& net, HostRunner& runner, Pc& pc) {
-  if (net.Now == NetPlay::Phase::Over || enet_time_get() - net.LastHeardMs <= SilenceMs) return;
+  if (net.Now == NetPlay::Phase::Over || NowMs(net.Link) - net.LastHeardMs <= SilenceMs) return;
   EndSession(net, runner, pc, GoneText(net));
   // Nobody is there to say goodbye to.
-  if (net.Link.Peer) enet_peer_reset(net.Link.Peer);
-  net.Link.Peer = nullptr;
+  if (net.Link.Peer != NoPeer) net.Link.Net->Part(net.Link.Peer, Parting::Reset);
+  net.Link.Peer = NoPeer;
 }
 
 void OutOfStep(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
@@ -194,7 +194,7 @@ void SendHash(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick, uint64_t 
   p.Type = PacketType::Hash;
   p.Tick = tick;
   p.Hash = hash;
-  SendTo(net.Link.Peer, p);
+  SendTo(net.Link, p);
   const uint32_t differsAt = NoteLocalHash(net.Steps, tick, p.Hash);
   if (differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
 }
@@ -204,7 +204,7 @@ void SendHeldHashes(NetPlay& net, HostRunner& runner, Pc& pc) {
   for (Rollback::HeldHash& h : net.Ahead.Hashes) {
     if (!h.Held || !ConfirmedAt(net.Ahead, net.Steps, h.Tick) || !Running(net)) continue;
     h.Held = false;
-    if (net.Link.Peer) SendHash(net, runner, pc, h.Tick, h.Hash);
+    if (net.Link.Peer != NoPeer) SendHash(net, runner, pc, h.Tick, h.Hash);
   }
 }
 
@@ -242,42 +242,42 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
   }
 }
 
-void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
-  switch (e.type) {
-    case ENET_EVENT_TYPE_CONNECT:
+void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, const TransportEvent& e) {
+  switch (e.What) {
+    case TransportEvent::Kind::Connected:
       // A third machine: this one is taken.
-      if (e.peer != net.Link.Peer) {
+      if (e.Peer != net.Link.Peer) {
         Packet refuse;
         refuse.Type = PacketType::Refuse;
         refuse.Reason = uint8_t(RefuseReason::Busy);
         SetVersion(refuse, NetVersion);
-        SendTo(e.peer, refuse);
-        enet_peer_disconnect_later(e.peer, 0);
+        SendTo(*net.Link.Net, e.Peer, refuse);
+        net.Link.Net->Part(e.Peer, Parting::Later);
       }
       break;
-    case ENET_EVENT_TYPE_RECEIVE: {
+    case TransportEvent::Kind::Received: {
       Packet p;
-      if (!ReadEventPacket(e, p) || e.peer != net.Link.Peer) break;
-      net.LastHeardMs = enet_time_get();
+      if (!ReadEventPacket(e, p) || e.Peer != net.Link.Peer) break;
+      net.LastHeardMs = NowMs(net.Link);
       TakePacket(net, runner, pc, p);
       break;
     }
-    case ENET_EVENT_TYPE_DISCONNECT:
-      if (e.peer != net.Link.Peer) break;
-      net.Link.Peer = nullptr;
+    case TransportEvent::Kind::Gone:
+      if (e.Peer != net.Link.Peer) break;
+      net.Link.Peer = NoPeer;
       if (net.Now == NetPlay::Phase::Playing) EndSession(net, runner, pc, GoneText(net));
       break;
-    case ENET_EVENT_TYPE_NONE: break;
+    case TransportEvent::Kind::None: break;
   }
 }
 
 void ServeNetwork(NetPlay& net, HostRunner& runner, Pc& pc, int ms) {
-  if (!net.Link.Host) return;
-  ENetEvent e;
-  int got = enet_host_service(net.Link.Host, &e, enet_uint32(ms));
+  if (!net.Link.Net) return;
+  TransportEvent e;
+  int got = net.Link.Net->Poll(e, uint32_t(ms));
   while (got > 0) {
     TakeEvent(net, runner, pc, e);
-    got = enet_host_service(net.Link.Host, &e, 0);
+    got = net.Link.Net->Poll(e, 0);
   }
   WatchSilence(net, runner, pc);
 }
@@ -290,7 +290,7 @@ void ApplyKeys(Pc& pc, const TickKeys& keys) {
 // state's is held until the guesses are known to be right.
 void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
   if (net.Faults.AtTick && !net.Ahead.Rerunning) net.Faults.AtTick(net.Faults.Context, pc, tick);
-  if (tick % Lockstep::HashEvery != 0 || !runner.Game || !net.Link.Peer) return;
+  if (tick % Lockstep::HashEvery != 0 || !runner.Game || net.Link.Peer == NoPeer) return;
   const uint64_t hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
   if (ConfirmedAt(net.Ahead, net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
   Rollback::HeldHash& slot = net.Ahead.Hashes[(tick / Lockstep::HashEvery) % 2];
@@ -349,7 +349,7 @@ constexpr uint32_t WaitShownAfterMs = (PitUnitsPerTick * 1000 + PitHz - 1) / Pit
 
 // Once a second (its figures), and as soon as a wait for the other side is told or ends.
 void RefreshNetTitle(NetPlay& net, bool stalled) {
-  const uint32_t now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   const bool wasShown = net.WaitShown;
   if (stalled && net.StalledSinceMs == 0) net.StalledSinceMs = now == 0 ? 1 : now;
   if (!stalled) net.StalledSinceMs = 0;
@@ -390,7 +390,7 @@ bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t a
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay) {
   net.Agreed = true;
   StartLockstep(net.Steps, seat, agreed.Delay);
-  net.LastHeardMs = net.LastSendMs = enet_time_get();
+  net.LastHeardMs = net.LastSendMs = NowMs(net.Link);
   StartRollback(net.Ahead, roundDelay >= 0, uint32_t(std::max(roundDelay, 0)), agreed.Delay);
   const uint32_t shown = net.Ahead.On ? net.Ahead.RoundDelay : agreed.Delay;
   net.TitleBase = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
@@ -496,11 +496,11 @@ void NetPlay::Serve(HostRunner& runner, Pc& pc) {
   ServeNetwork(*this, runner, pc, 0);
 }
 
-int NetPlay::Socket() const { return Link.Host ? int(Link.Host->socket) : -1; }
+int NetPlay::Socket() const { return Link.Net ? Link.Net->Socket() : -1; }
 
 int NetPlay::ServeWithinMs() const {
   if (!Running(*this)) return INT32_MAX;
-  const enet_uint32 now = enet_time_get(), since = now - LastSendMs, every = SendEveryMs(*this, now);
+  const uint32_t now = NowMs(Link), since = now - LastSendMs, every = SendEveryMs(*this, now);
   const int send = int(since >= every ? 0 : every - since);
   // A wait about to be told wakes for it.
   if (StalledSinceMs == 0 || WaitShown) return send;
@@ -547,13 +547,13 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   Stalled = waits;
   if (reachable) return true;
   // Gone before all its keys came: the session ends here.
-  if (Now == Phase::PeerLeft && !Link.Peer) EndSession(*this, runner, pc, "the other player left");
+  if (Now == Phase::PeerLeft && Link.Peer == NoPeer) EndSession(*this, runner, pc, "the other player left");
   return Now == Phase::Over;
 }
 
 bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
-  if (Now == Phase::Over || !Link.Peer) return false;
-  if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(enet_time_get(), 1);
+  if (Now == Phase::Over || Link.Peer == NoPeer) return false;
+  if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(NowMs(Link), 1);
   // The other side left first: this one ends where it does (and still sends its keys up to there).
   if (Now == Phase::Playing && QuitTick == UINT32_MAX) {
     // What is final goes, then the goodbye naming the end: the first tick not final.
@@ -563,7 +563,7 @@ bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
     SendBye(*this, ByeReason::Left, QuitTick);
   }
   // A machine that cannot get there (the other side's keys never come) ends where it is.
-  return runner.Clock < ApplyTimeOf(Steps, EndTick(*this)) && enet_time_get() - QuitAskedMs < SilenceMs;
+  return runner.Clock < ApplyTimeOf(Steps, EndTick(*this)) && NowMs(Link) - QuitAskedMs < SilenceMs;
 }
 
 PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 #include "netplay/handshake.h"
 #include "netplay/confirmed_view.h"
 #include "netplay/lockstep.h"
