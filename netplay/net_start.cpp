@@ -33,17 +33,6 @@ std::string WaitingText(uint16_t port) {
          "). Close the window to stop.";
 }
 
-// The session as agreed: lockstep everywhere, rollback in rounds unless the host asked otherwise.
-void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
-  const RoundRules& r = agreed.Rounds;
-  const int roundDelay = r.Lockstep                                 ? -1
-                         : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
-                                                                     : int(RoundDelayFor(agreed.Delay));
-  StartNetPlay(net, seat, agreed, roundDelay);
-  net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
-  if (net.Path) MeetSessionStarts(net, agreed);
-}
-
 void TakeChoices(NetPlay& net, const HostOptions& options) {
   net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
   net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
@@ -64,6 +53,16 @@ void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
 }
 
 }  // namespace
+
+void StartAgreed(NetPlay& net, Seat seat, const Agreement& agreed) {
+  const RoundRules& r = agreed.Rounds;
+  const int roundDelay = r.Lockstep                                 ? -1
+                         : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
+                                                                     : int(RoundDelayFor(agreed.Delay));
+  StartNetPlay(net, seat, agreed, roundDelay);
+  net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  if (net.Path) MeetSessionStarts(net, agreed);
+}
 
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
@@ -115,7 +114,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
-  Start(net, Seat::Blue, agreed);
+  StartAgreed(net, Seat::Blue, agreed);
   return 0;
 }
 
@@ -133,6 +132,6 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
   AdoptHostRounds(net, agreed.Rounds);
-  Start(net, Seat::Green, agreed);
+  StartAgreed(net, Seat::Green, agreed);
   return 0;
 }

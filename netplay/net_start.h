@@ -10,6 +10,9 @@
 // adapter. `ownClock` is the clock this machine would start from alone.
 // Returns 0, or HostStatus::NetworkFailed with `error` saying why.
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error);
+// The session as agreed, on a link whose handshake is done: lockstep
+// everywhere, rollback in rounds unless the host asked otherwise.
+void StartAgreed(NetPlay& net, Seat seat, const Agreement& agreed);
 // Takes the host's machine settings, saying where this machine's own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host);
 // The host's two steps, for a window that shows the wait: listening (the

@@ -1,0 +1,103 @@
+// Two machines' sessions in one process over a transport pair in memory, on
+// virtual time, with the link's delay and losses: both sides must end on the
+// same state, with no desync found on the way.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "ai/computer_player.h"
+#include "frontends/headless/headless_host.h"
+#include "frontends/start/build_session.h"
+#include "netplay/net_start.h"
+#include "session/fingerprint.h"
+#include "session/script.h"
+#include "support/memory_transport.h"
+
+namespace {
+
+// Ends the program as it ends, with the fingerprint of where it stopped.
+struct LastState : SessionWatcher {
+  uint64_t Print = 0;
+  uint32_t Ticks = 0;
+  void Waited(HostRunner&, Pc&) override {}
+  void Ended(HostRunner& runner, const Pc&, int) override {
+    if (runner.Game) Print = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
+  }
+};
+
+struct Side {
+  HeadlessHost Host;
+  NetPlay Net;
+  LastState Last;
+  std::unique_ptr<ComputerPlayers> Computers;
+  int Status = -1;
+};
+
+// BLUE starts the match and ends it after a few seconds of a round; a computer drives each tank.
+constexpr const char* HostScript = "wait 2000 ms\ntap f1\nwait 7000 ms\ntap esc\nwait 1500 ms\ntap esc\nwait 2000 ms\n";
+constexpr const char* JoinScript = "wait 30000 ms\n";
+
+void Play(Side& side, MemoryWire& wire, Seat seat, const Agreement& agreed) {
+  HostOptions o;
+  o.Machine = agreed.Start;
+  o.NetHost = seat == Seat::Blue;
+  o.Computer[seat == Seat::Blue ? 1 : 2] = ComputerLevel::Hard;
+  std::string error;
+  ASSERT_TRUE(ParseScript(seat == Seat::Blue ? HostScript : JoinScript, "script", side.Host.Player.Actions, error));
+  side.Host.EchoErrors = false;
+  side.Net.Link.Net = MemoryEnd(wire, seat == Seat::Blue ? 0 : 1);
+  side.Net.Link.Peer = 0;
+  StartAgreed(side.Net, seat, agreed);
+  side.Host.Route.Seats = SeatsOf(o, false, true);
+  side.Host.Route.Gate = &side.Net;
+  side.Net.Attach(side.Host);
+  side.Computers = AddComputerPlayers(side.Host, o);
+  WatchConfirmed(side.Net, side.Host);
+  AddWatcher(side.Host, side.Last);
+  Pc pc(side.Host, o.Machine);
+  side.Status = RunHeadless(side.Host, pc);
+}
+
+struct Case {
+  const char* What;
+  bool Lockstep;
+  MemoryWire::Faults Link;
+};
+
+TEST(NetPair, BothSidesEndOnTheSameState) {
+  const Case cases[] = {
+      {"lockstep, a fast link", true, {5, 0, 0, 1}},
+      {"lockstep, slow and lossy", true, {60, 40, 20, 2}},
+      {"rollback, a fast link", false, {5, 0, 0, 3}},
+      {"rollback, slow and lossy", false, {80, 60, 20, 4}},
+  };
+  for (const Case& c : cases) {
+    Agreement agreed;
+    agreed.Start.Clock = DateTime{2024, 5, 17, 12, 30, 0, 0};
+    agreed.Delay = DelayForRoundTrip(2 * c.Link.DelayMs + c.Link.JitterMs);
+    agreed.Rounds.Lockstep = c.Lockstep;
+    MemoryWire wire(c.Link);
+    Side blue, green;
+    std::thread other([&] {
+      Play(green, wire, Seat::Green, agreed);
+      LeaveWire(wire, 1);
+    });
+    Play(blue, wire, Seat::Blue, agreed);
+    LeaveWire(wire, 0);
+    other.join();
+    for (const Side* side : {&blue, &green}) {
+      EXPECT_EQ(side->Status, 0) << c.What << "\n" << side->Host.ErrorText;
+      EXPECT_EQ(side->Net.Status, 0) << c.What << "\n" << side->Host.ErrorText;
+    }
+    EXPECT_NE(blue.Last.Print, 0u) << c.What;
+    EXPECT_EQ(blue.Last.Print, green.Last.Print) << c.What << "\n" << blue.Host.ErrorText << green.Host.ErrorText;
+    EXPECT_GT(blue.Net.Steps.Applied, 200u) << c.What;
+    EXPECT_EQ(blue.Net.Steps.Applied, green.Net.Steps.Applied) << c.What;
+    if (!c.Lockstep && c.Link.LossPercent > 0) {
+      EXPECT_GT(blue.Net.Ahead.Corrections + green.Net.Ahead.Corrections, 0u) << c.What;
+    }
+  }
+}
+
+}  // namespace
