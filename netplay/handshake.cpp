@@ -151,7 +151,7 @@ uint8_t DelayForRoundTrip(uint32_t ms) {
   return uint8_t(std::clamp<uint64_t>((ms + tickMs - 1) / tickMs, 1, MaxDelay));
 }
 
-Handshake AwaitPeer(NetLink& link, const StartSettings& start, const char* version, uint32_t giveUpMs,
+Handshake WaitForJoiner(NetLink& link, const StartSettings& start, const char* version, uint32_t giveUpMs,
                     const std::function<bool()>& stillWaiting, Agreement& out, std::string& error) {
   auto w = std::make_unique<Waiting>(Waiting{link, start, version, {}});
   Transport& net = *link.Net;

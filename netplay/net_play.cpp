@@ -22,12 +22,12 @@ uint32_t SendEveryMs(const NetPlay& net, uint32_t now) {
   return net.Stalled && unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
 }
 
-bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
+bool Running(const NetPlay& net) { return net.Stage != NetPlay::Progress::Over; }
 
 // The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
 // When both left at once, the earlier: each has the other's keys before it.
 uint32_t EndTick(const NetPlay& net) {
-  return std::min(net.QuitTick, net.Now == NetPlay::Phase::PeerLeft ? net.PeerFinal : UINT32_MAX);
+  return std::min(net.QuitTick, net.Stage == NetPlay::Progress::PeerLeft ? net.PeerFinal : UINT32_MAX);
 }
 
 // The tick whose keys the clock stands before while the session is paused;
@@ -125,8 +125,8 @@ void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
 }
 
 void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& message) {
-  if (net.Now == NetPlay::Phase::Over) return;
-  net.Now = NetPlay::Phase::Over;
+  if (net.Stage == NetPlay::Progress::Over) return;
+  net.Stage = NetPlay::Progress::Over;
   runner.WriteError("dredmole: " + message + "\n");
   net.NoticeText = message;
   net.NoticeText[0] = char(std::toupper(uint8_t(net.NoticeText[0])));
@@ -137,7 +137,7 @@ void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& mes
 const char* SeatName(Seat s) { return s == Seat::Blue ? "BLUE" : "GREEN"; }
 
 void ShowPause(NetPlay& net) {
-  if (net.Now != NetPlay::Phase::Playing) return;
+  if (net.Stage != NetPlay::Progress::Playing) return;
   const bool mine = net.Pause.By == net.Steps.Me;
   net.NoticeText = net.Pause.On ? std::string("Paused by ") + SeatName(net.Pause.By) +
                                       (mine ? " (this machine)" : " (the other player)") + ". Press Pause to go on."
@@ -174,7 +174,7 @@ void PauseTaken(NetPlay& net) {
 
 // Nothing at all from the other side, keys or heartbeats, for too long.
 void WatchSilence(NetPlay& net, HostRunner& runner, Pc& pc) {
-  if (net.Now == NetPlay::Phase::Over || NowMs(net.Link) - net.LastHeardMs <= SilenceMs) return;
+  if (net.Stage == NetPlay::Progress::Over || NowMs(net.Link) - net.LastHeardMs <= SilenceMs) return;
   EndSession(net, runner, pc, GoneText(net));
   // Nobody is there to say goodbye to.
   if (net.Link.Peer != NoPeer) net.Link.Net->Part(net.Link.Peer, Parting::Reset);
@@ -228,9 +228,9 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
     case PacketType::Bye:
       if (p.Reason == uint8_t(ByeReason::Desync)) {
         OutOfStep(net, runner, pc, p.Tick);
-      } else if (net.Now == NetPlay::Phase::Playing) {
+      } else if (net.Stage == NetPlay::Progress::Playing) {
         // Keys it sent before leaving are still played, also those the goodbye overtook.
-        net.Now = NetPlay::Phase::PeerLeft;
+        net.Stage = NetPlay::Progress::PeerLeft;
         net.PeerFinal = p.Tick;
         // Ticks played on a guess beyond the end are played again up to it.
         if (net.Ahead.On && net.Steps.Applied > p.Tick) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, p.Tick);
@@ -265,7 +265,7 @@ void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, const TransportEvent& e
     case TransportEvent::Kind::Gone:
       if (e.Peer != net.Link.Peer) break;
       net.Link.Peer = NoPeer;
-      if (net.Now == NetPlay::Phase::Playing) EndSession(net, runner, pc, GoneText(net));
+      if (net.Stage == NetPlay::Progress::Playing) EndSession(net, runner, pc, GoneText(net));
       break;
     case TransportEvent::Kind::None: break;
   }
@@ -449,23 +449,23 @@ void NetPlay::Waited(HostRunner& runner, Pc& pc) {
 void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = DelayIn(Ahead, to); }
 
 void NetPlay::QuitAt(HostRunner& runner) {
-  if (Now == Phase::Over) return;
+  if (Stage == Progress::Over) return;
   // What this side has made final still reaches the other, then the goodbye.
   SendFinalTicks(*this, runner.Clock);
   SendLastTicks(*this);
   SendBye(*this, ByeReason::Left, Steps.LocalSent);
-  Now = Phase::Over;
+  Stage = Progress::Over;
   NoticeText.clear();  // this side left: nothing to tell its own player
 }
 
 void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   // The program ended by itself on both machines; when the other player's key did it, they left.
-  if (Now == Phase::PeerLeft || (Now == Phase::Playing && LastPressWasPeers)) {
+  if (Stage == Progress::PeerLeft || (Stage == Progress::Playing && LastPressWasPeers)) {
     runner.WriteError("dredmole: the other player left\n");
     QuitAt(runner);
     NoticeText = "The other player left.";
   }
-  if (Now != Phase::Over) QuitAt(runner);
+  if (Stage != Progress::Over) QuitAt(runner);
   if (Path) Path->Close();
   // What the corrections came to, for whoever looks at stderr.
   if (Ahead.On) {
@@ -487,7 +487,7 @@ void NetPlay::Attach(HostRunner& runner) {
 }
 
 void NetPlay::LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) {
-  if (Now == Phase::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
+  if (Stage == Progress::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
 }
 
 void NetPlay::Serve(HostRunner& runner, Pc& pc) {
@@ -509,7 +509,7 @@ int NetPlay::ServeWithinMs() const {
 }
 
 void NetPlay::TogglePause(HostRunner& runner) {
-  if (Now != Phase::Playing) return;
+  if (Stage != Progress::Playing) return;
   const bool on = !Pause.On;
   uint32_t at = Pause.At;
   if (on) {
@@ -543,19 +543,19 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   // Standing paused is no wait for the other machine.
   const bool waits = !reachable && !HeldByPause(*this, until);
-  RefreshNetTitle(*this, waits && Now == Phase::Playing);
+  RefreshNetTitle(*this, waits && Stage == Progress::Playing);
   Stalled = waits;
   if (reachable) return true;
   // Gone before all its keys came: the session ends here.
-  if (Now == Phase::PeerLeft && Link.Peer == NoPeer) EndSession(*this, runner, pc, "the other player left");
-  return Now == Phase::Over;
+  if (Stage == Progress::PeerLeft && Link.Peer == NoPeer) EndSession(*this, runner, pc, "the other player left");
+  return Stage == Progress::Over;
 }
 
 bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
-  if (Now == Phase::Over || Link.Peer == NoPeer) return false;
+  if (Stage == Progress::Over || Link.Peer == NoPeer) return false;
   if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(NowMs(Link), 1);
   // The other side left first: this one ends where it does (and still sends its keys up to there).
-  if (Now == Phase::Playing && QuitTick == UINT32_MAX) {
+  if (Stage == Progress::Playing && QuitTick == UINT32_MAX) {
     // What is final goes, then the goodbye naming the end: the first tick not final.
     SendFinalTicks(*this, runner.Clock);
     QuitTick = Steps.LocalSent;
@@ -582,6 +582,6 @@ PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {
   return PitFromMilliseconds(ms);
 }
 
-int NetPlay::AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) {
-  return Agreed ? 0 : AwaitPeerOf(*this, show, error);
+int NetPlay::WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) {
+  return Agreed ? 0 : WaitForPlayerOf(*this, show, error);
 }

@@ -27,11 +27,11 @@ struct SharedPause {
 // peer's received, both applied at their ticks through the keyboard
 // controller, fingerprints compared, and the end told to both sides.
 struct NetPlay : TimedInput, SessionWatcher, PeerGate {
-  enum class Phase { Playing, PeerLeft, Over };
+  enum class Progress { Playing, PeerLeft, Over };
 
   NetLink Link;
   Lockstep Steps;
-  Phase Now = Phase::Playing;
+  Progress Stage = Progress::Playing;
   int Status = 0;                     // HostStatus::Desynced once the states differed
   NetFaults Faults;                   // none but in a test build
   std::string TitleText;
@@ -100,7 +100,7 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner);
   PitTime PauseStop(uint32_t& pause) const override;
   const char* Notice() const override { return NoticeText.c_str(); }
   const char* WaitNotice() const override { return WaitShown ? "Waiting for the other machine." : ""; }
-  int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override;
+  int WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) override;
 };
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).

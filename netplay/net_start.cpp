@@ -60,7 +60,7 @@ void StartAgreed(NetPlay& net, Seat seat, const Agreement& agreed) {
                          : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
                                                                      : int(RoundDelayFor(agreed.Delay));
   StartNetPlay(net, seat, agreed, roundDelay);
-  net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  net.Steps.TickOffset = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
   if (net.Path) MeetSessionStarts(net, agreed);
 }
 
@@ -100,7 +100,7 @@ int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, 
   return 0;
 }
 
-int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
+int WaitForPlayerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
   Agreement agreed;
   std::string why;
   if (net.MeetThrough) {
@@ -111,7 +111,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
   const std::string text = net.WaitingText;
   const auto stillWaiting = [&] { return !show || show(text); };
   agreed.Rounds = net.Asked;
-  if (AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
+  if (WaitForJoiner(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
   StartAgreed(net, Seat::Blue, agreed);
@@ -121,7 +121,7 @@ int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& sho
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   if (options.NetHost) {
     const int listening = ListenForPeer(net, options, ownClock, error);
-    return listening != 0 ? listening : AwaitPeerOf(net, nullptr, error);
+    return listening != 0 ? listening : WaitForPlayerOf(net, nullptr, error);
   }
   Agreement agreed;
   std::string why;

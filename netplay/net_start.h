@@ -20,4 +20,4 @@ void AdoptHostSettings(HostOptions& options, const StartSettings& host);
 // `show` asked, a tenth of a second apart at most, to show `text` and say
 // whether to go on. Both return as OpenNetSession does.
 int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error);
-int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string& text)>& show, std::string& error);
+int WaitForPlayerOf(NetPlay& net, const std::function<bool(const std::string& text)>& show, std::string& error);

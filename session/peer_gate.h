@@ -66,5 +66,5 @@ struct PeerGate {
   // window opened, asking `show` to show what it waits for and whether to go
   // on. 0 at once when the session is agreed already; otherwise as
   // HostStatus::NetworkFailed with `error` saying why.
-  virtual int AwaitPeer(const std::function<bool(const std::string& text)>&, std::string&) { return 0; }
+  virtual int WaitForPlayer(const std::function<bool(const std::string& text)>&, std::string&) { return 0; }
 };

@@ -79,7 +79,7 @@ void JoinSession(Session& s, HostRunner& runner) {
 int MeetInWindow(Session& s, HostRunner& runner, const std::function<bool(const std::string&)>& show,
                  std::string& error) {
   if (!s.Peer || s.Peer->Agreed()) return 0;
-  if (const int status = s.Peer->AwaitPeer(show, error)) return status;
+  if (const int status = s.Peer->WaitForPlayer(show, error)) return status;
   s.Peer->Joined(runner, ConfirmBy(s));
   return 0;
 }

@@ -58,7 +58,7 @@ struct PeerSession {
   virtual void Joined(HostRunner&, const PitTime* /*confirmBy*/) {}
   // False while a host still waits for the other player (MeetInWindow).
   virtual bool Agreed() const { return true; }
-  virtual int AwaitPeer(const std::function<bool(const std::string&)>&, std::string&) { return 0; }
+  virtual int WaitForPlayer(const std::function<bool(const std::string&)>&, std::string&) { return 0; }
   virtual int Status() const = 0;
   virtual const char* Title() const = 0;
   virtual Seat OwnSeat() const = 0;

@@ -21,8 +21,8 @@ struct NetPeerSession : PeerSession {
     WatchConfirmed(Net, runner);
   }
   bool Agreed() const override { return Net.Agreed; }
-  int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override {
-    return Net.AwaitPeer(show, error);
+  int WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) override {
+    return Net.WaitForPlayer(show, error);
   }
   int Status() const override { return Net.Status; }
   const char* Title() const override { return Net.Title(); }
