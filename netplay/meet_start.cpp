@@ -18,18 +18,27 @@ std::string WayText(const MeetLink& meet, uint32_t roundTripMs) {
 
 }  // namespace
 
-bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error,
+MeetPlan MeetPlanOf(const HostOptions& options) {
+  MeetPlan plan;
+  plan.Server = options.MeetServer;
+  plan.Code = options.NetHost ? std::string() : options.MeetCode;
+  plan.Port = options.MeetPort;
+  plan.RelayOnly = options.RelayOnly;
+  plan.Headless = options.Headless;
+  return plan;
+}
+
+bool MeetOtherPlayer(NetPlay& net, const MeetPlan& plan, std::string& error,
                      const std::function<bool(const std::string& text)>& show) {
   auto stream = std::make_unique<MeetStream>();
   // --relay: the other player never learns this machine's address.
-  stream->Meet.RelayOnly = options.RelayOnly;
-  if (!ReachServer(net.Link, stream->Meet, options.MeetServer, options.MeetPort, error)) return false;
-  std::string server = options.MeetServer;
-  if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
+  stream->Meet.RelayOnly = plan.RelayOnly;
+  if (!ReachServer(net.Link, stream->Meet, plan.Server, plan.Port, error)) return false;
+  std::string server = plan.Server;
+  if (plan.Port != meet::DefaultPort) server.append(":").append(std::to_string(plan.Port));
   // Without a window there is nobody to give up waiting: a run of its own does.
   const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : 30000;
-  if (!MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
-                options.Headless ? headlessWaitMs : 0, error, show))
+  if (!MeetPeer(net.Link, stream->Meet, plan.Code, server, plan.Headless ? headlessWaitMs : 0, error, show))
     return false;
   net.Path = std::move(stream);
   return true;

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "netplay/net_notices.h"
 #include "netplay/net_start.h"
+#include "netplay/rollback.h"
 #include "platform/pc.h"
 #include "session/fingerprint.h"
 #include "game/state/program.h"
@@ -22,7 +24,8 @@ uint32_t SendEveryMs(const NetPlay& net, uint32_t now) {
   return net.Stalled && unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
 }
 
-bool Running(const NetPlay& net) { return net.Stage != NetPlay::Progress::Over; }
+// Agreed and not over.
+bool Running(const NetPlay& net) { return net.Mode && net.Stage != NetPlay::Progress::Over; }
 
 // The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
 // When both left at once, the earlier: each has the other's keys before it.
@@ -128,30 +131,19 @@ void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& mes
   if (net.Stage == NetPlay::Progress::Over) return;
   net.Stage = NetPlay::Progress::Over;
   runner.WriteError("dredmole: " + message + "\n");
-  net.NoticeText = message;
-  net.NoticeText[0] = char(std::toupper(uint8_t(net.NoticeText[0])));
-  net.NoticeText += ".";
+  net.NoticeText = net_notices::AsNotice(message);
   pc.QuitRequested = true;
 }
-
-const char* SeatName(Seat s) { return s == Seat::Blue ? "BLUE" : "GREEN"; }
 
 void ShowPause(NetPlay& net) {
   if (net.Stage != NetPlay::Progress::Playing) return;
   const bool mine = net.Pause.By == net.Steps.Me;
-  net.NoticeText = net.Pause.On ? std::string("Paused by ") + SeatName(net.Pause.By) +
-                                      (mine ? " (this machine)" : " (the other player)") + ". Press Pause to go on."
-                                : std::string();
+  net.NoticeText = net.Pause.On ? net_notices::Paused(net.Pause.By, mine) : std::string();
 }
 
 void SendPause(NetPlay& net) {
   if (net.Link.Peer == NoPeer) return;
-  Packet p;
-  p.Type = PacketType::Pause;
-  p.Paused = net.Pause.On;
-  p.By = uint8_t(net.Pause.By);
-  p.Tick = net.Pause.Number;
-  p.At = net.Pause.At;
+  const Packet p = PausePacket(net.Pause);
   SendTo(net.Link, p);
   SendTo(net.Link, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
   net.Link.Net->Flush();
@@ -159,7 +151,7 @@ void SendPause(NetPlay& net) {
 
 const char* GoneText(const NetPlay& net) {
   const char* why = net.Path ? net.Path->WhyGone() : nullptr;
-  return why ? why : "the other player's machine stopped answering; the session is over";
+  return why ? why : net_notices::MachineGone;
 }
 
 // A pause from the other side: ticks played on a guess from its tick on are
@@ -167,7 +159,7 @@ const char* GoneText(const NetPlay& net) {
 void PauseTaken(NetPlay& net) {
   if (net.Pause.On) {
     ++net.Pauses;
-    if (net.Ahead.On && net.Steps.Applied > net.Pause.At) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, net.Pause.At);
+    net.Mode->PlayAgainFrom(net.Steps, net.Pause.At);
   }
   ShowPause(net);
 }
@@ -183,10 +175,8 @@ void WatchSilence(NetPlay& net, HostRunner& runner, Pc& pc) {
 
 void OutOfStep(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
   SendBye(net, ByeReason::Desync, tick);
-  net.Status = HostStatus::Desynced;
-  EndSession(net, runner, pc,
-             "the two machines went out of step at tick " + std::to_string(tick) +
-                 " (their states differ); the session stops");
+  net.Result = HostStatus::Desynced;
+  EndSession(net, runner, pc, net_notices::OutOfStep(tick));
 }
 
 void SendHash(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick, uint64_t hash) {
@@ -201,17 +191,16 @@ void SendHash(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick, uint64_t 
 
 // Fingerprints of guessed states go once the guesses are known to be right.
 void SendHeldHashes(NetPlay& net, HostRunner& runner, Pc& pc) {
-  for (Rollback::HeldHash& h : net.Ahead.Hashes) {
-    if (!h.Held || !ConfirmedAt(net.Ahead, net.Steps, h.Tick) || !Running(net)) continue;
-    h.Held = false;
-    if (net.Link.Peer != NoPeer) SendHash(net, runner, pc, h.Tick, h.Hash);
-  }
+  uint32_t tick = 0;
+  uint64_t hash = 0;
+  while (Running(net) && net.Mode->NextFinalHash(net.Steps, tick, hash))
+    if (net.Link.Peer != NoPeer) SendHash(net, runner, pc, tick, hash);
 }
 
 void TakeInput(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
   const uint32_t before = net.Steps.RemoteKnown;
   if (!AcceptInput(net.Steps, p)) return;
-  CheckGuesses(net.Ahead, net.Steps, before);
+  net.Mode->KeysCame(net.Steps, before);
   SendHeldHashes(net, runner, pc);
 }
 
@@ -223,7 +212,7 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
       if (AcceptHash(net.Steps, p, differsAt) && differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
       break;
     case PacketType::Pause:
-      if (TakePause(net.Pause, p.Paused, Seat(p.By), p.Tick, p.At)) PauseTaken(net);
+      if (TakePausePacket(net.Pause, p)) PauseTaken(net);
       break;
     case PacketType::Bye:
       if (p.Reason == uint8_t(ByeReason::Desync)) {
@@ -233,7 +222,7 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
         net.Stage = NetPlay::Progress::PeerLeft;
         net.PeerFinal = p.Tick;
         // Ticks played on a guess beyond the end are played again up to it.
-        if (net.Ahead.On && net.Steps.Applied > p.Tick) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, p.Tick);
+        net.Mode->PlayAgainFrom(net.Steps, p.Tick);
       }
       break;
     case PacketType::Ping:
@@ -289,12 +278,11 @@ void ApplyKeys(Pc& pc, const TickKeys& keys) {
 // The fingerprint of the state as the tick begins, before its keys; a guessed
 // state's is held until the guesses are known to be right.
 void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
-  if (net.Faults.AtTick && !net.Ahead.Rerunning) net.Faults.AtTick(net.Faults.Context, pc, tick);
+  if (net.Faults.AtTick && !net.Mode->Rerunning()) net.Faults.AtTick(net.Faults.Context, pc, tick);
   if (tick % Lockstep::HashEvery != 0 || !runner.Game || net.Link.Peer == NoPeer) return;
   const uint64_t hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
-  if (ConfirmedAt(net.Ahead, net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
-  Rollback::HeldHash& slot = net.Ahead.Hashes[(tick / Lockstep::HashEvery) % 2];
-  slot = {tick, hash, true};
+  if (net.Mode->Final(net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
+  net.Mode->Hold(tick, hash);
 }
 
 // The time before which the state must be confirmed: a snapshot, a recording's checkpoint.
@@ -309,39 +297,13 @@ bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   // The end is reached on the confirmed keys of the ticks before it; nothing beyond.
   const uint32_t end = EndTick(net);
   if (end != UINT32_MAX && KeyTickOf(s, until) >= end)
-    return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Ahead.WrongAt == Rollback::None;
+    return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Mode->WrongAt() == TickPolicy::NoTick;
   // Paused: a wait that the resume ends, not one to make up.
   if (HeldByPause(net, until)) {
     net.ConfirmWait = false;
     return false;
   }
-  if (!net.Ahead.On || MustConfirm(net, runner, until)) {
-    const bool confirmed = KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
-    // Under rollback such a wait is for keys on their way, at a recording's checkpoint or a snapshot.
-    if (!confirmed) net.ConfirmWait = net.Ahead.On;
-    return confirmed;
-  }
-  if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
-  if (!MayGuess(net.Ahead, s, runner)) {
-    net.ConfirmWait = false;
-    return false;
-  }
-  net.Ahead.Cleared = s.Applied + 1;
-  return true;
-}
-
-std::string TitleFor(const NetPlay& net, bool stalled) {
-  std::string title = net.TitleBase;
-  char figures[96];
-  const uint64_t fixes = net.Ahead.Corrections - net.TitleCorrections;
-  if (net.Ahead.On)
-    std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(RoundTripMs(net)),
-                  static_cast<unsigned long long>(fixes));
-  else
-    std::snprintf(figures, sizeof figures, ", lockstep, %u ms", unsigned(RoundTripMs(net)));
-  title += figures;
-  if (stalled) title += " - waiting for the other machine";
-  return title;
+  return net.Mode->MayReach(s, runner, until, MustConfirm(net, runner, until), net.ConfirmWait);
 }
 
 // A wait for the other side's keys is told as soon as it outlasts a tick (the picture missed a frame).
@@ -356,9 +318,12 @@ void RefreshNetTitle(NetPlay& net, bool stalled) {
   net.WaitShown = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= WaitShownAfterMs;
   const bool figuresDue = now - net.TitleMs >= 1000;
   if (!figuresDue && net.WaitShown == wasShown) return;
-  net.TitleText = TitleFor(net, net.WaitShown);
+  const Rollback* guesses = net.Mode->Guesses();
+  const uint64_t corrections = guesses ? guesses->Corrections : 0;
+  net.TitleText = net_notices::Title(net.TitleBase, guesses, corrections - net.TitleCorrections, RoundTripMs(net),
+                                     net.WaitShown);
   if (figuresDue) {
-    net.TitleCorrections = net.Ahead.Corrections;
+    net.TitleCorrections = corrections;
     net.TitleMs = now;
   }
 }
@@ -380,29 +345,22 @@ void NoteWhosePress(NetPlay& net, const TickPair& keys) {
 
 }  // namespace
 
-bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t at) {
-  const bool newer = int32_t(number - pause.Number) > 0 || (number == pause.Number && by == Seat::Blue);
-  if (!newer || (on == pause.On && by == pause.By && number == pause.Number)) return false;
-  pause = SharedPause{on, by, number, on ? at : pause.At};
-  return true;
-}
-
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay) {
-  net.Agreed = true;
+  net.Waiting.reset();
   StartLockstep(net.Steps, seat, agreed.Delay);
   net.LastHeardMs = net.LastSendMs = NowMs(net.Link);
-  StartRollback(net.Ahead, roundDelay >= 0, uint32_t(std::max(roundDelay, 0)), agreed.Delay);
-  const uint32_t shown = net.Ahead.On ? net.Ahead.RoundDelay : agreed.Delay;
-  net.TitleBase = std::string("DREDMOLE - ") + (seat == Seat::Blue ? "BLUE" : "GREEN") + ", input delay " +
-                  std::to_string(shown) + (shown == 1 ? " tick" : " ticks");
+  net.Mode = MakeTickPolicy(roundDelay, agreed.Delay);
+  const uint32_t shown = roundDelay >= 0 ? uint32_t(roundDelay) : agreed.Delay;
+  net.TitleBase = net_notices::TitleBase(seat, shown);
   net.TitleText = net.TitleBase;
 }
 
-void WatchConfirmed(NetPlay& net, HostRunner& runner) {
-  if (!net.Ahead.On) return;
-  net.View.Ahead = &net.Ahead;
-  net.View.Steps = &net.Steps;
-  TakeOver(runner, net.View.Taken, net.View, net.View, &net, &net);
+NetPlay::NetPlay() = default;
+NetPlay::~NetPlay() = default;
+
+void NetPlay::Joined(HostRunner& runner, const PitTime* confirmBy) {
+  ConfirmBy = confirmBy;
+  Mode->Joined(runner, Steps, *this, *this);
 }
 
 PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, Steps.Applied) : PitNever; }
@@ -418,11 +376,11 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
       // The side that left waits for this side's keys up to here: the last loose batch may be lost.
       SendFinalTicks(*this, now);
       SendLastTicks(*this);
-      EndSession(*this, runner, pc, "the other player left");
+      EndSession(*this, runner, pc, net_notices::OtherLeft);
       return;
     }
     const bool known = Steps.Applied < Steps.RemoteKnown;
-    if (!known && Steps.Applied >= Ahead.Cleared) break;
+    if (!known && !Mode->Cleared(Steps)) break;
     Fingerprint(*this, runner, pc, Steps.Applied);
     if (!Running(*this)) return;
     const TickPair keys = KeysOfNextTick(Steps);
@@ -431,22 +389,16 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
     if (known || mine) ApplyKeys(pc, *keys.First);
     if (known || !mine) ApplyKeys(pc, *keys.Second);
     if (known) NoteWhosePress(*this, keys);
-    if (!known && Ahead.GuessedFrom == Rollback::None) Ahead.GuessedFrom = Steps.Applied;
-    // Under rollback the other side's keys stay for a tick played again.
-    if (Ahead.On) ++Steps.Applied;
-    else FinishTick(Steps);
+    Mode->Played(Steps, known);
   }
   if (Running(*this)) SendFinalTicks(*this, now);
 }
 
 void NetPlay::Waited(HostRunner& runner, Pc& pc) {
-  if (!Ahead.On || !Running(*this)) return;
-  NoteRerunProgress(Ahead, Steps, runner, pc);
-  if (GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return;
-  KeepFrameWait(Ahead, Steps, runner, pc, View.Log.Logged);
+  if (Running(*this)) Mode->Waited(Steps, runner, pc);
 }
 
-void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = DelayIn(Ahead, to); }
+void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = Mode->DelayIn(to); }
 
 void NetPlay::QuitAt(HostRunner& runner) {
   if (Stage == Progress::Over) return;
@@ -461,27 +413,18 @@ void NetPlay::QuitAt(HostRunner& runner) {
 void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   // The program ended by itself on both machines; when the other player's key did it, they left.
   if (Stage == Progress::PeerLeft || (Stage == Progress::Playing && LastPressWasPeers)) {
-    runner.WriteError("dredmole: the other player left\n");
+    runner.WriteError(std::string("dredmole: ") + net_notices::OtherLeft + "\n");
     QuitAt(runner);
-    NoticeText = "The other player left.";
+    NoticeText = net_notices::AsNotice(net_notices::OtherLeft);
   }
   if (Stage != Progress::Over) QuitAt(runner);
   if (Path) Path->Close();
-  // What the corrections came to, for whoever looks at stderr.
-  if (Ahead.On) {
-    char line[224];
-    std::snprintf(line, sizeof line,
-                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a "
-                  "correction; %llu ticks held back, %llu ms in all\n",
-                  static_cast<unsigned long long>(Ahead.Corrections), static_cast<unsigned long long>(Ahead.RerunTicks),
-                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0,
-                  static_cast<unsigned long long>(Ahead.HeldTicks), static_cast<unsigned long long>(Ahead.HeldMs));
-    runner.WriteError(line);
-  }
+  if (const Rollback* guesses = Mode->Guesses()) runner.WriteError(net_notices::RollbackSummary(*guesses));
   CloseLink(Link, 3000, Farewell.Type == PacketType::Bye ? &Farewell : nullptr);
 }
 
 void NetPlay::Attach(HostRunner& runner) {
+  runner.Route.Gate = this;
   AddInput(runner, *this);
   AddWatcher(runner, *this);
 }
@@ -510,15 +453,14 @@ int NetPlay::ServeWithinMs() const {
 
 void NetPlay::TogglePause(HostRunner& runner) {
   if (Stage != Progress::Playing) return;
-  const bool on = !Pause.On;
   uint32_t at = Pause.At;
-  if (on) {
+  if (!Pause.On) {
     // This side's first tick not final: the other side's clock is still before it.
     SendFinalTicks(*this, runner.Clock);
     at = std::max(Steps.LocalSent, Steps.Applied);
     ++Pauses;
   }
-  Pause = SharedPause{on, Steps.Me, Pause.Number + 1, at};
+  ::TogglePause(Pause, Steps.Me, at);
   ShowPause(*this);
   SendPause(*this);
 }
@@ -527,19 +469,16 @@ PitTime NetPlay::PauseStop(uint32_t& pause) const {
   pause = Pauses;
   // Every tick before it played on the other side's keys, none after.
   const bool final = Pauses > 0 && Steps.Applied == Pause.At && Steps.RemoteKnown >= Pause.At &&
-                     Ahead.WrongAt == Rollback::None;
+                     Mode->WrongAt() == TickPolicy::NoTick;
   return final ? ApplyTimeOf(Steps, Pause.At) : PitNever;
 }
 
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (!Running(*this)) return true;
-  // Under rollback a round's keys may wait no tick at all: then this side's
-  // keys for the tick the clock is about to begin are closed now, or the two
-  // would each wait for the other to begin it. A key taken meanwhile goes later.
-  SendFinalTicks(*this, Ahead.On ? std::max(runner.Clock, until) : runner.Clock);
+  SendFinalTicks(*this, Mode->KeysClosedBy(runner.Clock, until));
   ServeNetwork(*this, runner, pc, Reachable(*this, runner, until) ? 0 : ms);
   // A late key that differs: back to before it, and this wait ends.
-  if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
+  if (Mode->GoBack(Steps, runner, pc)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   // Standing paused is no wait for the other machine.
   const bool waits = !reachable && !HeldByPause(*this, until);
@@ -547,7 +486,7 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   Stalled = waits;
   if (reachable) return true;
   // Gone before all its keys came: the session ends here.
-  if (Stage == Progress::PeerLeft && Link.Peer == NoPeer) EndSession(*this, runner, pc, "the other player left");
+  if (Stage == Progress::PeerLeft && Link.Peer == NoPeer) EndSession(*this, runner, pc, net_notices::OtherLeft);
   return Stage == Progress::Over;
 }
 
@@ -567,21 +506,18 @@ bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
 }
 
 PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {
-  if (!Smooth || !Ahead.On || !Running(*this)) return 0;
+  if (!Smooth || !Mode->Guesses() || !Running(*this)) return 0;
   const uint32_t tick = KeyTickOf(Steps, until);
   if (tick == HeldTick) return 0;
   HeldTick = tick;
   // What the other side said last, fresh; nothing goes out before the hold.
   ServeNetwork(*this, runner, pc, 0);
   if (!Running(*this) || HeldByPause(*this, until) || tick != Steps.Applied || KnownThrough(Steps, until) ||
-      MustConfirm(*this, runner, until) || !MayGuess(Ahead, Steps, runner))
+      MustConfirm(*this, runner, until))
     return 0;
-  const uint32_t ms = HoldBackMs(Ahead, Steps);
-  Ahead.HeldTicks += ms > 0;
-  Ahead.HeldMs += ms;
-  return PitFromMilliseconds(ms);
+  return PitFromMilliseconds(Mode->HoldBackMs(Steps, runner));
 }
 
 int NetPlay::WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) {
-  return Agreed ? 0 : WaitForPlayerOf(*this, show, error);
+  return Agreed() ? 0 : WaitForPlayerOf(*this, show, error);
 }

@@ -2,26 +2,18 @@
 #include <memory>
 #include <string>
 
-#include "netplay/net_link.h"
 #include "netplay/handshake.h"
-#include "netplay/confirmed_view.h"
 #include "netplay/lockstep.h"
 #include "netplay/net_faults.h"
-#include "session/options.h"
+#include "netplay/net_link.h"
+#include "netplay/net_notices.h"
 #include "netplay/peer_path.h"
-#include "netplay/rollback.h"
+#include "netplay/shared_pause.h"
+#include "netplay/tick_policy.h"
 #include "session/peer_gate.h"
 #include "session/runner.h"
 
-// The session's pause: the newest by number wins, the host's on a tie. Both
-// clocks stand before tick At's keys: the pausing side's first tick not final
-// then, which the other cannot have passed (under rollback it goes back).
-struct SharedPause {
-  bool On = false;
-  Seat By = Seat::Blue;
-  uint32_t Number = 0;
-  uint32_t At = UINT32_MAX;  // the latest pause's tick, kept once it ends
-};
+struct HostWait;
 
 // One machine's half of a networked session: its keys stamped and sent, the
 // peer's received, both applied at their ticks through the keyboard
@@ -32,14 +24,13 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   NetLink Link;
   Lockstep Steps;
   Progress Stage = Progress::Playing;
-  int Status = 0;                     // HostStatus::Desynced once the states differed
+  int Result = 0;                     // HostStatus::Desynced once the states differed
   NetFaults Faults;                   // none but in a test build
   std::string TitleText;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
   std::unique_ptr<PeerPath> Path;     // a meeting server's part in the session, if any
   const PitTime* ConfirmBy = nullptr;  // a recording's next checkpoint, seen on a confirmed state
-  Rollback Ahead;                     // --net-mode rollback: rounds played on a guess
-  ConfirmedView View;                 // the rest of the session, under rollback
+  std::unique_ptr<TickPolicy> Mode;   // lockstep, or rounds played on a guess (--net-mode rollback)
   std::string TitleBase;
   uint32_t TitleMs = 0;               // when the title was last made
   uint64_t TitleCorrections = 0;
@@ -64,13 +55,10 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t QuitTick = UINT32_MAX;     // this side's player left: both sides end as this tick begins
   uint32_t QuitAskedMs = 0;
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
-  // The host before the other player came: what it offers, and what its window says meanwhile.
-  StartSettings Waiting;
-  std::string WaitingText;
-  uint32_t GiveUpMs = 0;
-  bool Agreed = false;
-  std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
-  RoundRules Asked;  // --net-mode and --input-delay: the session's, on the host's side
+  std::unique_ptr<HostWait> Waiting;  // a host before the other player came (net_start.h)
+
+  NetPlay();
+  ~NetPlay() override;
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
@@ -83,15 +71,10 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   void LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) override;
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
   const char* Title() const override { return TitleText.c_str(); }
-  bool CatchingUp() const override { return Ahead.Rerunning; }
+  bool CatchingUp() const override { return Mode && Mode->Rerunning(); }
   PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
   bool WaitKeepsPace() const override { return ConfirmWait; }
   bool DefersQuit(HostRunner& runner, Pc& pc) override;
-
-// Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
-void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
-// Under rollback: the rest of the session watches through the view (once every part has joined).
-void WatchConfirmed(NetPlay& net, HostRunner& runner);
   void Serve(HostRunner& runner, Pc& pc) override;
   int Socket() const override;
   int ServeWithinMs() const override;
@@ -99,13 +82,14 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner);
   bool Paused() const override { return Pause.On; }
   PitTime PauseStop(uint32_t& pause) const override;
   const char* Notice() const override { return NoticeText.c_str(); }
-  const char* WaitNotice() const override { return WaitShown ? "Waiting for the other machine." : ""; }
+  const char* WaitNotice() const override { return WaitShown ? net_notices::WaitingForMachine : ""; }
+  bool Agreed() const override { return Mode != nullptr; }
   int WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) override;
+  void Joined(HostRunner& runner, const PitTime* confirmBy) override;
+  int Status() const override { return Result; }
 };
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
-// Under rollback: the rest of the session watches through the view (once every part has joined).
-void WatchConfirmed(NetPlay& net, HostRunner& runner);
-// Takes a pause the other side announced; true when the session's pause changed.
-bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t at = UINT32_MAX);
+
+

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "netplay/meet_start.h"
+#include "netplay/rollback.h"
 
 namespace {
 
@@ -28,15 +29,13 @@ int Failed(NetPlay& net, std::string& error, const std::string& why) {
   return HostStatus::NetworkFailed;
 }
 
-std::string WaitingText(uint16_t port) {
-  return "Waiting for the other player on port " + std::to_string(port) + " (this machine: " + LocalAddresses() +
-         "). Close the window to stop.";
-}
-
-void TakeChoices(NetPlay& net, const HostOptions& options) {
-  net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
-  net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
+// --net-mode and --input-delay: the session's, on the host's side.
+RoundRules TakeChoices(NetPlay& net, const HostOptions& options) {
+  RoundRules asked;
+  asked.Lockstep = options.Mode == NetMode::Lockstep;
+  asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
   net.Smooth = !options.Headless;
+  return asked;
 }
 
 std::string RulesText(const RoundRules& r) {
@@ -46,10 +45,10 @@ std::string RulesText(const RoundRules& r) {
 }
 
 // The joiner plays rounds as the host does; it says so where its own choice differs.
-void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
-  if (host.Lockstep == net.Asked.Lockstep && (host.Lockstep || host.InputDelay == net.Asked.InputDelay)) return;
+void AdoptHostRounds(const RoundRules& own, const RoundRules& host) {
+  if (host.Lockstep == own.Lockstep && (host.Lockstep || host.InputDelay == own.InputDelay)) return;
   std::fprintf(stderr, "dredmole: playing rounds as the host does (%s) instead of this machine's %s\n",
-               RulesText(host).c_str(), RulesText(net.Asked).c_str());
+               RulesText(host).c_str(), RulesText(own).c_str());
 }
 
 }  // namespace
@@ -80,38 +79,41 @@ void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
 
 int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   std::string why;
-  TakeChoices(net, options);
+  auto wait = std::make_unique<HostWait>();
+  wait->Asked = TakeChoices(net, options);
   // Through a meeting server the way is found first (in the window, when there
   // is one, which shows the room's code meanwhile); the handshake is the same.
   if (!options.MeetServer.empty()) {
-    net.MeetThrough = std::make_unique<HostOptions>(options);
+    wait->Meet = std::make_unique<MeetPlan>(MeetPlanOf(options));
   } else {
     if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
     std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
                  unsigned(options.Port), LocalAddresses().c_str());
-    net.WaitingText = WaitingText(options.Port);
+    wait->Text = net_notices::WaitingOnPort(options.Port, LocalAddresses());
   }
   // The session starts from the host's clock; this run's PC too.
   if (!options.ClockGiven) options.Machine.Clock = ownClock;
   options.ClockGiven = true;
-  net.Waiting = options.Machine;
+  wait->Start = options.Machine;
   // Without a window there is nobody to give up waiting: a run of its own does.
-  net.GiveUpMs = options.Headless ? 30000 : 0;
+  wait->GiveUpMs = options.Headless ? 30000 : 0;
+  net.Waiting = std::move(wait);
   return 0;
 }
 
 int WaitForPlayerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
   Agreement agreed;
   std::string why;
-  if (net.MeetThrough) {
-    const bool met = MeetOtherPlayer(net, *net.MeetThrough, why, show);
-    net.MeetThrough.reset();
+  HostWait& wait = *net.Waiting;
+  if (wait.Meet) {
+    const bool met = MeetOtherPlayer(net, *wait.Meet, why, show);
+    wait.Meet.reset();
     if (!met) return Failed(net, error, why);
   }
-  const std::string text = net.WaitingText;
+  const std::string text = wait.Text;
   const auto stillWaiting = [&] { return !show || show(text); };
-  agreed.Rounds = net.Asked;
-  if (WaitForJoiner(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why) !=
+  agreed.Rounds = wait.Asked;
+  if (WaitForJoiner(net.Link, wait.Start, AnnouncedVersion(net), wait.GiveUpMs, stillWaiting, agreed, why) !=
       Handshake::Agreed)
     return Failed(net, error, why);
   StartAgreed(net, Seat::Blue, agreed);
@@ -125,13 +127,13 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   }
   Agreement agreed;
   std::string why;
-  TakeChoices(net, options);
+  const RoundRules asked = TakeChoices(net, options);
   const bool meeting = !options.MeetServer.empty();
-  if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  if (meeting && !MeetOtherPlayer(net, MeetPlanOf(options), why)) return Failed(net, error, why);
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
-  AdoptHostRounds(net, agreed.Rounds);
+  AdoptHostRounds(asked, agreed.Rounds);
   StartAgreed(net, Seat::Green, agreed);
   return 0;
 }

@@ -2,8 +2,18 @@
 #include <functional>
 #include <string>
 
+#include "netplay/meet_start.h"
 #include "netplay/net_play.h"
 #include "session/options.h"
+
+// The host before the other player came: what it offers, and what its window says meanwhile.
+struct HostWait {
+  StartSettings Start;
+  RoundRules Asked;  // --net-mode and --input-delay
+  std::string Text;
+  uint32_t GiveUpMs = 0;
+  std::unique_ptr<MeetPlan> Meet;  // its room, opened once its window shows the code
+};
 
 // Connects the two machines as the options ask (--host or --join), and makes
 // the options those of the shared session: the host's clock, memory and

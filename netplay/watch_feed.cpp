@@ -89,6 +89,7 @@ bool WatchFeed::FarBehind(PitTime clock) const {
 }
 
 void WatchFeed::Attach(HostRunner& runner) {
+  runner.Route.Gate = this;
   Stream[0].reserve(Room);
   Stream[1].reserve(Room);
   AddInput(runner, *this);

@@ -10,6 +10,7 @@
 #include "frontends/headless/headless_host.h"
 #include "frontends/start/build_session.h"
 #include "netplay/net_start.h"
+#include "netplay/rollback.h"
 #include "session/fingerprint.h"
 #include "session/script.h"
 #include "support/memory_transport.h"
@@ -50,13 +51,17 @@ void Play(Side& side, MemoryWire& wire, Seat seat, const Agreement& agreed) {
   side.Net.Link.Peer = 0;
   StartAgreed(side.Net, seat, agreed);
   side.Host.Route.Seats = SeatsOf(o, false, true);
-  side.Host.Route.Gate = &side.Net;
   side.Net.Attach(side.Host);
   side.Computers = AddComputerPlayers(side.Host, o);
-  WatchConfirmed(side.Net, side.Host);
+  side.Net.Joined(side.Host, nullptr);
   AddWatcher(side.Host, side.Last);
   Pc pc(side.Host, o.Machine);
   side.Status = RunHeadless(side.Host, pc);
+}
+
+uint64_t Corrections(const Side& side) {
+  const Rollback* guesses = side.Net.Mode->Guesses();
+  return guesses ? guesses->Corrections : 0;
 }
 
 struct Case {
@@ -88,14 +93,14 @@ TEST(NetPair, BothSidesEndOnTheSameState) {
     other.join();
     for (const Side* side : {&blue, &green}) {
       EXPECT_EQ(side->Status, 0) << c.What << "\n" << side->Host.ErrorText;
-      EXPECT_EQ(side->Net.Status, 0) << c.What << "\n" << side->Host.ErrorText;
+      EXPECT_EQ(side->Net.Status(), 0) << c.What << "\n" << side->Host.ErrorText;
     }
     EXPECT_NE(blue.Last.Print, 0u) << c.What;
     EXPECT_EQ(blue.Last.Print, green.Last.Print) << c.What << "\n" << blue.Host.ErrorText << green.Host.ErrorText;
     EXPECT_GT(blue.Net.Steps.Applied, 200u) << c.What;
     EXPECT_EQ(blue.Net.Steps.Applied, green.Net.Steps.Applied) << c.What;
     if (!c.Lockstep && c.Link.LossPercent > 0) {
-      EXPECT_GT(blue.Net.Ahead.Corrections + green.Net.Ahead.Corrections, 0u) << c.What;
+      EXPECT_GT(Corrections(blue) + Corrections(green), 0u) << c.What;
     }
   }
 }

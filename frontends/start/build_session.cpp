@@ -1,6 +1,7 @@
 #include "frontends/start/build_session.h"
 
 #include "ai/computer_player.h"
+#include "session/peer_gate.h"
 
 Session::Session() = default;
 Session::~Session() = default;
@@ -70,7 +71,8 @@ void JoinSession(Session& s, HostRunner& runner) {
   runner.Player.OutDir = o.OutDir;
   runner.Wav = s.Wav.get();
   runner.Route.Seats = SeatsOf(o, s.Replay->Replaying, s.Peer != nullptr);
-  if (s.Peer) s.Peer->Join(runner);
+  // The script's key lines reach both machines through the session (ScriptPlayer).
+  if (s.Peer) s.Peer->Attach(runner);
   if (!s.Replay->Replaying) s.Computers = AddComputerPlayers(runner, o);
   AttachReplayParts(runner, *s.Replay);
   if (s.Peer && s.Peer->Agreed()) s.Peer->Joined(runner, ConfirmBy(s));
