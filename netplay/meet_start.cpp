@@ -66,8 +66,8 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
   stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
   std::fprintf(stderr, "dredmole: room %s, %s\n", stream.Meet.Code, way.c_str());
-  net.TitleBase += std::string(", room ") + stream.Meet.Code + ", " + way;
-  net.TitleText = net.TitleBase;
+  net.Titles.Base += std::string(", room ") + stream.Meet.Code + ", " + way;
+  net.Titles.Text = net.Titles.Base;
 }
 
 int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {

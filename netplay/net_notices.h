@@ -6,6 +6,15 @@
 
 struct Rollback;
 
+// What the window's title says about a session, and when it last changed.
+struct NetTitle {
+  std::string Text, Base;      // the title; its start, which the figures follow
+  uint32_t MadeMs = 0;         // when its figures were last made
+  uint64_t Corrections = 0;    // under rollback, as they stood then
+  uint32_t StalledSinceMs = 0;  // waiting for the other side's keys; 0 while not
+  bool WaitShown = false;       // and for long enough to say so
+};
+
 // Every word a network session says to its player (the window's title and
 // notices, stderr), in one place.
 namespace net_notices {

@@ -49,12 +49,12 @@ bool HeldByPause(const NetPlay& net, PitTime until) {
 constexpr uint32_t PingEveryMs = 500;
 
 void SendPing(NetPlay& net, uint32_t now) {
-  if (net.Link.Peer == NoPeer || now - net.LastPingMs < PingEveryMs) return;
+  if (net.Link.Peer == NoPeer || now - net.Pings.LastMs < PingEveryMs) return;
   Packet p;
   p.Type = PacketType::Ping;
   p.Stamp = now;
   SendTo(net.Link, p);
-  net.LastPingMs = now;
+  net.Pings.LastMs = now;
 }
 
 // A ping is answered with its stamp moved on by the time it waited here, so
@@ -70,7 +70,7 @@ void TakePing(NetPlay& net, const Packet& p) {
   const uint32_t now = NowMs(net.Link);
   const uint32_t ms = now - LastArrivalMsAgo(net.Link) - p.Stamp;
   if (ms >= 60000) return;
-  NetPlay::RoundTrip& slot = net.RoundTrips[net.NextRoundTrip++ % 3];
+  RoundTripMeter::Measure& slot = net.Pings.Measured[net.Pings.Next++ % 3];
   slot = {std::max<uint32_t>(ms, 1), now};
 }
 
@@ -79,10 +79,10 @@ void TakePing(NetPlay& net, const Packet& p) {
 uint32_t RoundTripMs(const NetPlay& net) {
   const uint32_t now = NowMs(net.Link);
   uint32_t best = 0;
-  for (const NetPlay::RoundTrip& r : net.RoundTrips)
+  for (const RoundTripMeter::Measure& r : net.Pings.Measured)
     if (r.Ms != 0 && now - r.AtMs <= 2 * PingEveryMs + 200 && (best == 0 || r.Ms < best)) best = r.Ms;
   // None lately (the other side stopped): the last one measured.
-  const uint32_t newest = net.RoundTrips[(net.NextRoundTrip + 2) % 3].Ms;
+  const uint32_t newest = net.Pings.Measured[(net.Pings.Next + 2) % 3].Ms;
   if (best == 0) best = newest;
   return best != 0 || net.Link.Peer == NoPeer ? best : net.Link.Net->RoundTripMs(net.Link.Peer);
 }
@@ -312,19 +312,19 @@ constexpr uint32_t WaitShownAfterMs = (PitUnitsPerTick * 1000 + PitHz - 1) / Pit
 // Once a second (its figures), and as soon as a wait for the other side is told or ends.
 void RefreshNetTitle(NetPlay& net, bool stalled) {
   const uint32_t now = NowMs(net.Link);
-  const bool wasShown = net.WaitShown;
-  if (stalled && net.StalledSinceMs == 0) net.StalledSinceMs = now == 0 ? 1 : now;
-  if (!stalled) net.StalledSinceMs = 0;
-  net.WaitShown = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= WaitShownAfterMs;
-  const bool figuresDue = now - net.TitleMs >= 1000;
-  if (!figuresDue && net.WaitShown == wasShown) return;
+  const bool wasShown = net.Titles.WaitShown;
+  if (stalled && net.Titles.StalledSinceMs == 0) net.Titles.StalledSinceMs = now == 0 ? 1 : now;
+  if (!stalled) net.Titles.StalledSinceMs = 0;
+  net.Titles.WaitShown = net.Titles.StalledSinceMs != 0 && now - net.Titles.StalledSinceMs >= WaitShownAfterMs;
+  const bool figuresDue = now - net.Titles.MadeMs >= 1000;
+  if (!figuresDue && net.Titles.WaitShown == wasShown) return;
   const Rollback* guesses = net.Mode->Guesses();
   const uint64_t corrections = guesses ? guesses->Corrections : 0;
-  net.TitleText = net_notices::Title(net.TitleBase, guesses, corrections - net.TitleCorrections, RoundTripMs(net),
-                                     net.WaitShown);
+  net.Titles.Text = net_notices::Title(net.Titles.Base, guesses, corrections - net.Titles.Corrections, RoundTripMs(net),
+                                     net.Titles.WaitShown);
   if (figuresDue) {
-    net.TitleCorrections = corrections;
-    net.TitleMs = now;
+    net.Titles.Corrections = corrections;
+    net.Titles.MadeMs = now;
   }
 }
 
@@ -351,8 +351,8 @@ void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDel
   net.LastHeardMs = net.LastSendMs = NowMs(net.Link);
   net.Mode = MakeTickPolicy(roundDelay, agreed.Delay);
   const uint32_t shown = roundDelay >= 0 ? uint32_t(roundDelay) : agreed.Delay;
-  net.TitleBase = net_notices::TitleBase(seat, shown);
-  net.TitleText = net.TitleBase;
+  net.Titles.Base = net_notices::TitleBase(seat, shown);
+  net.Titles.Text = net.Titles.Base;
 }
 
 NetPlay::NetPlay() = default;
@@ -446,8 +446,8 @@ int NetPlay::ServeWithinMs() const {
   const uint32_t now = NowMs(Link), since = now - LastSendMs, every = SendEveryMs(*this, now);
   const int send = int(since >= every ? 0 : every - since);
   // A wait about to be told wakes for it.
-  if (StalledSinceMs == 0 || WaitShown) return send;
-  const uint32_t waited = now - StalledSinceMs;
+  if (Titles.StalledSinceMs == 0 || Titles.WaitShown) return send;
+  const uint32_t waited = now - Titles.StalledSinceMs;
   return std::min(send, int(waited >= WaitShownAfterMs ? 0 : WaitShownAfterMs - waited));
 }
 

@@ -15,6 +15,16 @@
 
 struct HostWait;
 
+// The link's round trip as the session's own pings measure it, apart from the key batches.
+struct RoundTripMeter {
+  struct Measure {
+    uint32_t Ms = 0, AtMs = 0;  // a round trip, and when it was measured
+  };
+  uint32_t LastMs = 0;  // when the last ping went
+  Measure Measured[3];
+  uint32_t Next = 0;
+};
+
 // One machine's half of a networked session: its keys stamped and sent, the
 // peer's received, both applied at their ticks through the keyboard
 // controller, fingerprints compared, and the end told to both sides.
@@ -26,25 +36,15 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   Progress Stage = Progress::Playing;
   int Result = 0;                     // HostStatus::Desynced once the states differed
   NetFaults Faults;                   // none but in a test build
-  std::string TitleText;
+  NetTitle Titles;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
   std::unique_ptr<PeerPath> Path;     // a meeting server's part in the session, if any
   const PitTime* ConfirmBy = nullptr;  // a recording's next checkpoint, seen on a confirmed state
   std::unique_ptr<TickPolicy> Mode;   // lockstep, or rounds played on a guess (--net-mode rollback)
-  std::string TitleBase;
-  uint32_t TitleMs = 0;               // when the title was last made
-  uint64_t TitleCorrections = 0;
-  uint32_t StalledSinceMs = 0;        // waiting for the other side's keys; 0 while not
-  bool WaitShown = false;             // and for long enough to say so
   bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
   uint32_t HeldTick = UINT32_MAX;     // the tick last asked about holding back (once a tick)
   uint32_t LastHeardMs = 0;           // when anything last came from it
-  uint32_t LastPingMs = 0;            // when the link's round trip was last asked
-  struct RoundTrip {
-    uint32_t Ms = 0, AtMs = 0;  // the link's round trip as measured, and when
-  };
-  RoundTrip RoundTrips[3];
-  uint32_t NextRoundTrip = 0;
+  RoundTripMeter Pings;
   bool Stalled = false;               // the clock waits for the other side's keys
   bool ConfirmWait = false;           // and only to confirm a state (see PeerGate::WaitKeepsPace)
   SharedPause Pause;
@@ -70,7 +70,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   void Attach(HostRunner& runner) override;
   void LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) override;
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
-  const char* Title() const override { return TitleText.c_str(); }
+  const char* Title() const override { return Titles.Text.c_str(); }
   bool CatchingUp() const override { return Mode && Mode->Rerunning(); }
   PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
   bool WaitKeepsPace() const override { return ConfirmWait; }
@@ -82,7 +82,7 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   bool Paused() const override { return Pause.On; }
   PitTime PauseStop(uint32_t& pause) const override;
   const char* Notice() const override { return NoticeText.c_str(); }
-  const char* WaitNotice() const override { return WaitShown ? net_notices::WaitingForMachine : ""; }
+  const char* WaitNotice() const override { return Titles.WaitShown ? net_notices::WaitingForMachine : ""; }
   bool Agreed() const override { return Mode != nullptr; }
   int WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) override;
   void Joined(HostRunner& runner, const PitTime* confirmBy) override;
