@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-
 // What the page's script (web_library.js) offers the host. Everything the
 // page sends comes through its event queue, taken while the program waits.
 extern "C" {
