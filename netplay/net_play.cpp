@@ -1,8 +1,6 @@
 #include "netplay/net_play.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 
 #include "netplay/net_notices.h"
 #include "netplay/net_start.h"

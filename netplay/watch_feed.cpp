@@ -1,11 +1,11 @@
 #include "netplay/watch_feed.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "netplay/lockstep.h"
 #include "netplay/meet_stream.h"
+#include "netplay/net_notices.h"
 #include "platform/pc.h"
 
 namespace {
@@ -103,11 +103,7 @@ bool WatchFeed::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (TickOf(until) < Playable(*this)) return true;
   if (Applied >= Last(*this)) {
     Over = true;
-    if (Meet.Gone) {
-      NoticeText = ServerGoneText;
-      NoticeText[0] = char(std::toupper(uint8_t(NoticeText[0])));
-      NoticeText += ".";
-    }
+    if (Meet.Gone) NoticeText = net_notices::AsNotice(ServerGoneText);
     runner.WriteError(Meet.Gone ? std::string("dredmole: ") + ServerGoneText + "\n" : "dredmole: the session is over\n");
     pc.QuitRequested = true;
     return true;
