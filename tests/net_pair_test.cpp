@@ -1,6 +1,6 @@
 // Two machines' sessions in one process over a transport pair in memory, on
-// virtual time, with the link's delay and losses: both sides must end on the
-// same state, with no desync found on the way.
+// virtual time, with the link's delay and losses: the handshake agrees, and
+// both sides end on the same state with no desync found on the way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,17 +39,24 @@ struct Side {
 constexpr const char* HostScript = "wait 2000 ms\ntap f1\nwait 7000 ms\ntap esc\nwait 1500 ms\ntap esc\nwait 2000 ms\n";
 constexpr const char* JoinScript = "wait 30000 ms\n";
 
-void Play(Side& side, MemoryWire& wire, Seat seat, const Agreement& agreed) {
+// The handshake as --host and --join make it, then the session.
+void Play(Side& side, MemoryWire& wire, Seat seat, const StartSettings& start, const RoundRules& rounds) {
+  std::string error;
+  side.Net.Link.Net = MemoryEnd(wire, seat == Seat::Blue ? 0 : 1);
+  side.Net.Link.Peer = 0;
+  Agreement agreed;
+  agreed.Rounds = rounds;
+  const Handshake shaken = seat == Seat::Blue
+                               ? WaitForJoiner(side.Net.Link, start, NetVersion, 0, nullptr, agreed, error)
+                               : JoinHost(side.Net.Link, NetVersion, agreed, error);
+  ASSERT_EQ(shaken, Handshake::Agreed) << error;
+  StartAgreed(side.Net, seat, agreed);
   HostOptions o;
   o.Machine = agreed.Start;
   o.NetHost = seat == Seat::Blue;
   o.Computer[seat == Seat::Blue ? 1 : 2] = ComputerLevel::Hard;
-  std::string error;
   ASSERT_TRUE(ParseScript(seat == Seat::Blue ? HostScript : JoinScript, "script", side.Host.Player.Actions, error));
   side.Host.EchoErrors = false;
-  side.Net.Link.Net = MemoryEnd(wire, seat == Seat::Blue ? 0 : 1);
-  side.Net.Link.Peer = 0;
-  StartAgreed(side.Net, seat, agreed);
   side.Host.Route.Seats = SeatsOf(o, false, true);
   side.Net.Attach(side.Host);
   side.Computers = AddComputerPlayers(side.Host, o);
@@ -78,17 +85,17 @@ TEST(NetPair, BothSidesEndOnTheSameState) {
       {"rollback, slow and lossy", false, {80, 60, 20, 4}},
   };
   for (const Case& c : cases) {
-    Agreement agreed;
-    agreed.Start.Clock = DateTime{2024, 5, 17, 12, 30, 0, 0};
-    agreed.Delay = DelayForRoundTrip(2 * c.Link.DelayMs + c.Link.JitterMs);
-    agreed.Rounds.Lockstep = c.Lockstep;
+    StartSettings start;
+    start.Clock = DateTime{2024, 5, 17, 12, 30, 0, 0};
+    RoundRules rounds;
+    rounds.Lockstep = c.Lockstep;
     MemoryWire wire(c.Link);
     Side blue, green;
     std::thread other([&] {
-      Play(green, wire, Seat::Green, agreed);
+      Play(green, wire, Seat::Green, StartSettings{}, rounds);
       LeaveWire(wire, 1);
     });
-    Play(blue, wire, Seat::Blue, agreed);
+    Play(blue, wire, Seat::Blue, start, rounds);
     LeaveWire(wire, 0);
     other.join();
     for (const Side* side : {&blue, &green}) {

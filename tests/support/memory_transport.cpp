@@ -62,13 +62,13 @@ struct MemoryEndpoint : Transport {
   }
 
   // With the lock held: into the other side's queue, kept in order of arrival.
-  void Deliver(MemoryWire::Datagram d, bool reliable) {
+  void Deliver(MemoryWire::Datagram d, bool reliable, uint32_t laterMs = 0) {
     MemoryWire& w = Wire;
     const int to = 1 - Side;
     const bool lost = w.Dice() % 100 < w.Given.LossPercent;
     const uint32_t jitter = w.Given.JitterMs ? w.Dice() % (w.Given.JitterMs + 1) : 0;
     if (lost && !reliable) return;
-    d.At = w.NowMs + w.Given.DelayMs + jitter + (lost ? 2 * w.Given.DelayMs + 20 : 0);
+    d.At = w.NowMs + w.Given.DelayMs + jitter + laterMs + (lost ? 2 * w.Given.DelayMs + 20 : 0);
     if (reliable) d.At = w.LastReliable[to] = std::max(d.At, w.LastReliable[to]);
     std::vector<MemoryWire::Datagram>& q = w.Queue[to];
     auto place = std::upper_bound(q.begin(), q.end(), d.At, [](uint32_t at, const MemoryWire::Datagram& x) { return at < x.At; });
@@ -90,7 +90,8 @@ struct MemoryEndpoint : Transport {
     Closed = true;
     MemoryWire::Datagram d;
     d.Gone = true;
-    Deliver(std::move(d), true);
+    // As ENet parts: once what went before is confirmed, a round trip after it.
+    Deliver(std::move(d), true, 2 * Wire.Given.DelayMs + 1);
   }
 
   void Close(PeerId peer, uint32_t, const uint8_t*, size_t) override {
