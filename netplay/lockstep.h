@@ -28,7 +28,7 @@ struct Lockstep {
   uint32_t PeerKnown = 0;    // the other side has this side's ticks below it
   uint32_t RemoteKnown = 0;  // the other side's ticks below it have arrived
   uint32_t Applied = 0;      // ticks below it are in the keyboard controller
-  PitTime Phase = 0;         // where the program's timer ticks fall: the start's time of day, in a tick
+  PitTime TickOffset = 0;        // where the program's timer ticks fall: the start's time of day, in a tick
 
   struct Fingerprint {
     uint32_t Tick = 0;
@@ -53,14 +53,14 @@ inline uint32_t TickOf(PitTime t) { return uint32_t(t / PitUnitsPerTick); }
 inline PitTime StartOfTick(uint32_t tick) { return PitTime(tick) * PitUnitsPerTick; }
 // The keys of tick c go into the keyboard controller one unit before the
 // program's timer tick c (which follows the time of day the PC started at,
-// Phase units into a tick), so that the frame of that tick reads them, as it
+// TickOffset units into a tick), so that the frame of that tick reads them, as it
 // reads a key pressed during the tick before on one machine. A key taken from
 // then on belongs to a later tick.
 inline PitTime ApplyTimeOf(const Lockstep& s, uint32_t tick) {
   const PitTime at = StartOfTick(tick);
-  return at > s.Phase + 1 ? at - s.Phase - 1 : 0;
+  return at > s.TickOffset + 1 ? at - s.TickOffset - 1 : 0;
 }
-inline uint32_t KeyTickOf(const Lockstep& s, PitTime t) { return TickOf(t + s.Phase + 1); }
+inline uint32_t KeyTickOf(const Lockstep& s, PitTime t) { return TickOf(t + s.TickOffset + 1); }
 
 // A key of the local player at emulated time `clock`, as its seat's tank key.
 // A full tick passes it on to the next; beyond the ticks the other side can

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 #include "meet/meet_message.h"
 
 // A program's side of a meeting server: its connection there, its room and
 // the way to the other player that the two found.
 struct MeetLink {
-  ENetPeer* Server = nullptr;
+  Transport* Net = nullptr;  // the link's transport, which the server is a peer of
+  PeerId Server = NoPeer;
   char Code[meet::CodeLength + 1] = {};
   uint8_t Seat = 0;  // 0 host, 1 joiner
   bool Direct = false;
@@ -26,6 +27,7 @@ constexpr uint32_t MeetAnswerMs = 10000;
 // goes: nothing from it for this long, and it is gone.
 constexpr uint32_t ServerSilentMs = 8000;
 
+// Made by each transport (transport/enet natively, transport/websocket in the page):
 // Reaches the server at `name`:`port` on a fresh link (room for the server,
 // the other player and one to turn away).
 bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error);
@@ -48,19 +50,20 @@ bool MeetPeer(NetLink& link, MeetLink& meet, const std::string& code, const std:
 // asking the same, as host (meet.Seat 0) or joiner, then the way is found as in a room.
 bool MeetQuick(NetLink& link, MeetLink& meet, const char* version, const std::string& server, uint32_t giveUpMs,
                std::string& error, const std::function<bool(const std::string& text)>& show = nullptr);
-const char* RefusalText(uint8_t why);
-// The room is open: its code shown to the player, with `server` the name it is joined at.
-void ShowRoomCode(const MeetLink& meet, const std::string& server);
 // Once paired: the way to the other player, left in link.Peer (straight, or the server relaying).
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error);
+// The room is open: its code shown to the player, with `server` the name it is joined at (by the front end).
+void ShowRoomCode(const MeetLink& meet, const std::string& server);
+
+const char* RefusalText(uint8_t why);
 // The server holds not the room asked for but names the server of its community
 // that does: this program goes there and asks again, once (`moves` counts).
 bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const meet::Message& ask, int& moves,
                 std::string& error);
-// The server's link: ENet ends it once the server confirms nothing for ServerSilentMs
+// The server's link: the transport ends it once the server confirms nothing for ServerSilentMs
 // (again after a relayed session's handshake, which gives the peer ENet's longest).
 void WatchServer(const MeetLink& meet);
 // The server is gone, or nothing came from it for `ms`, however the session itself goes.
 bool ServerSilentFor(const MeetLink& meet, uint32_t ms);
 // A meeting message from the server in the event `e`, read into `out` (its bytes copied to `buffer`).
-bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer);
+bool TakeMeet(const TransportEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer);

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-bool TakeMeet(const ENetEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
-  if (e.type != ENET_EVENT_TYPE_RECEIVE || e.peer != meet.Server || e.channelID != meet::ChannelMeet) return false;
-  const size_t n = std::min(e.packet->dataLength, meet::MaxMessageBytes);
-  std::memcpy(buffer, e.packet->data, n);
+bool TakeMeet(const TransportEvent& e, const MeetLink& meet, meet::Message& out, uint8_t* buffer) {
+  if (e.What != TransportEvent::Kind::Received || e.Peer != meet.Server || e.Channel != meet::ChannelMeet) return false;
+  const size_t n = std::min(e.Size, meet::MaxMessageBytes);
+  std::memcpy(buffer, e.Bytes, n);
   return meet::ReadMessage(buffer, n, out);
 }
 
@@ -31,25 +31,32 @@ const char* RefusalText(uint8_t why) {
 void SendMeet(const MeetLink& meet, const meet::Message& m) {
   uint8_t bytes[meet::MaxMessageBytes];
   const size_t n = meet::WriteMessage(m, bytes);
-  ENetPacket* p = n ? enet_packet_create(bytes, n, ENET_PACKET_FLAG_RELIABLE) : nullptr;
-  if (p && enet_peer_send(meet.Server, meet::ChannelMeet, p) != 0) enet_packet_destroy(p);
+  if (n && meet.Net && meet.Server != NoPeer) meet.Net->Send(meet.Server, meet::ChannelMeet, bytes, n, true);
 }
 
 bool AwaitMeet(NetLink& link, MeetLink& meet, uint32_t ms, meet::Message& out, uint8_t* buffer,
                const std::function<bool()>& stillWaiting) {
-  ENetEvent e;
-  const enet_uint32 began = enet_time_get();
-  while (ms == 0 || enet_time_get() - began < ms) {
+  TransportEvent e;
+  Transport& net = *link.Net;
+  const uint32_t began = net.NowMs();
+  while (ms == 0 || net.NowMs() - began < ms) {
     if (stillWaiting && !stillWaiting()) return false;
-    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    meet.Gone = meet.Gone || (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server);
+    if (net.Poll(e, 100) <= 0) continue;
+    meet.Gone = meet.Gone || (e.What == TransportEvent::Kind::Gone && e.Peer == meet.Server);
     if (meet.Gone) return false;
-    const bool got = TakeMeet(e, meet, out, buffer);
-    if (e.packet) enet_packet_destroy(e.packet);
-    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) enet_peer_disconnect_now(e.peer, 0);
-    if (got) return true;
+    if (e.What == TransportEvent::Kind::Connected && e.Peer != meet.Server) net.Part(e.Peer, Parting::Now);
+    if (TakeMeet(e, meet, out, buffer)) return true;
   }
   return false;
+}
+
+void WatchServer(const MeetLink& meet) {
+  // No command of ours waits longer than that for the server to confirm it.
+  if (meet.Net && meet.Server != NoPeer) meet.Net->GiveUpAfter(meet.Server, ServerSilentMs, true);
+}
+
+bool ServerSilentFor(const MeetLink& meet, uint32_t ms) {
+  return !meet.Net || meet.Server == NoPeer || !meet.Net->Connected(meet.Server) || meet.Net->SilentMs(meet.Server) > ms;
 }
 
 bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const meet::Message& ask, int& moves,
@@ -60,9 +67,10 @@ bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const
     error = "the meeting servers sent this program on twice (to " + where + "); their peers files disagree";
     return false;
   }
-  enet_peer_disconnect_now(meet.Server, 0);
+  if (meet.Server != NoPeer) link.Net->Part(meet.Server, Parting::Now);
   CloseLink(link, 0);
-  meet.Server = nullptr;
+  meet.Server = NoPeer;
+  meet.Net = nullptr;
   if (!ReachServer(link, meet, address, moved.Theirs.Port, error)) {
     error = "the room's own server, " + where + ", does not answer (" + error + ")";
     return false;
@@ -72,7 +80,7 @@ bool FollowMove(NetLink& link, MeetLink& meet, const meet::Message& moved, const
 }
 
 // Well within the server's minute for a silent waiting host.
-constexpr enet_uint32 AliveEveryMs = 20000;
+constexpr uint32_t AliveEveryMs = 20000;
 
 namespace {
 
@@ -93,13 +101,13 @@ bool AwaitPairing(NetLink& link, MeetLink& meet, const meet::Message& ask, const
                             : "Waiting for the meeting server at " + server + ". Close the window to stop.";
   bool stopped = false;
   // The server lets a waiting host go that has said nothing for a minute.
-  enet_uint32 saidAlive = enet_time_get();
+  uint32_t saidAlive = NowMs(link);
   const std::function<bool()> stillWaiting = [&] {
-    if (enet_time_get() - saidAlive >= AliveEveryMs) {
+    if (NowMs(link) - saidAlive >= AliveEveryMs) {
       meet::Message alive;
       alive.Kind = meet::Type::Alive;
       SendMeet(meet, alive);
-      saidAlive = enet_time_get();
+      saidAlive = NowMs(link);
     }
     return !show || (stopped = !show(waiting), !stopped);
   };

@@ -27,21 +27,30 @@ std::string PlayersText(const Packet& start) {
 
 }  // namespace
 
-bool MeetOtherPlayer(NetPlay& net, const HostOptions& options, std::string& error,
+MeetPlan MeetPlanOf(const HostOptions& options) {
+  MeetPlan plan;
+  plan.Server = options.MeetServer;
+  plan.Code = options.NetHost ? std::string() : options.MeetCode;
+  plan.Port = options.MeetPort;
+  plan.RelayOnly = options.RelayOnly;
+  plan.Headless = options.Headless;
+  plan.Quick = options.QuickMatch;
+  return plan;
+}
+
+bool MeetOtherPlayer(NetPlay& net, const MeetPlan& plan, std::string& error,
                      const std::function<bool(const std::string& text)>& show) {
   auto stream = std::make_unique<MeetStream>();
   // --relay: the other player never learns this machine's address.
-  stream->Meet.RelayOnly = options.RelayOnly;
-  if (!ReachServer(net.Link, stream->Meet, options.MeetServer, options.MeetPort, error)) return false;
-  std::string server = options.MeetServer;
-  if (options.MeetPort != meet::DefaultPort) server.append(":").append(std::to_string(options.MeetPort));
+  stream->Meet.RelayOnly = plan.RelayOnly;
+  if (!ReachServer(net.Link, stream->Meet, plan.Server, plan.Port, error)) return false;
+  std::string server = plan.Server;
+  if (plan.Port != meet::DefaultPort) server.append(":").append(std::to_string(plan.Port));
   const uint32_t headlessWaitMs = net.Faults.HeadlessWaitMs ? net.Faults.HeadlessWaitMs : HeadlessGiveUpMs;
   // A quick match in a window waits a bounded time too: nothing there lets it stop.
-  const uint32_t giveUpMs = options.Headless ? headlessWaitMs : options.QuickMatch ? QuickWindowWaitMs : 0;
-  const bool met = options.QuickMatch
-                       ? MeetQuick(net.Link, stream->Meet, AnnouncedVersion(net), server, giveUpMs, error, show)
-                       : MeetPeer(net.Link, stream->Meet, options.NetHost ? std::string() : options.MeetCode, server,
-                                  giveUpMs, error, show);
+  const uint32_t giveUpMs = plan.Headless ? headlessWaitMs : plan.Quick ? QuickWindowWaitMs : 0;
+  const bool met = plan.Quick ? MeetQuick(net.Link, stream->Meet, AnnouncedVersion(net), server, giveUpMs, error, show)
+                              : MeetPeer(net.Link, stream->Meet, plan.Code, server, giveUpMs, error, show);
   if (!met) return false;
   net.Path = std::move(stream);
   return true;
@@ -71,8 +80,8 @@ void MeetSessionStarts(NetPlay& net, const Agreement& agreed) {
   stream.TicksFinal(net.Steps);
   const std::string way = WayText(stream.Meet, agreed.RoundTripMs);
   std::fprintf(stderr, "dredmole: room %s, %s\n", stream.Meet.Code, way.c_str());
-  net.TitleBase += std::string(", room ") + stream.Meet.Code + ", " + way;
-  net.TitleText = net.TitleBase;
+  net.Titles.Base += std::string(", room ") + stream.Meet.Code + ", " + way;
+  net.Titles.Text = net.Titles.Base;
 }
 
 int OpenWatch(WatchFeed& feed, HostOptions& options, std::string& error) {

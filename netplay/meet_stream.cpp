@@ -1,7 +1,5 @@
 #include "netplay/meet_stream.h"
 
-#include <enet/enet.h>
-
 namespace {
 
 constexpr uint32_t BatchEveryMs = 100;
@@ -13,7 +11,7 @@ const TickKeys& FinalKeys(const Lockstep& s, uint32_t tick) {
 }
 
 void SendBatch(MeetStream& m) {
-  if (m.BatchTicks == 0 || !m.Meet.Server) return;
+  if (m.BatchTicks == 0 || m.Meet.Server == NoPeer) return;
   meet::Message msg;
   msg.Kind = meet::Type::Keys;
   msg.Tick = m.BatchFirst;
@@ -24,7 +22,7 @@ void SendBatch(MeetStream& m) {
   m.BatchFirst += m.BatchTicks;
   m.BatchTicks = 0;
   m.BatchBytes = 0;
-  m.LastSendMs = enet_time_get();
+  m.LastSendMs = m.Meet.Net->NowMs();
 }
 
 }  // namespace
@@ -59,7 +57,7 @@ void MeetStream::TicksFinal(const Lockstep& steps) {
     ++BatchTicks;
   }
   // The first batch goes at once: a spectator starts on it even while the players wait.
-  if (BatchFirst == 0 || enet_time_get() - LastSendMs >= BatchEveryMs) SendBatch(*this);
+  if (BatchFirst == 0 || Meet.Net->NowMs() - LastSendMs >= BatchEveryMs) SendBatch(*this);
 }
 
 const char* MeetStream::WhyGone() const {
@@ -70,5 +68,5 @@ const char* MeetStream::WhyGone() const {
 
 void MeetStream::Close() {
   SendBatch(*this);
-  if (Meet.Server) enet_peer_disconnect_later(Meet.Server, 0);
+  if (Meet.Server != NoPeer) Meet.Net->Part(Meet.Server, Parting::Later);
 }

@@ -1,10 +1,10 @@
 #include "netplay/net_play.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 
+#include "netplay/net_notices.h"
 #include "netplay/net_start.h"
+#include "netplay/rollback.h"
 #include "platform/pc.h"
 #include "session/fingerprint.h"
 #include "game/state/program.h"
@@ -15,19 +15,20 @@ namespace {
 // confirmed go again this often (it may be waiting for them: a lost batch
 // must not stall both for long); otherwise every tick's batch repeats them
 // anyway, and a batch now and then says that this side is still there.
-constexpr enet_uint32 ResendMs = 20, HeartbeatMs = 250;
+constexpr uint32_t ResendMs = 20, HeartbeatMs = 250;
 
-enet_uint32 SendEveryMs(const NetPlay& net, enet_uint32 now) {
+uint32_t SendEveryMs(const NetPlay& net, uint32_t now) {
   const bool unconfirmed = net.Steps.PeerKnown < net.Steps.LocalSent;
   return net.Stalled && unconfirmed && now - net.LastHeardMs < HeartbeatMs ? ResendMs : HeartbeatMs;
 }
 
-bool Running(const NetPlay& net) { return net.Now != NetPlay::Phase::Over; }
+// Agreed and not over.
+bool Running(const NetPlay& net) { return net.Mode && net.Stage != NetPlay::Progress::Over; }
 
 // The tick as which the session ends on both sides, once a player left; UINT32_MAX before.
 // When both left at once, the earlier: each has the other's keys before it.
 uint32_t EndTick(const NetPlay& net) {
-  return std::min(net.QuitTick, net.Now == NetPlay::Phase::PeerLeft ? net.PeerFinal : UINT32_MAX);
+  return std::min(net.QuitTick, net.Stage == NetPlay::Progress::PeerLeft ? net.PeerFinal : UINT32_MAX);
 }
 
 // The tick whose keys the clock stands before while the session is paused;
@@ -43,59 +44,59 @@ bool HeldByPause(const NetPlay& net, PitTime until) {
 }
 
 // The link's round trip is measured this often, apart from the key batches.
-constexpr enet_uint32 PingEveryMs = 500;
+constexpr uint32_t PingEveryMs = 500;
 
-void SendPing(NetPlay& net, enet_uint32 now) {
-  if (!net.Link.Peer || now - net.LastPingMs < PingEveryMs) return;
+void SendPing(NetPlay& net, uint32_t now) {
+  if (net.Link.Peer == NoPeer || now - net.Pings.LastMs < PingEveryMs) return;
   Packet p;
   p.Type = PacketType::Ping;
   p.Stamp = now;
-  SendTo(net.Link.Peer, p);
-  net.LastPingMs = now;
+  SendTo(net.Link, p);
+  net.Pings.LastMs = now;
 }
 
 // A ping is answered with its stamp moved on by the time it waited here, so
 // that the asker's measure is the link's alone.
 void TakePing(NetPlay& net, const Packet& p) {
-  if (p.Type == PacketType::Ping && net.Link.Peer) {
+  if (p.Type == PacketType::Ping && net.Link.Peer != NoPeer) {
     Packet pong = p;
     pong.Type = PacketType::Pong;
     pong.Stamp = p.Stamp + LastArrivalMsAgo(net.Link);
-    SendTo(net.Link.Peer, pong);
+    SendTo(net.Link, pong);
   }
   if (p.Type != PacketType::Pong) return;
-  const enet_uint32 now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   const uint32_t ms = now - LastArrivalMsAgo(net.Link) - p.Stamp;
   if (ms >= 60000) return;
-  NetPlay::RoundTrip& slot = net.RoundTrips[net.NextRoundTrip++ % 3];
+  RoundTripMeter::Measure& slot = net.Pings.Measured[net.Pings.Next++ % 3];
   slot = {std::max<uint32_t>(ms, 1), now};
 }
 
 // The least of the last second's measures: pings that waited out a stop of
 // the other side are answered all at once, and those before the newest read long.
 uint32_t RoundTripMs(const NetPlay& net) {
-  const enet_uint32 now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   uint32_t best = 0;
-  for (const NetPlay::RoundTrip& r : net.RoundTrips)
+  for (const RoundTripMeter::Measure& r : net.Pings.Measured)
     if (r.Ms != 0 && now - r.AtMs <= 2 * PingEveryMs + 200 && (best == 0 || r.Ms < best)) best = r.Ms;
   // None lately (the other side stopped): the last one measured.
-  const uint32_t newest = net.RoundTrips[(net.NextRoundTrip + 2) % 3].Ms;
+  const uint32_t newest = net.Pings.Measured[(net.Pings.Next + 2) % 3].Ms;
   if (best == 0) best = newest;
-  return best != 0 || !net.Link.Peer ? best : net.Link.Peer->roundTripTime;
+  return best != 0 || net.Link.Peer == NoPeer ? best : net.Link.Net->RoundTripMs(net.Link.Peer);
 }
 
 // New final ticks go at once; unconfirmed ones again now and then.
 void SendFinalTicks(NetPlay& net, PitTime clock) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   // Once this side's player left, no tick from the end on becomes final.
   // While paused, none from the pause's tick on: the other side stands before it too.
   const bool fresh = net.QuitTick == UINT32_MAX && FinishLocalTicks(net.Steps, clock, PauseTick(net));
   if (fresh && net.Path) net.Path->TicksFinal(net.Steps);
-  const enet_uint32 now = enet_time_get();
+  const uint32_t now = NowMs(net.Link);
   if (!fresh && now - net.LastSendMs < SendEveryMs(net, now)) return;
   Packet p;
   MakeInput(net.Steps, p);
-  SendTo(net.Link.Peer, p);
+  SendTo(net.Link, p);
   net.LastSendMs = now;
   SendPing(net, now);
 }
@@ -103,61 +104,52 @@ void SendFinalTicks(NetPlay& net, PitTime clock) {
 // The final ticks the other side has not confirmed, reliably: the last loose
 // batch may be lost or overtaken by the goodbye, and none comes after it.
 void SendLastTicks(NetPlay& net) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   Packet p;
   for (uint32_t t = net.Steps.PeerKnown; t < net.Steps.LocalSent; t += Packet::MaxTicks) {
     MakeInputFrom(net.Steps, t, p);
-    SendTo(net.Link.Peer, p, Delivery::Reliable);
+    SendTo(net.Link, p, Delivery::Reliable);
   }
 }
 
 void SendBye(NetPlay& net, ByeReason why, uint32_t tick) {
-  if (!net.Link.Peer) return;
+  if (net.Link.Peer == NoPeer) return;
   Packet p;
   p.Type = PacketType::Bye;
   p.Reason = uint8_t(why);
   p.Tick = tick;
-  SendTo(net.Link.Peer, p);
-  SendTo(net.Link.Peer, p, Delivery::ExtraCopy);
-  enet_host_flush(net.Link.Host);
+  SendTo(net.Link, p);
+  SendTo(net.Link, p, Delivery::ExtraCopy);
+  net.Link.Net->Flush();
   // The goodbye must beat the silence rule even when the reliable copy's resends are slow.
   net.Farewell = p;
 }
 
 void EndSession(NetPlay& net, HostRunner& runner, Pc& pc, const std::string& message) {
-  if (net.Now == NetPlay::Phase::Over) return;
-  net.Now = NetPlay::Phase::Over;
+  if (net.Stage == NetPlay::Progress::Over) return;
+  net.Stage = NetPlay::Progress::Over;
   runner.WriteError("dredmole: " + message + "\n");
-  net.NoticeText = message;
-  net.NoticeText[0] = char(std::toupper(uint8_t(net.NoticeText[0])));
-  net.NoticeText += ".";
+  net.NoticeText = net_notices::AsNotice(message);
   pc.QuitRequested = true;
 }
 
 void ShowPause(NetPlay& net) {
-  if (net.Now != NetPlay::Phase::Playing) return;
+  if (net.Stage != NetPlay::Progress::Playing) return;
   const bool mine = net.Pause.By == net.Steps.Me;
-  net.NoticeText = net.Pause.On ? std::string("Paused by ") + SeatName(net.Pause.By) +
-                                      (mine ? " (this machine)" : " (the other player)") + ". Press Pause to go on."
-                                : std::string();
+  net.NoticeText = net.Pause.On ? net_notices::Paused(net.Pause.By, mine) : std::string();
 }
 
 void SendPause(NetPlay& net) {
-  if (!net.Link.Peer) return;
-  Packet p;
-  p.Type = PacketType::Pause;
-  p.Paused = net.Pause.On;
-  p.By = uint8_t(net.Pause.By);
-  p.Tick = net.Pause.Number;
-  p.At = net.Pause.At;
-  SendTo(net.Link.Peer, p);
-  SendTo(net.Link.Peer, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
-  enet_host_flush(net.Link.Host);
+  if (net.Link.Peer == NoPeer) return;
+  const Packet p = PausePacket(net.Pause);
+  SendTo(net.Link, p);
+  SendTo(net.Link, p, Delivery::ExtraCopy);  // sooner, when the reliable one waits for resends
+  net.Link.Net->Flush();
 }
 
 const char* GoneText(const NetPlay& net) {
   const char* why = net.Path ? net.Path->WhyGone() : nullptr;
-  return why ? why : "the other player's machine stopped answering; the session is over";
+  return why ? why : net_notices::MachineGone;
 }
 
 // A pause from the other side: ticks played on a guess from its tick on are
@@ -165,26 +157,24 @@ const char* GoneText(const NetPlay& net) {
 void PauseTaken(NetPlay& net) {
   if (net.Pause.On) {
     ++net.Pauses;
-    if (net.Ahead.On && net.Steps.Applied > net.Pause.At) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, net.Pause.At);
+    net.Mode->PlayAgainFrom(net.Steps, net.Pause.At);
   }
   ShowPause(net);
 }
 
 // Nothing at all from the other side, keys or heartbeats, for too long.
 void WatchSilence(NetPlay& net, HostRunner& runner, Pc& pc) {
-  if (net.Now == NetPlay::Phase::Over || enet_time_get() - net.LastHeardMs <= SilenceMs) return;
+  if (net.Stage == NetPlay::Progress::Over || NowMs(net.Link) - net.LastHeardMs <= SilenceMs) return;
   EndSession(net, runner, pc, GoneText(net));
   // Nobody is there to say goodbye to.
-  if (net.Link.Peer) enet_peer_reset(net.Link.Peer);
-  net.Link.Peer = nullptr;
+  if (net.Link.Peer != NoPeer) net.Link.Net->Part(net.Link.Peer, Parting::Reset);
+  net.Link.Peer = NoPeer;
 }
 
 void OutOfStep(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
   SendBye(net, ByeReason::Desync, tick);
-  net.Status = HostStatus::Desynced;
-  EndSession(net, runner, pc,
-             "the two machines went out of step at tick " + std::to_string(tick) +
-                 " (their states differ); the session stops");
+  net.Result = HostStatus::Desynced;
+  EndSession(net, runner, pc, net_notices::OutOfStep(tick));
 }
 
 void SendHash(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick, uint64_t hash) {
@@ -192,24 +182,23 @@ void SendHash(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick, uint64_t 
   p.Type = PacketType::Hash;
   p.Tick = tick;
   p.Hash = hash;
-  SendTo(net.Link.Peer, p);
+  SendTo(net.Link, p);
   const uint32_t differsAt = NoteLocalHash(net.Steps, tick, p.Hash);
   if (differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
 }
 
 // Fingerprints of guessed states go once the guesses are known to be right.
 void SendHeldHashes(NetPlay& net, HostRunner& runner, Pc& pc) {
-  for (Rollback::HeldHash& h : net.Ahead.Hashes) {
-    if (!h.Held || !ConfirmedAt(net.Ahead, net.Steps, h.Tick) || !Running(net)) continue;
-    h.Held = false;
-    if (net.Link.Peer) SendHash(net, runner, pc, h.Tick, h.Hash);
-  }
+  uint32_t tick = 0;
+  uint64_t hash = 0;
+  while (Running(net) && net.Mode->NextFinalHash(net.Steps, tick, hash))
+    if (net.Link.Peer != NoPeer) SendHash(net, runner, pc, tick, hash);
 }
 
 void TakeInput(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
   const uint32_t before = net.Steps.RemoteKnown;
   if (!AcceptInput(net.Steps, p)) return;
-  CheckGuesses(net.Ahead, net.Steps, before);
+  net.Mode->KeysCame(net.Steps, before);
   SendHeldHashes(net, runner, pc);
 }
 
@@ -221,17 +210,17 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
       if (AcceptHash(net.Steps, p, differsAt) && differsAt != UINT32_MAX) OutOfStep(net, runner, pc, differsAt);
       break;
     case PacketType::Pause:
-      if (TakePause(net.Pause, p.Paused, Seat(p.By), p.Tick, p.At)) PauseTaken(net);
+      if (TakePausePacket(net.Pause, p)) PauseTaken(net);
       break;
     case PacketType::Bye:
       if (p.Reason == uint8_t(ByeReason::Desync)) {
         OutOfStep(net, runner, pc, p.Tick);
-      } else if (net.Now == NetPlay::Phase::Playing) {
+      } else if (net.Stage == NetPlay::Progress::Playing) {
         // Keys it sent before leaving are still played, also those the goodbye overtook.
-        net.Now = NetPlay::Phase::PeerLeft;
+        net.Stage = NetPlay::Progress::PeerLeft;
         net.PeerFinal = p.Tick;
         // Ticks played on a guess beyond the end are played again up to it.
-        if (net.Ahead.On && net.Steps.Applied > p.Tick) net.Ahead.WrongAt = std::min(net.Ahead.WrongAt, p.Tick);
+        net.Mode->PlayAgainFrom(net.Steps, p.Tick);
       }
       break;
     case PacketType::Ping:
@@ -240,42 +229,42 @@ void TakePacket(NetPlay& net, HostRunner& runner, Pc& pc, const Packet& p) {
   }
 }
 
-void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, ENetEvent& e) {
-  switch (e.type) {
-    case ENET_EVENT_TYPE_CONNECT:
+void TakeEvent(NetPlay& net, HostRunner& runner, Pc& pc, const TransportEvent& e) {
+  switch (e.What) {
+    case TransportEvent::Kind::Connected:
       // A third machine: this one is taken.
-      if (e.peer != net.Link.Peer) {
+      if (e.Peer != net.Link.Peer) {
         Packet refuse;
         refuse.Type = PacketType::Refuse;
         refuse.Reason = uint8_t(RefuseReason::Busy);
         SetVersion(refuse, NetVersion);
-        SendTo(e.peer, refuse);
-        enet_peer_disconnect_later(e.peer, 0);
+        SendTo(*net.Link.Net, e.Peer, refuse);
+        net.Link.Net->Part(e.Peer, Parting::Later);
       }
       break;
-    case ENET_EVENT_TYPE_RECEIVE: {
+    case TransportEvent::Kind::Received: {
       Packet p;
-      if (!ReadEventPacket(e, p) || e.peer != net.Link.Peer) break;
-      net.LastHeardMs = enet_time_get();
+      if (!ReadEventPacket(e, p) || e.Peer != net.Link.Peer) break;
+      net.LastHeardMs = NowMs(net.Link);
       TakePacket(net, runner, pc, p);
       break;
     }
-    case ENET_EVENT_TYPE_DISCONNECT:
-      if (e.peer != net.Link.Peer) break;
-      net.Link.Peer = nullptr;
-      if (net.Now == NetPlay::Phase::Playing) EndSession(net, runner, pc, GoneText(net));
+    case TransportEvent::Kind::Gone:
+      if (e.Peer != net.Link.Peer) break;
+      net.Link.Peer = NoPeer;
+      if (net.Stage == NetPlay::Progress::Playing) EndSession(net, runner, pc, GoneText(net));
       break;
-    case ENET_EVENT_TYPE_NONE: break;
+    case TransportEvent::Kind::None: break;
   }
 }
 
 void ServeNetwork(NetPlay& net, HostRunner& runner, Pc& pc, int ms) {
-  if (!net.Link.Host) return;
-  ENetEvent e;
-  int got = enet_host_service(net.Link.Host, &e, enet_uint32(ms));
+  if (!net.Link.Net) return;
+  TransportEvent e;
+  int got = net.Link.Net->Poll(e, uint32_t(ms));
   while (got > 0) {
     TakeEvent(net, runner, pc, e);
-    got = enet_host_service(net.Link.Host, &e, 0);
+    got = net.Link.Net->Poll(e, 0);
   }
   WatchSilence(net, runner, pc);
 }
@@ -287,12 +276,11 @@ void ApplyKeys(Pc& pc, const TickKeys& keys) {
 // The fingerprint of the state as the tick begins, before its keys; a guessed
 // state's is held until the guesses are known to be right.
 void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
-  if (net.Faults.AtTick && !net.Ahead.Rerunning) net.Faults.AtTick(net.Faults.Context, pc, tick);
-  if (tick % Lockstep::HashEvery != 0 || !runner.Game || !net.Link.Peer) return;
+  if (net.Faults.AtTick && !net.Mode->Rerunning()) net.Faults.AtTick(net.Faults.Context, pc, tick);
+  if (tick % Lockstep::HashEvery != 0 || !runner.Game || net.Link.Peer == NoPeer) return;
   const uint64_t hash = StateFingerprint(*runner.Game, runner.Game->ActiveRound);
-  if (ConfirmedAt(net.Ahead, net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
-  Rollback::HeldHash& slot = net.Ahead.Hashes[(tick / Lockstep::HashEvery) % 2];
-  slot = {tick, hash, true};
+  if (net.Mode->Final(net.Steps, tick)) return SendHash(net, runner, pc, tick, hash);
+  net.Mode->Hold(tick, hash);
 }
 
 // The time before which the state must be confirmed: a snapshot, a recording's checkpoint.
@@ -307,39 +295,13 @@ bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   // The end is reached on the confirmed keys of the ticks before it; nothing beyond.
   const uint32_t end = EndTick(net);
   if (end != UINT32_MAX && KeyTickOf(s, until) >= end)
-    return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Ahead.WrongAt == Rollback::None;
+    return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Mode->WrongAt() == TickPolicy::NoTick;
   // Paused: a wait that the resume ends, not one to make up.
   if (HeldByPause(net, until)) {
     net.ConfirmWait = false;
     return false;
   }
-  if (!net.Ahead.On || MustConfirm(net, runner, until)) {
-    const bool confirmed = KnownThrough(s, until) && net.Ahead.WrongAt == Rollback::None;
-    // Under rollback such a wait is for keys on their way, at a recording's checkpoint or a snapshot.
-    if (!confirmed) net.ConfirmWait = net.Ahead.On;
-    return confirmed;
-  }
-  if (KnownThrough(s, until) || KeyTickOf(s, until) < s.Applied || net.Ahead.Cleared > s.Applied) return true;
-  if (!MayGuess(net.Ahead, s, runner)) {
-    net.ConfirmWait = false;
-    return false;
-  }
-  net.Ahead.Cleared = s.Applied + 1;
-  return true;
-}
-
-std::string TitleFor(const NetPlay& net, bool stalled) {
-  std::string title = net.TitleBase;
-  char figures[96];
-  const uint64_t fixes = net.Ahead.Corrections - net.TitleCorrections;
-  if (net.Ahead.On)
-    std::snprintf(figures, sizeof figures, ", rollback, %u ms, %llu corrections/s", unsigned(RoundTripMs(net)),
-                  static_cast<unsigned long long>(fixes));
-  else
-    std::snprintf(figures, sizeof figures, ", lockstep, %u ms", unsigned(RoundTripMs(net)));
-  title += figures;
-  if (stalled) title += " - waiting for the other machine";
-  return title;
+  return net.Mode->MayReach(s, runner, until, MustConfirm(net, runner, until), net.ConfirmWait);
 }
 
 // A wait for the other side's keys is told as soon as it outlasts a tick (the picture missed a frame).
@@ -347,17 +309,20 @@ constexpr uint32_t WaitShownAfterMs = (PitUnitsPerTick * 1000 + PitHz - 1) / Pit
 
 // Once a second (its figures), and as soon as a wait for the other side is told or ends.
 void RefreshNetTitle(NetPlay& net, bool stalled) {
-  const uint32_t now = enet_time_get();
-  const bool wasShown = net.WaitShown;
-  if (stalled && net.StalledSinceMs == 0) net.StalledSinceMs = now == 0 ? 1 : now;
-  if (!stalled) net.StalledSinceMs = 0;
-  net.WaitShown = net.StalledSinceMs != 0 && now - net.StalledSinceMs >= WaitShownAfterMs;
-  const bool figuresDue = now - net.TitleMs >= 1000;
-  if (!figuresDue && net.WaitShown == wasShown) return;
-  net.TitleText = TitleFor(net, net.WaitShown);
+  const uint32_t now = NowMs(net.Link);
+  const bool wasShown = net.Titles.WaitShown;
+  if (stalled && net.Titles.StalledSinceMs == 0) net.Titles.StalledSinceMs = now == 0 ? 1 : now;
+  if (!stalled) net.Titles.StalledSinceMs = 0;
+  net.Titles.WaitShown = net.Titles.StalledSinceMs != 0 && now - net.Titles.StalledSinceMs >= WaitShownAfterMs;
+  const bool figuresDue = now - net.Titles.MadeMs >= 1000;
+  if (!figuresDue && net.Titles.WaitShown == wasShown) return;
+  const Rollback* guesses = net.Mode->Guesses();
+  const uint64_t corrections = guesses ? guesses->Corrections : 0;
+  net.Titles.Text = net_notices::Title(net.Titles.Base, guesses, corrections - net.Titles.Corrections, RoundTripMs(net),
+                                     net.Titles.WaitShown);
   if (figuresDue) {
-    net.TitleCorrections = net.Ahead.Corrections;
-    net.TitleMs = now;
+    net.Titles.Corrections = corrections;
+    net.Titles.MadeMs = now;
   }
 }
 
@@ -378,29 +343,22 @@ void NoteWhosePress(NetPlay& net, const TickPair& keys) {
 
 }  // namespace
 
-bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t at) {
-  const bool newer = int32_t(number - pause.Number) > 0 || (number == pause.Number && by == Seat::Blue);
-  if (!newer || (on == pause.On && by == pause.By && number == pause.Number)) return false;
-  pause = SharedPause{on, by, number, on ? at : pause.At};
-  return true;
-}
-
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay) {
-  net.Agreed = true;
+  net.Waiting.reset();
   StartLockstep(net.Steps, seat, agreed.Delay);
-  net.LastHeardMs = net.LastSendMs = enet_time_get();
-  StartRollback(net.Ahead, roundDelay >= 0, uint32_t(std::max(roundDelay, 0)), agreed.Delay);
-  const uint32_t shown = net.Ahead.On ? net.Ahead.RoundDelay : agreed.Delay;
-  net.TitleBase = std::string("DREDMOLE - ") + SeatName(seat) + ", input delay " +
-                  std::to_string(shown) + (shown == 1 ? " tick" : " ticks");
-  net.TitleText = net.TitleBase;
+  net.LastHeardMs = net.LastSendMs = NowMs(net.Link);
+  net.Mode = MakeTickPolicy(roundDelay, agreed.Delay);
+  const uint32_t shown = roundDelay >= 0 ? uint32_t(roundDelay) : agreed.Delay;
+  net.Titles.Base = net_notices::TitleBase(seat, shown);
+  net.Titles.Text = net.Titles.Base;
 }
 
-void WatchConfirmed(NetPlay& net, HostRunner& runner) {
-  if (!net.Ahead.On) return;
-  net.View.Ahead = &net.Ahead;
-  net.View.Steps = &net.Steps;
-  TakeOver(runner, net.View.Taken, net.View, net.View, &net, &net);
+NetPlay::NetPlay() = default;
+NetPlay::~NetPlay() = default;
+
+void NetPlay::Joined(HostRunner& runner, const PitTime* confirmBy) {
+  ConfirmBy = confirmBy;
+  Mode->Joined(runner, Steps, *this, *this);
 }
 
 PitTime NetPlay::NextTime() const { return Running(*this) ? ApplyTimeOf(Steps, Steps.Applied) : PitNever; }
@@ -416,11 +374,11 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
       // The side that left waits for this side's keys up to here: the last loose batch may be lost.
       SendFinalTicks(*this, now);
       SendLastTicks(*this);
-      EndSession(*this, runner, pc, "the other player left");
+      EndSession(*this, runner, pc, net_notices::OtherLeft);
       return;
     }
     const bool known = Steps.Applied < Steps.RemoteKnown;
-    if (!known && Steps.Applied >= Ahead.Cleared) break;
+    if (!known && !Mode->Cleared(Steps)) break;
     Fingerprint(*this, runner, pc, Steps.Applied);
     if (!Running(*this)) return;
     const TickPair keys = KeysOfNextTick(Steps);
@@ -429,63 +387,48 @@ void NetPlay::ApplyDue(HostRunner& runner, Pc& pc, PitTime now) {
     if (known || mine) ApplyKeys(pc, *keys.First);
     if (known || !mine) ApplyKeys(pc, *keys.Second);
     if (known) NoteWhosePress(*this, keys);
-    if (!known && Ahead.GuessedFrom == Rollback::None) Ahead.GuessedFrom = Steps.Applied;
-    // Under rollback the other side's keys stay for a tick played again.
-    if (Ahead.On) ++Steps.Applied;
-    else FinishTick(Steps);
+    Mode->Played(Steps, known);
   }
   if (Running(*this)) SendFinalTicks(*this, now);
 }
 
 void NetPlay::Waited(HostRunner& runner, Pc& pc) {
-  if (!Ahead.On || !Running(*this)) return;
-  NoteRerunProgress(Ahead, Steps, runner, pc);
-  if (GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return;
-  KeepFrameWait(Ahead, Steps, runner, pc, View.Log.Logged);
+  if (Running(*this)) Mode->Waited(Steps, runner, pc);
 }
 
-void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = DelayIn(Ahead, to); }
+void NetPlay::PhaseChanged(HostRunner&, ProgramPhase, ProgramPhase to) { Steps.Delay = Mode->DelayIn(to); }
 
 void NetPlay::QuitAt(HostRunner& runner) {
-  if (Now == Phase::Over) return;
+  if (Stage == Progress::Over) return;
   // What this side has made final still reaches the other, then the goodbye.
   SendFinalTicks(*this, runner.Clock);
   SendLastTicks(*this);
   SendBye(*this, ByeReason::Left, Steps.LocalSent);
-  Now = Phase::Over;
+  Stage = Progress::Over;
   NoticeText.clear();  // this side left: nothing to tell its own player
 }
 
 void NetPlay::Ended(HostRunner& runner, const Pc&, int) {
   // The program ended by itself on both machines; when the other player's key did it, they left.
-  if (Now == Phase::PeerLeft || (Now == Phase::Playing && LastPressWasPeers)) {
-    runner.WriteError("dredmole: the other player left\n");
+  if (Stage == Progress::PeerLeft || (Stage == Progress::Playing && LastPressWasPeers)) {
+    runner.WriteError(std::string("dredmole: ") + net_notices::OtherLeft + "\n");
     QuitAt(runner);
-    NoticeText = "The other player left.";
+    NoticeText = net_notices::AsNotice(net_notices::OtherLeft);
   }
-  if (Now != Phase::Over) QuitAt(runner);
+  if (Stage != Progress::Over) QuitAt(runner);
   if (Path) Path->Close();
-  // What the corrections came to, for whoever looks at stderr.
-  if (Ahead.On) {
-    char line[224];
-    std::snprintf(line, sizeof line,
-                  "dredmole: rollback: %llu corrections, %llu ticks played again, the other tank moved %.1f pixels a "
-                  "correction; %llu ticks held back, %llu ms in all\n",
-                  static_cast<unsigned long long>(Ahead.Corrections), static_cast<unsigned long long>(Ahead.RerunTicks),
-                  Ahead.Jumps ? double(Ahead.JumpSum) / double(Ahead.Jumps) : 0.0,
-                  static_cast<unsigned long long>(Ahead.HeldTicks), static_cast<unsigned long long>(Ahead.HeldMs));
-    runner.WriteError(line);
-  }
+  if (const Rollback* guesses = Mode->Guesses()) runner.WriteError(net_notices::RollbackSummary(*guesses));
   CloseLink(Link, 3000, Farewell.Type == PacketType::Bye ? &Farewell : nullptr);
 }
 
 void NetPlay::Attach(HostRunner& runner) {
+  runner.Route.Gate = this;
   AddInput(runner, *this);
   AddWatcher(runner, *this);
 }
 
 void NetPlay::LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) {
-  if (Now == Phase::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
+  if (Stage == Progress::Playing && make != 0 && make < 0x60) AddLocalKey(Steps, runner.Clock, KeyEvent{make, extended, down});
 }
 
 void NetPlay::Serve(HostRunner& runner, Pc& pc) {
@@ -494,29 +437,28 @@ void NetPlay::Serve(HostRunner& runner, Pc& pc) {
   ServeNetwork(*this, runner, pc, 0);
 }
 
-int NetPlay::Socket() const { return Link.Host ? int(Link.Host->socket) : -1; }
+int NetPlay::Socket() const { return Link.Net ? Link.Net->Socket() : -1; }
 
 int NetPlay::ServeWithinMs() const {
   if (!Running(*this)) return INT32_MAX;
-  const enet_uint32 now = enet_time_get(), since = now - LastSendMs, every = SendEveryMs(*this, now);
+  const uint32_t now = NowMs(Link), since = now - LastSendMs, every = SendEveryMs(*this, now);
   const int send = int(since >= every ? 0 : every - since);
   // A wait about to be told wakes for it.
-  if (StalledSinceMs == 0 || WaitShown) return send;
-  const uint32_t waited = now - StalledSinceMs;
+  if (Titles.StalledSinceMs == 0 || Titles.WaitShown) return send;
+  const uint32_t waited = now - Titles.StalledSinceMs;
   return std::min(send, int(waited >= WaitShownAfterMs ? 0 : WaitShownAfterMs - waited));
 }
 
 void NetPlay::TogglePause(HostRunner& runner) {
-  if (Now != Phase::Playing) return;
-  const bool on = !Pause.On;
+  if (Stage != Progress::Playing) return;
   uint32_t at = Pause.At;
-  if (on) {
+  if (!Pause.On) {
     // This side's first tick not final: the other side's clock is still before it.
     SendFinalTicks(*this, runner.Clock);
     at = std::max(Steps.LocalSent, Steps.Applied);
     ++Pauses;
   }
-  Pause = SharedPause{on, Steps.Me, Pause.Number + 1, at};
+  ::TogglePause(Pause, Steps.Me, at);
   ShowPause(*this);
   SendPause(*this);
 }
@@ -525,35 +467,32 @@ PitTime NetPlay::PauseStop(uint32_t& pause) const {
   pause = Pauses;
   // Every tick before it played on the other side's keys, none after.
   const bool final = Pauses > 0 && Steps.Applied == Pause.At && Steps.RemoteKnown >= Pause.At &&
-                     Ahead.WrongAt == Rollback::None;
+                     Mode->WrongAt() == TickPolicy::NoTick;
   return final ? ApplyTimeOf(Steps, Pause.At) : PitNever;
 }
 
 bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (!Running(*this)) return true;
-  // Under rollback a round's keys may wait no tick at all: then this side's
-  // keys for the tick the clock is about to begin are closed now, or the two
-  // would each wait for the other to begin it. A key taken meanwhile goes later.
-  SendFinalTicks(*this, Ahead.On ? std::max(runner.Clock, until) : runner.Clock);
+  SendFinalTicks(*this, Mode->KeysClosedBy(runner.Clock, until));
   ServeNetwork(*this, runner, pc, Reachable(*this, runner, until) ? 0 : ms);
   // A late key that differs: back to before it, and this wait ends.
-  if (Ahead.On && GoBackToWrongGuess(Ahead, Steps, runner, pc, View.Log.Logged)) return true;
+  if (Mode->GoBack(Steps, runner, pc)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   // Standing paused is no wait for the other machine.
   const bool waits = !reachable && !HeldByPause(*this, until);
-  RefreshNetTitle(*this, waits && Now == Phase::Playing);
+  RefreshNetTitle(*this, waits && Stage == Progress::Playing);
   Stalled = waits;
   if (reachable) return true;
   // Gone before all its keys came: the session ends here.
-  if (Now == Phase::PeerLeft && !Link.Peer) EndSession(*this, runner, pc, "the other player left");
-  return Now == Phase::Over;
+  if (Stage == Progress::PeerLeft && Link.Peer == NoPeer) EndSession(*this, runner, pc, net_notices::OtherLeft);
+  return Stage == Progress::Over;
 }
 
 bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
-  if (Now == Phase::Over || !Link.Peer) return false;
-  if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(enet_time_get(), 1);
+  if (Stage == Progress::Over || Link.Peer == NoPeer) return false;
+  if (QuitAskedMs == 0) QuitAskedMs = std::max<uint32_t>(NowMs(Link), 1);
   // The other side left first: this one ends where it does (and still sends its keys up to there).
-  if (Now == Phase::Playing && QuitTick == UINT32_MAX) {
+  if (Stage == Progress::Playing && QuitTick == UINT32_MAX) {
     // What is final goes, then the goodbye naming the end: the first tick not final.
     SendFinalTicks(*this, runner.Clock);
     QuitTick = Steps.LocalSent;
@@ -561,25 +500,22 @@ bool NetPlay::DefersQuit(HostRunner& runner, Pc&) {
     SendBye(*this, ByeReason::Left, QuitTick);
   }
   // A machine that cannot get there (the other side's keys never come) ends where it is.
-  return runner.Clock < ApplyTimeOf(Steps, EndTick(*this)) && enet_time_get() - QuitAskedMs < SilenceMs;
+  return runner.Clock < ApplyTimeOf(Steps, EndTick(*this)) && NowMs(Link) - QuitAskedMs < SilenceMs;
 }
 
 PitTime NetPlay::HoldBack(HostRunner& runner, Pc& pc, PitTime until) {
-  if (!Smooth || !Ahead.On || !Running(*this)) return 0;
+  if (!Smooth || !Mode->Guesses() || !Running(*this)) return 0;
   const uint32_t tick = KeyTickOf(Steps, until);
   if (tick == HeldTick) return 0;
   HeldTick = tick;
   // What the other side said last, fresh; nothing goes out before the hold.
   ServeNetwork(*this, runner, pc, 0);
   if (!Running(*this) || HeldByPause(*this, until) || tick != Steps.Applied || KnownThrough(Steps, until) ||
-      MustConfirm(*this, runner, until) || !MayGuess(Ahead, Steps, runner))
+      MustConfirm(*this, runner, until))
     return 0;
-  const uint32_t ms = HoldBackMs(Ahead, Steps);
-  Ahead.HeldTicks += ms > 0;
-  Ahead.HeldMs += ms;
-  return PitFromMilliseconds(ms);
+  return PitFromMilliseconds(Mode->HoldBackMs(Steps, runner));
 }
 
-int NetPlay::AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) {
-  return Agreed ? 0 : AwaitPeerOf(*this, show, error);
+int NetPlay::WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) {
+  return Agreed() ? 0 : WaitForPlayerOf(*this, show, error);
 }

@@ -2,58 +2,49 @@
 #include <memory>
 #include <string>
 
-#include "netplay/enet_link.h"
 #include "netplay/handshake.h"
-#include "netplay/confirmed_view.h"
 #include "netplay/lockstep.h"
 #include "netplay/net_faults.h"
-#include "session/options.h"
+#include "netplay/net_link.h"
+#include "netplay/net_notices.h"
 #include "netplay/peer_path.h"
-#include "netplay/rollback.h"
+#include "netplay/shared_pause.h"
+#include "netplay/tick_policy.h"
 #include "session/peer_gate.h"
 #include "session/runner.h"
 
-// The session's pause: the newest by number wins, the host's on a tie. Both
-// clocks stand before tick At's keys: the pausing side's first tick not final
-// then, which the other cannot have passed (under rollback it goes back).
-struct SharedPause {
-  bool On = false;
-  Seat By = Seat::Blue;
-  uint32_t Number = 0;
-  uint32_t At = UINT32_MAX;  // the latest pause's tick, kept once it ends
+struct HostWait;
+
+// The link's round trip as the session's own pings measure it, apart from the key batches.
+struct RoundTripMeter {
+  struct Measure {
+    uint32_t Ms = 0, AtMs = 0;  // a round trip, and when it was measured
+  };
+  uint32_t LastMs = 0;  // when the last ping went
+  Measure Measured[3];
+  uint32_t Next = 0;
 };
 
 // One machine's half of a networked session: its keys stamped and sent, the
 // peer's received, both applied at their ticks through the keyboard
 // controller, fingerprints compared, and the end told to both sides.
 struct NetPlay : TimedInput, SessionWatcher, PeerGate {
-  enum class Phase { Playing, PeerLeft, Over };
+  enum class Progress { Playing, PeerLeft, Over };
 
   NetLink Link;
   Lockstep Steps;
-  Phase Now = Phase::Playing;
-  int Status = 0;                     // HostStatus::Desynced once the states differed
+  Progress Stage = Progress::Playing;
+  int Result = 0;                     // HostStatus::Desynced once the states differed
   NetFaults Faults;                   // none but in a test build
-  std::string TitleText;
+  NetTitle Titles;
   uint32_t LastSendMs = 0;            // when keys last went to the other side
   std::unique_ptr<PeerPath> Path;     // a meeting server's part in the session, if any
   const PitTime* ConfirmBy = nullptr;  // a recording's next checkpoint, seen on a confirmed state
-  Rollback Ahead;                     // --net-mode rollback: rounds played on a guess
-  ConfirmedView View;                 // the rest of the session, under rollback
-  std::string TitleBase;
-  uint32_t TitleMs = 0;               // when the title was last made
-  uint64_t TitleCorrections = 0;
-  uint32_t StalledSinceMs = 0;        // waiting for the other side's keys; 0 while not
-  bool WaitShown = false;             // and for long enough to say so
+  std::unique_ptr<TickPolicy> Mode;   // lockstep, or rounds played on a guess (--net-mode rollback)
   bool Smooth = false;                // a paced host: the side ahead holds each tick back a little
   uint32_t HeldTick = UINT32_MAX;     // the tick last asked about holding back (once a tick)
   uint32_t LastHeardMs = 0;           // when anything last came from it
-  uint32_t LastPingMs = 0;            // when the link's round trip was last asked
-  struct RoundTrip {
-    uint32_t Ms = 0, AtMs = 0;  // the link's round trip as measured, and when
-  };
-  RoundTrip RoundTrips[3];
-  uint32_t NextRoundTrip = 0;
+  RoundTripMeter Pings;
   bool Stalled = false;               // the clock waits for the other side's keys
   bool ConfirmWait = false;           // and only to confirm a state (see PeerGate::WaitKeepsPace)
   SharedPause Pause;
@@ -64,15 +55,11 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t QuitTick = UINT32_MAX;     // this side's player left: both sides end as this tick begins
   uint32_t QuitAskedMs = 0;
   bool LastPressWasPeers = false;  // the latest key pressed in the session was the other player's
-  // The host before the other player came: what it offers, and what its window says meanwhile.
-  StartSettings Waiting;
-  std::string WaitingText;
-  uint16_t WaitingPort = 0;  // a host waiting at its own address: the port it announces on its network
-  uint32_t GiveUpMs = 0;
-  bool Agreed = false;
-  std::unique_ptr<HostOptions> MeetThrough;  // a host's room, opened once its window shows the code
-  RoundRules Asked;  // --net-mode and --input-delay: the session's, on the host's side
+  std::unique_ptr<HostWait> Waiting;  // a host before the other player came (net_start.h)
   std::string OwnName;  // this side's player name, said in the handshake
+
+  NetPlay();
+  ~NetPlay() override;
 
   PitTime NextTime() const override;
   void ApplyDue(HostRunner& runner, Pc& pc, PitTime now) override;
@@ -84,16 +71,11 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   void Attach(HostRunner& runner) override;
   void LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) override;
   bool MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) override;
-  const char* Title() const override { return TitleText.c_str(); }
-  bool CatchingUp() const override { return Ahead.Rerunning; }
+  const char* Title() const override { return Titles.Text.c_str(); }
+  bool CatchingUp() const override { return Mode && Mode->Rerunning(); }
   PitTime HoldBack(HostRunner& runner, Pc& pc, PitTime until) override;
   bool WaitKeepsPace() const override { return ConfirmWait; }
   bool DefersQuit(HostRunner& runner, Pc& pc) override;
-
-// Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
-void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
-// Under rollback: the rest of the session watches through the view (once every part has joined).
-void WatchConfirmed(NetPlay& net, HostRunner& runner);
   void Serve(HostRunner& runner, Pc& pc) override;
   int Socket() const override;
   int ServeWithinMs() const override;
@@ -101,13 +83,14 @@ void WatchConfirmed(NetPlay& net, HostRunner& runner);
   bool Paused() const override { return Pause.On; }
   PitTime PauseStop(uint32_t& pause) const override;
   const char* Notice() const override { return NoticeText.c_str(); }
-  const char* WaitNotice() const override { return WaitShown ? "Waiting for the other machine." : ""; }
-  int AwaitPeer(const std::function<bool(const std::string&)>& show, std::string& error) override;
+  const char* WaitNotice() const override { return Titles.WaitShown ? net_notices::WaitingForMachine : ""; }
+  bool Agreed() const override { return Mode != nullptr; }
+  int WaitForPlayer(const std::function<bool(const std::string&)>& show, std::string& error) override;
+  void Joined(HostRunner& runner, const PitTime* confirmBy) override;
+  int Status() const override { return Result; }
 };
 
 // Sets the session up after an agreed handshake; `roundDelay` in rollback rounds, -1 for none (lockstep).
 void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDelay = -1);
-// Under rollback: the rest of the session watches through the view (once every part has joined).
-void WatchConfirmed(NetPlay& net, HostRunner& runner);
-// Takes a pause the other side announced; true when the session's pause changed.
-bool TakePause(SharedPause& pause, bool on, Seat by, uint32_t number, uint32_t at = UINT32_MAX);
+
+

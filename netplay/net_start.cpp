@@ -5,6 +5,7 @@
 #include "netplay/lan_hosts.h"
 #include "netplay/meet_start.h"
 #include "netplay/meet_stream.h"
+#include "netplay/rollback.h"
 
 namespace {
 
@@ -29,31 +30,14 @@ int Failed(NetPlay& net, std::string& error, const std::string& why) {
   return HostStatus::NetworkFailed;
 }
 
-std::string WaitingText(uint16_t port) {
-  return "Waiting for the other player on port " + std::to_string(port) + " (this machine: " + LocalAddresses() +
-         "). Close the window to stop.";
-}
-
-// The session as agreed: lockstep everywhere, rollback in rounds unless the host asked otherwise.
-void Start(NetPlay& net, Seat seat, const Agreement& agreed) {
-  const RoundRules& r = agreed.Rounds;
-  const int roundDelay = r.Lockstep                                 ? -1
-                         : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
-                                                                     : int(RoundDelayFor(agreed.Delay));
-  StartNetPlay(net, seat, agreed, roundDelay);
-  net.Steps.Phase = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
-  const std::string& theirs = agreed.Names[seat == Seat::Blue ? 1 : 0];
-  if (!theirs.empty()) net.TitleText = net.TitleBase += ", against " + theirs;
-  if (net.Path) MeetSessionStarts(net, agreed);
-  // A window shows it; a run without one says it here.
-  std::fprintf(stderr, "dredmole: title: %s\n", net.TitleText.c_str());
-}
-
-void TakeChoices(NetPlay& net, const HostOptions& options) {
-  net.Asked.Lockstep = options.Mode == NetMode::Lockstep;
-  net.Asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
+// --net-mode and --input-delay: the session's, on the host's side.
+RoundRules TakeChoices(NetPlay& net, const HostOptions& options) {
+  RoundRules asked;
+  asked.Lockstep = options.Mode == NetMode::Lockstep;
+  asked.InputDelay = options.InputDelay < 0 ? RoundRules::FromRoundTrip : uint8_t(options.InputDelay);
   net.Smooth = !options.Headless;
   net.OwnName = options.PlayerName;
+  return asked;
 }
 
 std::string RulesText(const RoundRules& r) {
@@ -63,18 +47,22 @@ std::string RulesText(const RoundRules& r) {
 }
 
 // The joiner plays rounds as the host does; it says so where its own choice differs.
-void AdoptHostRounds(const NetPlay& net, const RoundRules& host) {
-  if (host.Lockstep == net.Asked.Lockstep && (host.Lockstep || host.InputDelay == net.Asked.InputDelay)) return;
+void AdoptHostRounds(const RoundRules& own, const RoundRules& host) {
+  if (host.Lockstep == own.Lockstep && (host.Lockstep || host.InputDelay == own.InputDelay)) return;
   std::fprintf(stderr, "dredmole: playing rounds as the host does (%s) instead of this machine's %s\n",
-               RulesText(host).c_str(), RulesText(net.Asked).c_str());
+               RulesText(host).c_str(), RulesText(own).c_str());
 }
 
-// The host offers this machine's settings; the session starts from its clock, this run's PC too.
-void OfferOwnSettings(NetPlay& net, HostOptions& options, const DateTime& ownClock) {
+// The host's wait: it offers this machine's settings, and the session starts
+// from its clock, this run's PC too.
+std::unique_ptr<HostWait> OwnWait(NetPlay& net, HostOptions& options, const DateTime& ownClock) {
+  auto wait = std::make_unique<HostWait>();
+  wait->Asked = TakeChoices(net, options);
   if (!options.ClockGiven) options.Machine.Clock = ownClock;
   options.ClockGiven = true;
-  net.Waiting = options.Machine;
-  net.GiveUpMs = options.Headless ? HeadlessGiveUpMs : 0;
+  wait->Start = options.Machine;
+  wait->GiveUpMs = options.Headless ? HeadlessGiveUpMs : 0;
+  return wait;
 }
 
 // --join lan: the address and port of the first host of this version heard.
@@ -93,6 +81,20 @@ bool JoinedOnThisNetwork(HostOptions& options, const char* version, std::string&
 
 const char* AnnouncedVersion(const NetPlay& net) { return net.Faults.Version ? net.Faults.Version : NetVersion; }
 
+void StartAgreed(NetPlay& net, Seat seat, const Agreement& agreed) {
+  const RoundRules& r = agreed.Rounds;
+  const int roundDelay = r.Lockstep                                 ? -1
+                         : r.InputDelay != RoundRules::FromRoundTrip ? int(r.InputDelay)
+                                                                     : int(RoundDelayFor(agreed.Delay));
+  StartNetPlay(net, seat, agreed, roundDelay);
+  net.Steps.TickOffset = TimeOfDayPit(agreed.Start.Clock) % PitUnitsPerTick;
+  const std::string& theirs = agreed.Names[seat == Seat::Blue ? 1 : 0];
+  if (!theirs.empty()) net.Titles.Text = net.Titles.Base += ", against " + theirs;
+  if (net.Path) MeetSessionStarts(net, agreed);
+  // A window shows it; a run without one says it here.
+  std::fprintf(stderr, "dredmole: title: %s\n", net.Titles.Text.c_str());
+}
+
 // The joiner plays on the host's machine settings; it says so where its own differ.
 void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
   std::string differs;
@@ -109,46 +111,46 @@ void AdoptHostSettings(HostOptions& options, const StartSettings& host) {
 
 int ListenForPeer(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   std::string why;
-  TakeChoices(net, options);
+  auto wait = OwnWait(net, options, ownClock);
   // Through a meeting server the way is found first (in the window, when there
   // is one, which shows the room's code meanwhile); the handshake is the same.
   if (!options.MeetServer.empty()) {
-    net.MeetThrough = std::make_unique<HostOptions>(options);
+    wait->Meet = std::make_unique<MeetPlan>(MeetPlanOf(options));
   } else {
     if (!ListenOn(net.Link, options.Port, why)) return Failed(net, error, why);
     std::fprintf(stderr, "dredmole: waiting for the other player on port %u (this machine: %s)\n",
                  unsigned(options.Port), LocalAddresses().c_str());
-    net.WaitingText = WaitingText(options.Port);
-    net.WaitingPort = options.Port;
+    wait->Text = net_notices::WaitingOnPort(options.Port, LocalAddresses());
+    wait->Port = options.Port;
   }
-  OfferOwnSettings(net, options, ownClock);
+  net.Waiting = std::move(wait);
   return 0;
 }
 
-int AwaitPeerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
+int WaitForPlayerOf(NetPlay& net, const std::function<bool(const std::string&)>& show, std::string& error) {
   Agreement agreed;
   std::string why;
+  HostWait& wait = *net.Waiting;
   // A host waiting at its own address says so to its network until someone joins.
   LanAnnouncer announcer;
-  if (net.WaitingPort != 0 &&
-      !StartAnnouncing(announcer, OwnAnnouncement(net.WaitingPort, AnnouncedVersion(net), net.OwnName), why))
+  if (wait.Port != 0 && !StartAnnouncing(announcer, OwnAnnouncement(wait.Port, AnnouncedVersion(net), net.OwnName), why))
     std::fprintf(stderr, "dredmole: not announced on this network: %s\n", why.c_str());
-  if (net.MeetThrough) {
-    const bool met = MeetOtherPlayer(net, *net.MeetThrough, why, show);
-    net.MeetThrough.reset();
+  if (wait.Meet) {
+    const bool met = MeetOtherPlayer(net, *wait.Meet, why, show);
+    wait.Meet.reset();
     if (!met) return Failed(net, error, why);
   }
-  const std::string text = net.WaitingText;
+  const std::string text = wait.Text;
   const auto stillWaiting = [&] {
     AnnounceIfDue(announcer);
     return !show || show(text);
   };
-  agreed.Rounds = net.Asked;
+  agreed.Rounds = wait.Asked;
   agreed.Names[0] = net.OwnName;
-  const Handshake h = AwaitPeer(net.Link, net.Waiting, AnnouncedVersion(net), net.GiveUpMs, stillWaiting, agreed, why);
+  const Handshake h = WaitForJoiner(net.Link, wait.Start, AnnouncedVersion(net), wait.GiveUpMs, stillWaiting, agreed, why);
   StopAnnouncing(announcer);
   if (h != Handshake::Agreed) return Failed(net, error, why);
-  Start(net, Seat::Blue, agreed);
+  StartAgreed(net, Seat::Blue, agreed);
   return 0;
 }
 
@@ -158,8 +160,8 @@ namespace {
 int HostQuickMatch(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   options.NetHost = true;
   options.JoinAddress.clear();
-  OfferOwnSettings(net, options, ownClock);
-  return AwaitPeerOf(net, nullptr, error);
+  net.Waiting = OwnWait(net, options, ownClock);
+  return WaitForPlayerOf(net, nullptr, error);
 }
 
 }  // namespace
@@ -167,14 +169,14 @@ int HostQuickMatch(NetPlay& net, HostOptions& options, const DateTime& ownClock,
 int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock, std::string& error) {
   if (options.NetHost) {
     const int listening = ListenForPeer(net, options, ownClock, error);
-    return listening != 0 ? listening : AwaitPeerOf(net, nullptr, error);
+    return listening != 0 ? listening : WaitForPlayerOf(net, nullptr, error);
   }
   Agreement agreed;
   std::string why;
-  TakeChoices(net, options);
+  const RoundRules asked = TakeChoices(net, options);
   agreed.Names[1] = net.OwnName;
   const bool meeting = !options.MeetServer.empty();
-  if (meeting && !MeetOtherPlayer(net, options, why)) return Failed(net, error, why);
+  if (meeting && !MeetOtherPlayer(net, MeetPlanOf(options), why)) return Failed(net, error, why);
   // A quick match's first asker hosts: this side, when the server seated it first.
   if (options.QuickMatch && static_cast<MeetStream&>(*net.Path).Meet.Seat == 0)
     return HostQuickMatch(net, options, ownClock, error);
@@ -182,7 +184,7 @@ int OpenNetSession(NetPlay& net, HostOptions& options, const DateTime& ownClock,
   if (!meeting && !ConnectTo(net.Link, options.JoinAddress, options.Port, why)) return Failed(net, error, why);
   if (JoinHost(net.Link, AnnouncedVersion(net), agreed, why) != Handshake::Agreed) return Failed(net, error, why);
   AdoptHostSettings(options, agreed.Start);
-  AdoptHostRounds(net, agreed.Rounds);
-  Start(net, Seat::Green, agreed);
+  AdoptHostRounds(asked, agreed.Rounds);
+  StartAgreed(net, Seat::Green, agreed);
   return 0;
 }

@@ -1,11 +1,11 @@
 #include "netplay/watch_feed.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "netplay/lockstep.h"
 #include "netplay/meet_stream.h"
+#include "netplay/net_notices.h"
 #include "platform/pc.h"
 
 namespace {
@@ -26,24 +26,23 @@ void ApplyTick(WatchFeed& f, Pc& pc, int seat) {
 }
 
 void ServeStreams(WatchFeed& f, int ms) {
-  ENetEvent e;
+  TransportEvent e;
   uint8_t buffer[meet::MaxMessageBytes];
-  int got = enet_host_service(f.Link.Host, &e, enet_uint32(ms));
+  int got = f.Link.Net->Poll(e, uint32_t(ms));
   while (got > 0) {
     meet::Message m;
-    if (e.type == ENET_EVENT_TYPE_RECEIVE && e.peer == f.Meet.Server && e.packet->dataLength <= sizeof buffer) {
-      std::memcpy(buffer, e.packet->data, e.packet->dataLength);
-      if (meet::ReadMessage(buffer, e.packet->dataLength, m)) TakeStreamMessage(f, m);
+    if (e.What == TransportEvent::Kind::Received && e.Peer == f.Meet.Server && e.Size <= sizeof buffer) {
+      std::memcpy(buffer, e.Bytes, e.Size);
+      if (meet::ReadMessage(buffer, e.Size, m)) TakeStreamMessage(f, m);
     }
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == f.Meet.Server) {
+    if (e.What == TransportEvent::Kind::Gone && e.Peer == f.Meet.Server) {
       // Gone without an end: the session stops where the streams do.
-      f.Meet.Server = nullptr;
+      f.Meet.Server = NoPeer;
       f.Meet.Gone = f.Ends[0] == UINT32_MAX || f.Ends[1] == UINT32_MAX;
       f.Ends[0] = std::min(f.Ends[0], f.Known[0]);
       f.Ends[1] = std::min(f.Ends[1], f.Known[1]);
     }
-    if (e.packet) enet_packet_destroy(e.packet);
-    got = enet_host_service(f.Link.Host, &e, 0);
+    got = f.Link.Net->Poll(e, 0);
   }
 }
 
@@ -63,8 +62,8 @@ bool TakeStreamMessage(WatchFeed& f, const meet::Message& m) {
 }
 
 bool AwaitFirstTicks(WatchFeed& f, uint32_t ms) {
-  const enet_uint32 began = enet_time_get();
-  while (Playable(f) == 0 && f.Meet.Server && enet_time_get() - began < ms) ServeStreams(f, 100);
+  const uint32_t began = NowMs(f.Link);
+  while (Playable(f) == 0 && f.Meet.Server != NoPeer && NowMs(f.Link) - began < ms) ServeStreams(f, 100);
   return Playable(f) > 0;
 }
 
@@ -79,7 +78,7 @@ void WatchFeed::ApplyDue(HostRunner&, Pc& pc, PitTime now) {
 }
 
 void WatchFeed::Ended(HostRunner&, const Pc&, int) {
-  if (Meet.Server) enet_peer_disconnect_later(Meet.Server, 0);
+  if (Meet.Server != NoPeer) Link.Net->Part(Meet.Server, Parting::Later);
   CloseLink(Link, 500);
 }
 
@@ -90,6 +89,7 @@ bool WatchFeed::FarBehind(PitTime clock) const {
 }
 
 void WatchFeed::Attach(HostRunner& runner) {
+  runner.Route.Gate = this;
   Stream[0].reserve(Room);
   Stream[1].reserve(Room);
   AddInput(runner, *this);
@@ -103,11 +103,7 @@ bool WatchFeed::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (TickOf(until) < Playable(*this)) return true;
   if (Applied >= Last(*this)) {
     Over = true;
-    if (Meet.Gone) {
-      NoticeText = ServerGoneText;
-      NoticeText[0] = char(std::toupper(uint8_t(NoticeText[0])));
-      NoticeText += ".";
-    }
+    if (Meet.Gone) NoticeText = net_notices::AsNotice(ServerGoneText);
     runner.WriteError(Meet.Gone ? std::string("dredmole: ") + ServerGoneText + "\n" : "dredmole: the session is over\n");
     pc.QuitRequested = true;
     return true;

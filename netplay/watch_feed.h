@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 #include "netplay/meet_path.h"
 #include "session/peer_gate.h"
 #include "session/runner.h"

@@ -42,7 +42,7 @@ bool WaitForPeer(HostRunner& runner, PaceHooks& h, Pc& pc, PitTime until, PitTim
     h.FollowNotes();
     h.Show(pc);
     h.TakeSignals(pc, runner.Clock);
-    if (h.AwaitPeer(PeerWaitMs(runner, LongestPeerWaitMs))) h.TakeEvents(pc, runner.Clock);
+    if (h.SleepForNetwork(PeerWaitMs(runner, LongestPeerWaitMs))) h.TakeEvents(pc, runner.Clock);
     if (pc.QuitRequested) return false;
   } while (!gate.MayReach(runner, pc, until, h.PeerPollMs()));
   if (runner.Restored) return false;

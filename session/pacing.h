@@ -44,7 +44,7 @@ struct PaceHooks {
   // Network play: sleeps for `ms` at most, or until an event or the network
   // wakes it; true when events may be waiting. A host whose sleep cannot wake
   // on the network returns at once and lets the gate wait PeerPollMs instead.
-  virtual bool AwaitPeer(int ms) = 0;
+  virtual bool SleepForNetwork(int ms) = 0;
   virtual int PeerPollMs() const { return 0; }
   // Network play: the session's pause and notice followed after the network was served.
   virtual void FollowSession(Pc&) {}

@@ -13,8 +13,14 @@ struct Pc;
 // emulated time may reach a point only once the peer's keys up to it are known.
 struct PeerGate {
   virtual ~PeerGate() = default;
-  // Joins the runner's inputs and watchers.
+  // Becomes the runner's gate and joins its inputs and watchers.
   virtual void Attach(HostRunner& runner) = 0;
+  // Every part of the session has joined; `confirmBy` is a recording's next checkpoint time, if any.
+  virtual void Joined(HostRunner&, const PitTime* /*confirmBy*/) {}
+  // False while a host still waits for the other player (WaitForPlayer).
+  virtual bool Agreed() const { return true; }
+  // The session's own exit status: 0, or HostStatus::Desynced once the states differed.
+  virtual int Status() const { return 0; }
   // A key of the local keyboard, taken at the runner's Clock.
   virtual void LocalKey(HostRunner& runner, uint8_t make, bool extended, bool down) = 0;
   // Serves the network for up to `ms`; true once the clock may run to `until`
@@ -66,5 +72,5 @@ struct PeerGate {
   // window opened, asking `show` to show what it waits for and whether to go
   // on. 0 at once when the session is agreed already; otherwise as
   // HostStatus::NetworkFailed with `error` saying why.
-  virtual int AwaitPeer(const std::function<bool(const std::string& text)>&, std::string&) { return 0; }
+  virtual int WaitForPlayer(const std::function<bool(const std::string& text)>&, std::string&) { return 0; }
 };

@@ -39,6 +39,10 @@ ai/x.cpp|#include "frontends/start/build_session.h"|frontends/start/build_sessio
 ai/x.cpp|#include <enet/enet.h>|-
 netplay/x.cpp|#include "frontends/start/build_session.h"|frontends/start/build_session.h
 netplay/x.cpp|#include "transport/enet/socket_hops.h"|transport/enet/socket_hops.h
+netplay/x.cpp|#include <enet/enet.h>|-
+transport/websocket/x.cpp|#include "frontends/web/web_page.h"|frontends/web/web_page.h
+transport/websocket/x.cpp|#include <enet/enet.h>|-
+frontends/web/x.cpp|#include <zlib.h>|-
 frontends/headless/x.cpp|#include "frontends/sdl/sdl_host.h"|frontends/sdl/sdl_host.h
 frontends/web/x.cpp|#include "../sdl/window.h"|frontends/sdl/window.h
 frontends/sdl/x.cpp|#include "frontends/web/web_host.h"|frontends/web/web_host.h

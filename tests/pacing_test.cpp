@@ -45,7 +45,7 @@ struct VirtualHost : HostRunner, PaceHooks {
   }
   bool TakeEvents(Pc&, PitTime) override { return false; }
   // Nothing comes from the network: the wait lasts as long as it may.
-  bool AwaitPeer(int ms) override {
+  bool SleepForNetwork(int ms) override {
     ++PeerWaits;
     Real += PitFromMilliseconds(uint64_t(ms)) + WakeLate;
     return false;

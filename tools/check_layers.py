@@ -37,9 +37,11 @@ LAYERS = {
     'session/replay': (['session', 'session/os', 'session/output'] + BELOW_SESSION, [r'zlib\.h'] + OS_FILES),
     'session/settings': (['session', 'session/os', 'session/replay'] + BELOW_SESSION, [r'ini\.h'] + OS_FILES),
     'ai': (['session'] + BELOW_SESSION, []),
-    'netplay': (['session', 'session/os', 'session/replay', 'session/output'] + BELOW_SESSION, [r'enet/']),
-    # The native link: what netplay/enet_link.h and netplay/meet_path.h declare.
+    # A session over a Transport: no network library of its own.
+    'netplay': (['session', 'session/os', 'session/replay', 'session/output'] + BELOW_SESSION, []),
+    # The transports: what netplay/transport.h, net_link.h and meet_path.h declare.
     'transport/enet': (['netplay', 'session', 'session/os'] + BELOW_SESSION, NET_OS),
+    'transport/websocket': (['netplay', 'session'] + BELOW_SESSION, [r'emscripten']),
     'frontends/common': (['session'] + BELOW_SESSION, []),
     'frontends/start': (['frontends/common', 'ai', 'netplay', 'session', 'session/replay', 'session/output',
                          'session/os'] + BELOW_SESSION, []),
@@ -50,7 +52,7 @@ LAYERS = {
                       [r'SDL', r'X11/', r'alsa/', r'poll\.h', r'signal\.h', r'windows\.h'] + OS_FILES),
     'frontends/web': (['frontends/start', 'frontends/common', 'ai', 'netplay', 'session', 'session/replay',
                        'session/settings', 'session/output', 'session/os'] + BELOW_SESSION,
-                      [r'emscripten', r'enet/', r'zlib\.h']),
+                      [r'emscripten']),
     'server': (['meet'], [r'enet/', r'libwebsockets\.h', r'sys/', r'netinet/', r'unistd\.h', r'winsock2\.h',
                           r'ws2tcpip\.h', r'windows\.h', r'bcrypt\.h', r'psapi\.h']),
 }

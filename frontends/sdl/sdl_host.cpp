@@ -113,7 +113,7 @@ struct WindowPace final : PaceHooks {
   }
 
   // The window's events and the network's datagrams wake it.
-  bool AwaitPeer(int ms) override {
+  bool SleepForNetwork(int ms) override {
     HasWoken = WaitForEvent(Host.Window.EventConnection, Woken, ms * 1000, Host.Route.Gate->Socket());
     return HasWoken;
   }

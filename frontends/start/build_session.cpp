@@ -1,6 +1,7 @@
 #include "frontends/start/build_session.h"
 
 #include "ai/computer_player.h"
+#include "session/peer_gate.h"
 
 Session::Session() = default;
 Session::~Session() = default;
@@ -70,7 +71,8 @@ void JoinSession(Session& s, HostRunner& runner) {
   runner.Player.OutDir = o.OutDir;
   runner.Wav = s.Wav.get();
   runner.Route.Seats = SeatsOf(o, s.Replay->Replaying, s.Peer != nullptr);
-  if (s.Peer) s.Peer->Join(runner);
+  // The script's key lines reach both machines through the session (ScriptPlayer).
+  if (s.Peer) s.Peer->Attach(runner);
   if (!s.Replay->Replaying) s.Computers = AddComputerPlayers(runner, o);
   AttachReplayParts(runner, *s.Replay);
   if (s.Peer && s.Peer->Agreed()) s.Peer->Joined(runner, ConfirmBy(s));
@@ -79,7 +81,7 @@ void JoinSession(Session& s, HostRunner& runner) {
 int MeetInWindow(Session& s, HostRunner& runner, const std::function<bool(const std::string&)>& show,
                  std::string& error) {
   if (!s.Peer || s.Peer->Agreed()) return 0;
-  if (const int status = s.Peer->AwaitPeer(show, error)) return status;
+  if (const int status = s.Peer->WaitForPlayer(show, error)) return status;
   s.Peer->Joined(runner, ConfirmBy(s));
   return 0;
 }

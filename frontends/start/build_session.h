@@ -12,7 +12,7 @@
 #include "platform/pc.h"
 
 struct ComputerPlayers;
-struct PeerSession;
+struct PeerGate;
 
 // Everything a run is made of besides its host, turned out of the options
 // once: the script, a WAV recording, a recording or a replay, the computer
@@ -27,7 +27,7 @@ struct Session {
   std::unique_ptr<ReplayParts> Replay = std::make_unique<ReplayParts>();
   std::unique_ptr<WavRecorder> Wav;
   std::unique_ptr<ComputerPlayers> Computers;
-  std::unique_ptr<PeerSession> Peer;  // network play
+  std::unique_ptr<PeerGate> Peer;  // network play: the other machine, or a room's players for a spectator
   NetFaults Faults;                   // set before OpenSession by a test build only
   Session();
   ~Session();
@@ -49,19 +49,5 @@ int FinishSession(Session& session, Pc& pc, HostRunner& runner, int status);
 // Who holds each seat, as the options say.
 SessionSeats SeatsOf(const HostOptions& options, bool replaying, bool networked);
 
-// The other machine, where the build has network play: opened by OpenSession,
-// joined by JoinSession. Status is HostStatus::Desynced once the states differed.
-struct PeerSession {
-  virtual ~PeerSession() = default;
-  virtual void Join(HostRunner& runner) = 0;
-  // Every part of the session has joined; `confirmBy` is a recording's next checkpoint time, if any.
-  virtual void Joined(HostRunner&, const PitTime* /*confirmBy*/) {}
-  // False while a host still waits for the other player (MeetInWindow).
-  virtual bool Agreed() const { return true; }
-  virtual int AwaitPeer(const std::function<bool(const std::string&)>&, std::string&) { return 0; }
-  virtual int Status() const = 0;
-  virtual const char* Title() const = 0;
-  virtual Seat OwnSeat() const = 0;
-};
 // Meets the other machine (--host, --join); 0 or NetworkFailed with `error`.
 int OpenPeerSession(Session& session, const DateTime& ownClock, std::string& error);

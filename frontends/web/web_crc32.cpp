@@ -1,4 +1,6 @@
 // zlib's CRC-32 (the reflected polynomial 0xEDB88320, inverted before and after), by table.
+#include "frontends/web/web_crc32.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

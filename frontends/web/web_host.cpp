@@ -155,7 +155,7 @@ struct PagePace final : PaceHooks {
 
   // The page's sleep cannot wake on the network: the gate waits for it
   // instead (PeerPollMs), and the page's events are taken between.
-  bool AwaitPeer(int) override { return true; }
+  bool SleepForNetwork(int) override { return true; }
   int PeerPollMs() const override { return PeerPollMilliseconds; }
 };
 

@@ -17,3 +17,4 @@ bool StartListening(LanListener&, std::string& error) { return NotOnAPage(error)
 void HearLan(LanListener&, uint32_t) {}
 std::vector<LanHost> LanHosts(const LanListener&) { return {}; }
 void StopListening(LanListener&) {}
+bool FindLanHost(uint32_t, const char*, LanHost&, std::string& error) { return NotOnAPage(error); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai/computer_player.h"
+#include "session/peer_gate.h"
 #include "session/os/local_time.h"
 #include "session/replay/replay_seek.h"
 #include "session/replay/replay_session.h"

@@ -42,22 +42,11 @@ void web_count_ticks(int ticks, int letGoMs);
 // A short line over the picture ("paused", a replay's speed); empty hides it.
 void web_show_status(const char* utf8);
 
-// The page's WebSocket to a meeting server (subprotocol dredmole-meet), one binary message each.
-int web_socket_open(const char* url);
-int web_socket_state(int socket);  // WebSocketState
-// The next message into out[0..size): its length, 0 for one too long (dropped), -1 for none.
-int web_socket_take(int socket, uint8_t* out, int size);
-void web_socket_send(int socket, const uint8_t* bytes, int size);
-void web_socket_close(int socket);
-// Sleeps (the page runs on) until the socket has a message or changes state, or `milliseconds` passed.
-void web_socket_wait(int socket, int milliseconds);
 // A room opened on a meeting server: its code and the link that joins it.
 void web_show_room(const char* code, const char* server);
 // What the page says about the session (the seat, the way, the round trip); empty hides it.
 void web_show_net(const char* utf8);
 }
-
-enum WebSocketState : int { WebSocketConnecting = 0, WebSocketOpen = 1, WebSocketClosed = 2 };
 
 enum WebEvent : int {
   WebEventNone = 0,

@@ -1,7 +1,6 @@
-#include <zlib.h>
-
 #include "session/os/file_bytes.h"
 #include "session/options.h"
+#include "session/replay/crc32.h"
 #include "session/replay/replay_format.h"
 
 namespace {
@@ -41,10 +40,6 @@ struct Reader {
     return false;
   }
 };
-
-uint32_t Crc(uint32_t crc, const uint8_t* data, size_t size) {
-  return uint32_t(crc32(uLong(crc), data, uInt(size)));
-}
 
 struct Parse {
   std::string_view FileName;
@@ -87,7 +82,7 @@ bool ReadHeader(Parse& p, Reader& r, uint32_t& crc) {
   DateTime& t = h.Config.Clock;
   t.Year = r.U16();
   for (uint8_t* v : {&t.Month, &t.Day, &t.Hour, &t.Minute, &t.Second, &t.Hundredths}) *v = r.U8();
-  crc = Crc(0, r.Data, r.Pos);
+  crc = Crc32(0, r.Data, r.Pos);
   if (r.U32() != crc) return p.Fail("corrupted: the header does not match its checksum");
   // Only a damaged writer gets past the checksum with these; they are checked all the same.
   if (versionSize > ReplayFormat::MaxProgramVersion || !PlainVersion(h.ProgramVersion))
@@ -192,7 +187,7 @@ bool ReadChunks(Parse& p, Reader& r, uint32_t crc) {
     if (uint16_t(~r.U16()) != size || size == 0) return p.Bad(start, "a chunk of damaged length");
     if (!r.Has(size_t(size) + 4)) break;
     Reader payload{r.Data + r.Pos, size};
-    crc = Crc(crc, payload.Data, size);
+    crc = Crc32(crc, payload.Data, size);
     r.Pos += size;
     if (r.U32() != crc) return p.Bad(start, "a chunk that does not match its checksum");
     while (payload.Has(1))

@@ -1,8 +1,7 @@
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "session/replay/crc32.h"
 #include "session/replay/replay_format.h"
 
 namespace {
@@ -31,10 +30,6 @@ void PutVarint(std::vector<uint8_t>& out, uint64_t v) {
   out.push_back(uint8_t(v));
 }
 
-uint32_t Crc(uint32_t crc, const uint8_t* data, size_t size) {
-  return uint32_t(crc32(uLong(crc), data, uInt(size)));
-}
-
 void PutLead(ReplayChunk& c, PitTime at, uint8_t kind) {
   PutVarint(c.Payload, (at - c.LastAt) << 3 | kind);
   c.LastAt = at;
@@ -53,7 +48,7 @@ uint32_t AppendReplayHeader(std::vector<uint8_t>& out, const ReplayHeader& h) {
   const DateTime& t = h.Config.Clock;
   PutU16(out, t.Year);
   for (uint8_t v : {t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Hundredths}) out.push_back(v);
-  const uint32_t crc = Crc(0, out.data() + start, out.size() - start);
+  const uint32_t crc = Crc32(0, out.data() + start, out.size() - start);
   PutU32(out, crc);
   return crc;
 }
@@ -93,7 +88,7 @@ void SealChunk(ReplayChunk& c, uint32_t& crc, std::vector<uint8_t>& out) {
   PutU16(out, size);
   PutU16(out, uint16_t(~size));
   out.insert(out.end(), c.Payload.begin(), c.Payload.end());
-  crc = Crc(crc, c.Payload.data(), c.Payload.size());
+  crc = Crc32(crc, c.Payload.data(), c.Payload.size());
   PutU32(out, crc);
   c.Payload.clear();
 }

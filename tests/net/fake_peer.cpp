@@ -15,9 +15,25 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 
 namespace {
+
+// A session's packet straight on an ENet peer, as the native transport sends it.
+void SendTo(ENetPeer* peer, const Packet& p, Delivery how = Delivery::ByKind) {
+  uint8_t bytes[MaxPacketBytes];
+  const size_t n = WritePacket(p, bytes);
+  const bool loose = GoesLoose(p, how);
+  ENetPacket* packet = enet_packet_create(bytes, n, loose ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, loose ? LooseChannel : ReliableChannel, packet) != 0) enet_packet_destroy(packet);
+}
+
+bool ReadEventPacket(ENetEvent& e, Packet& out) {
+  const bool ok = e.packet && ReadPacket(e.packet->data, e.packet->dataLength, out);
+  if (e.packet) enet_packet_destroy(e.packet);
+  e.packet = nullptr;
+  return ok;
+}
 
 // The floods come from an address of their own, as they would from another machine.
 ENetHost* Client(size_t peers = 1, const char* from = nullptr) {

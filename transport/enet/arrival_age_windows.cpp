@@ -1,4 +1,4 @@
-#include "netplay/enet_link.h"
+#include "transport/enet/enet_transport.h"
 
 // Winsock keeps no arrival stamp for a datagram: the measure includes the wait to be read.
-uint32_t LastArrivalMsAgo(const NetLink&) { return 0; }
+uint32_t EnetTransport::LastArrivalMsAgo() const { return 0; }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 #include "session/options.h"
 #include "transport/enet/lan_broadcast.h"
 #include "transport/enet/socket_hops.h"

@@ -2,7 +2,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 
 std::string LocalAddresses() {
   std::string out;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 
 std::string LocalAddresses() {
   std::string out;

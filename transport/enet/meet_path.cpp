@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "transport/enet/enet_transport.h"
 #include "transport/enet/socket_hops.h"
 
 namespace {
@@ -64,6 +65,19 @@ void SendOpener(ENetHost* host, const ENetAddress& to, uint32_t token) {
   SetSocketHops(host->socket, hops);
 }
 
+// A search event as the meeting code reads it (the datagram stays ENet's).
+TransportEvent EventOf(const EnetTransport& t, const ENetEvent& e) {
+  TransportEvent out;
+  out.Peer = t.IdOf(e.peer);
+  out.Channel = e.channelID;
+  if (e.type == ENET_EVENT_TYPE_RECEIVE && e.packet) {
+    out.What = TransportEvent::Kind::Received;
+    out.Bytes = e.packet->data;
+    out.Size = e.packet->dataLength;
+  }
+  return out;
+}
+
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
 
 // The two sides of the search for a straight way.
@@ -79,25 +93,25 @@ struct Search {
   bool Confirmed = false;  // the server has the choice: it relays from now on
 };
 
-void Probe(NetLink& link, Search& s) {
+void Probe(EnetTransport& t, Search& s) {
   const enet_uint32 now = enet_time_get();
   if (s.Theirs.host == 0 || now - s.FirstProbe < OpenerLeadMs || now - s.LastProbe < ProbeEveryMs) return;
-  SendProbe(link.Host, s.Heard ? s.HeardFrom : s.Theirs, 1, s.Token);
+  SendProbe(t.Host, s.Heard ? s.HeardFrom : s.Theirs, 1, s.Token);
   s.LastProbe = enet_time_get();
 }
 
-void Choose(NetLink& link, const MeetLink& meet, Search& s, bool direct) {
+void Choose(EnetTransport& t, const MeetLink& meet, Search& s, bool direct) {
   meet::Message m;
   m.Kind = meet::Type::Path;
   m.Flag = direct;
   SendMeet(meet, m);
-  enet_host_flush(link.Host);
+  enet_host_flush(t.Host);
   s.Decided = true;
   s.Direct = direct;
 }
 
 // One event of the search; false when the server is gone.
-bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
+bool TakeSearchEvent(EnetTransport& t, MeetLink& meet, Search& s, ENetEvent& e) {
   uint8_t kind = 0;
   uint32_t token = 0;
   ENetAddress from{};
@@ -107,12 +121,12 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
     if (token == s.Token && s.Theirs.host != 0) {
       if (!s.Heard) s.HeardFrom = from;
       s.Heard = true;
-      if (kind == 1) SendProbe(link.Host, from, 2, s.Token);
+      if (kind == 1) SendProbe(t.Host, from, 2, s.Token);
     }
-  } else if (TakeMeet(e, meet, m, buffer) && m.Kind == meet::Type::PathIs) {
+  } else if (TakeMeet(EventOf(t, e), meet, m, buffer) && m.Kind == meet::Type::PathIs) {
     s.Decided = s.Confirmed = true;
     s.Direct = m.Flag == 1;
-  } else if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer != meet.Server) {
+  } else if (e.type == ENET_EVENT_TYPE_CONNECT && t.IdOf(e.peer) != meet.Server) {
     // Only the other player, from where its probes came, may come in straight.
     const bool fromThem = SameAddress(e.peer->address, s.Theirs) || (s.Heard && SameAddress(e.peer->address, s.HeardFrom));
     const bool expected = meet.Seat == 0 ? !s.Straight && fromThem : e.peer == s.Straight;
@@ -123,7 +137,7 @@ bool TakeSearchEvent(NetLink& link, MeetLink& meet, Search& s, ENetEvent& e) {
       s.StraightUp = true;
     }
   } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
-    meet.Gone = meet.Gone || e.peer == meet.Server;
+    meet.Gone = meet.Gone || t.IdOf(e.peer) == meet.Server;
     if (meet.Gone) return false;
     if (e.peer == s.Straight) s.Straight = nullptr, s.StraightUp = false;
   }
@@ -144,6 +158,9 @@ bool Settled(const MeetLink& meet, const Search& s) {
 }  // namespace
 
 bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::string& error) {
+  // The link is the one ReachServer made: this transport's own.
+  EnetTransport& t = static_cast<EnetTransport&>(*link.Net);
+  ReleaseHeld(t);
   Search s;
   // --relay: whatever the server said, no probe goes out and none is answered.
   if (!meet.RelayOnly) {
@@ -151,13 +168,13 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
     s.Theirs.port = paired.Theirs.Port;
   }
   s.Token = paired.Token;
-  link.Host->intercept = CatchProbe;
+  t.Host->intercept = CatchProbe;
   const enet_uint32 began = enet_time_get();
   ENetEvent e;
   s.FirstProbe = began;
-  if (s.Theirs.host != 0) SendOpener(link.Host, s.Theirs, s.Token);
+  if (s.Theirs.host != 0) SendOpener(t.Host, s.Theirs, s.Token);
   // A page cannot be reached straight, nor a seat that wants the relay: the relay at once.
-  if (meet.Seat == 1 && s.Theirs.host == 0) Choose(link, meet, s, false);
+  if (meet.Seat == 1 && s.Theirs.host == 0) Choose(t, meet, s, false);
   while (!Settled(meet, s)) {
     const enet_uint32 spent = enet_time_get() - began;
     if (spent > MeetAnswerMs) {
@@ -165,36 +182,25 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message& paired, std::s
       break;
     }
     if (meet.Seat == 1 && !s.Decided) {
-      if (s.StraightUp) Choose(link, meet, s, true);
-      else if (spent > DirectTryMs) Choose(link, meet, s, false);
-      else if (s.Heard && !s.Straight) s.Straight = enet_host_connect(link.Host, &s.HeardFrom, meet::Channels, 0);
+      if (s.StraightUp) Choose(t, meet, s, true);
+      else if (spent > DirectTryMs) Choose(t, meet, s, false);
+      else if (s.Heard && !s.Straight) s.Straight = enet_host_connect(t.Host, &s.HeardFrom, meet::Channels, 0);
     }
     // Chosen straight: the next datagram from the host may be its Hello, for the handshake to read.
     if (Settled(meet, s)) break;
-    if (!s.Decided) Probe(link, s);
-    if (enet_host_service(link.Host, &e, 20) > 0 && !TakeSearchEvent(link, meet, s, e)) {
+    if (!s.Decided) Probe(t, s);
+    if (enet_host_service(t.Host, &e, 20) > 0 && !TakeSearchEvent(t, meet, s, e)) {
       error = ServerGoneText;
       break;
     }
   }
-  link.Host->intercept = nullptr;
+  t.Host->intercept = nullptr;
   const bool found = Settled(meet, s);
   if (s.Straight && !(found && s.Direct)) enet_peer_reset(s.Straight);
   if (!found) return false;
   meet.Direct = s.Direct;
-  link.Peer = s.Direct ? s.Straight : meet.Server;
+  link.Peer = s.Direct ? t.IdOf(s.Straight) : meet.Server;
   return true;
-}
-
-void WatchServer(const MeetLink& meet) {
-  SetPeerTimeout(meet.Server);
-  // ENet gives up on a server that confirms nothing for that long: no command of ours waits longer.
-  enet_peer_timeout(meet.Server, 1u << 16, ServerSilentMs, ServerSilentMs);
-}
-
-bool ServerSilentFor(const MeetLink& meet, uint32_t ms) {
-  return !meet.Server || meet.Server->state != ENET_PEER_STATE_CONNECTED ||
-         enet_time_get() - meet.Server->lastReceiveTime > ms;
 }
 
 void ShowRoomCode(const MeetLink& meet, const std::string& server) {
@@ -203,8 +209,9 @@ void ShowRoomCode(const MeetLink& meet, const std::string& server) {
 }
 
 bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error) {
-  if (enet_initialize() != 0) {
-    error = "cannot start the network library";
+  auto t = std::make_unique<EnetTransport>();
+  if (!MakeEnetTransport(*t, nullptr, Peers, meet::Channels, error)) {
+    if (error.empty()) error = "cannot start a connection to " + name;
     return false;
   }
   ENetAddress address{};
@@ -213,26 +220,27 @@ bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_
     return false;
   }
   address.port = port;
-  link.Host = enet_host_create(nullptr, Peers, meet::Channels, 0, 0);
-  if (link.Host) meet.Server = enet_host_connect(link.Host, &address, meet::Channels, 0);
-  if (!meet.Server) {
+  ENetPeer* server = enet_host_connect(t->Host, &address, meet::Channels, 0);
+  if (!server) {
     error = "cannot start a connection to " + name;
     return false;
   }
-  ENetEvent e;
-  const enet_uint32 began = enet_time_get();
-  while (enet_time_get() - began < ConnectMs) {
-    if (enet_host_service(link.Host, &e, 100) <= 0) continue;
-    if (e.type == ENET_EVENT_TYPE_CONNECT && e.peer == meet.Server) {
+  meet.Server = t->IdOf(server);
+  meet.Net = t.get();
+  link.Net = std::move(t);
+  TransportEvent e;
+  const uint32_t began = link.Net->NowMs();
+  while (link.Net->NowMs() - began < ConnectMs) {
+    if (link.Net->Poll(e, 100) <= 0) continue;
+    if (e.What == TransportEvent::Kind::Connected && e.Peer == meet.Server) {
       WatchServer(meet);
       return true;
     }
     // A server that turns the connection away says why.
-    if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == meet.Server && e.data >= 1 && e.data <= meet::LastRefusal) {
-      error = std::string("refused: ") + RefusalText(uint8_t(e.data));
+    if (e.What == TransportEvent::Kind::Gone && e.Peer == meet.Server && e.Data >= 1 && e.Data <= meet::LastRefusal) {
+      error = std::string("refused: ") + RefusalText(uint8_t(e.Data));
       return false;
     }
-    if (e.packet) enet_packet_destroy(e.packet);
   }
   error = "no meeting server answers at " + name + ":" + std::to_string(port);
   return false;

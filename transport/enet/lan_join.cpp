@@ -1,7 +1,7 @@
 // --join lan: the first host of this version heard on this network.
 #include <enet/enet.h>
 
-#include "netplay/enet_link.h"
+#include "netplay/net_link.h"
 #include "netplay/lan_hosts.h"
 #include "session/options.h"
 

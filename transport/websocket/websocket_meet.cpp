@@ -2,7 +2,8 @@
 #include <string>
 
 #include "netplay/meet_path.h"
-#include "frontends/web/web_page.h"
+#include "transport/websocket/web_socket.h"
+#include "transport/websocket/websocket_transport.h"
 
 namespace {
 
@@ -12,19 +13,19 @@ constexpr uint32_t ConnectMs = 5000;
 
 bool ReachServer(NetLink& link, MeetLink& meet, const std::string& name, uint16_t port, std::string& error) {
   const std::string where = name + ":" + std::to_string(port);
-  link.Host = new ENetHost;
-  link.Host->Socket = web_socket_open(("ws://" + where + "/").c_str());
-  const uint32_t began = enet_time_get();
-  while (web_socket_state(link.Host->Socket) == WebSocketConnecting && enet_time_get() - began < ConnectMs)
-    web_socket_wait(link.Host->Socket, int(ConnectMs));
-  if (web_socket_state(link.Host->Socket) != WebSocketOpen) {
+  auto t = std::make_unique<WebSocketTransport>();
+  WebSocketTransport& ws = *t;
+  link.Net = std::move(t);
+  ws.Socket = web_socket_open(("ws://" + where + "/").c_str());
+  const uint32_t began = ws.NowMs();
+  while (web_socket_state(ws.Socket) == WebSocketConnecting && ws.NowMs() - began < ConnectMs)
+    web_socket_wait(ws.Socket, int(ConnectMs));
+  if (web_socket_state(ws.Socket) != WebSocketOpen) {
     error = "no meeting server answers at " + where;
     return false;
   }
-  ENetPeer& server = link.Host->Server;
-  server.host = link.Host;
-  server.state = ENET_PEER_STATE_CONNECTED;
-  meet.Server = &server;
+  meet.Net = &ws;
+  meet.Server = WebSocketTransport::Server;
   return true;
 }
 
@@ -53,10 +54,3 @@ bool FindPath(NetLink& link, MeetLink& meet, const meet::Message&, std::string& 
   }
 }
 
-// The WebSocket's close says when the server is gone.
-void WatchServer(const MeetLink&) {}
-bool ServerSilentFor(const MeetLink& meet, uint32_t) {
-  return !meet.Server || meet.Server->state != ENET_PEER_STATE_CONNECTED;
-}
-
-void ShowRoomCode(const MeetLink& meet, const std::string& server) { web_show_room(meet.Code, server.c_str()); }
