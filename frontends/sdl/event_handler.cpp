@@ -6,6 +6,7 @@
 #include "frontends/sdl/gamepad.h"
 #include "frontends/sdl/key_input.h"
 #include "frontends/sdl/key_map.h"
+#include "frontends/sdl/launcher_screen.h"
 #include "frontends/sdl/pause.h"
 #include "frontends/sdl/replay_keys.h"
 #include "frontends/sdl/sdl_host.h"
@@ -66,6 +67,8 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
 }  // namespace
 
 bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
+  bool input = false;
+  if (TakeMenuEvent(host, pc, e, input)) return input;
   switch (e.type) {
     case SDL_QUIT: return RequestQuit(pc);
     case SDL_KEYDOWN:
@@ -76,6 +79,11 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION: return HandlePadEvent(host, pc, e);
+    case SDL_DROPFILE: {
+      const bool ends = TakeDroppedFile(host, pc, e.drop.file);
+      SDL_free(e.drop.file);
+      return ends;
+    }
     case SDL_RENDER_DEVICE_RESET:
       ForgetPicture(host.Screen);
       PresentNow(host, pc);

@@ -18,7 +18,7 @@ void Apply(SdlHost& host, bool wasPaused) {
 
 }  // namespace
 
-bool IsPaused(const SdlHost& host) { return host.PausedByKey || host.PausedByFocus; }
+bool IsPaused(const SdlHost& host) { return host.PausedByKey || host.PausedByFocus || host.PausedByMenu; }
 
 void TogglePause(SdlHost& host) {
   if (host.Route.Gate) {
@@ -45,5 +45,13 @@ void FollowSessionPause(SdlHost& host) {
   if (!host.Route.Gate || host.Route.Gate->Paused() == host.PausedByKey) return;
   const bool was = IsPaused(host);
   host.PausedByKey = host.Route.Gate->Paused();
+  Apply(host, was);
+}
+
+void PauseForMenu(SdlHost& host, bool open) {
+  // A network session goes on under the menu: the other player is not kept waiting.
+  if (host.Route.Gate) return;
+  const bool was = IsPaused(host);
+  host.PausedByMenu = open;
   Apply(host, was);
 }

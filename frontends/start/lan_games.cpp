@@ -1,0 +1,3 @@
+#include "frontends/start/lan_games.h"
+
+std::vector<LanGame> HeardLanGames() { return {}; }
