@@ -15,7 +15,8 @@
 
 namespace {
 
-bool RequestQuit(Pc& pc) {
+bool RequestQuit(SdlHost& host, Pc& pc) {
+  host.WindowClosed = true;
   if (pc.QuitRequested) return false;
   pc.QuitRequested = true;
   return true;
@@ -51,7 +52,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
 
 bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
   switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: return RequestQuit(pc);
+    case SDL_WINDOWEVENT_CLOSE: return RequestQuit(host, pc);
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
@@ -70,7 +71,7 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
   bool input = false;
   if (TakeMenuEvent(host, pc, e, input)) return input;
   switch (e.type) {
-    case SDL_QUIT: return RequestQuit(pc);
+    case SDL_QUIT: return RequestQuit(host, pc);
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(host, pc, e.key);
     case SDL_WINDOWEVENT: return HandleWindowEvent(host, pc, e.window);

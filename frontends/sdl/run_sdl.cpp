@@ -71,6 +71,8 @@ int CloseAll(SdlHost& host, int status) {
   return status;
 }
 
+constexpr const char* ReplayEnded = "The replay has ended. Choose a game, or drop another replay on the window.";
+
 // A room's waiting text holds the line the other player types; it goes to
 // the clipboard once, and the window says so.
 std::string WithClipboard(const std::string& text, std::string& copied) {
@@ -243,8 +245,12 @@ int RunSdl(Session& first, LaunchState& launch) {
   for (;;) {
     launch.Ending = LauncherOutcome::None;
     status = RunOne(*host, *session, launch, ending);
-    if (session->Replay->Replaying) RememberReplay(launch.Menu, session->Options.ReplayPath);
-    if (StopSignalled() || launch.Ending == LauncherOutcome::Quit) break;
+    if (StopSignalled() || host->WindowClosed || launch.Ending == LauncherOutcome::Quit) break;
+    if (session->Replay->Replaying) {
+      RememberReplay(launch.Menu, session->Options.ReplayPath);
+      // A replay played from the launcher (or dropped on the window) ends back there.
+      if (launch.BackToMenu && ending.empty()) ending = ReplayEnded;
+    }
     // Started with options, a session ends the program as before; from the launcher, a failure goes back there.
     const bool chosen = launch.Ending == LauncherOutcome::Start;
     if (!chosen && (!launch.BackToMenu || ending.empty())) break;

@@ -37,6 +37,7 @@ struct SdlHost : HostRunner {
   TitleBar Title;
   Gamepads Pads;
   bool PausedByKey = false, PausedByFocus = false, PausedByMenu = false;
+  bool WindowClosed = false;  // the player closed the window (or the desktop asked it to)
   LaunchState* Launch = nullptr;  // the launcher and what the window keeps between sessions
   bool MatchEndSeen = false;  // the match-end map is up (or about to be)
   int Volume = 40;
