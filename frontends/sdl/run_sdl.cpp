@@ -72,6 +72,8 @@ int CloseAll(SdlHost& host, int status) {
 }
 
 constexpr const char* ReplayEnded = "The replay has ended. Choose a game, or drop another replay on the window.";
+constexpr const char* ReplayDiffered =
+    "The replay did not play as it was recorded (another version of DREDMOLE made it?). Choose a game.";
 
 // A room's waiting text holds the line the other player types; it goes to
 // the clipboard once, and the window says so.
@@ -249,7 +251,7 @@ int RunSdl(Session& first, LaunchState& launch) {
     if (session->Replay->Replaying) {
       RememberReplay(launch.Menu, session->Options.ReplayPath);
       // A replay played from the launcher (or dropped on the window) ends back there.
-      if (launch.BackToMenu && ending.empty()) ending = ReplayEnded;
+      if (launch.BackToMenu && ending.empty()) ending = status == HostStatus::ReplayDiffers ? ReplayDiffered : ReplayEnded;
     }
     // Started with options, a session ends the program as before; from the launcher, a failure goes back there.
     const bool chosen = launch.Ending == LauncherOutcome::Start;
