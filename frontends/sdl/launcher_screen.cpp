@@ -12,14 +12,21 @@
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/sdl_host.h"
+#include "platform/pc.h"
+#include "platform/screen_changes.h"
 
 namespace {
 
 bool IsOpen(const SdlHost& host) { return host.Launch && host.Launch->Menu.Open; }
 
-void Draw(SdlHost& host) {
+// The program's own picture afresh, then the menu's page over it (not over the last page).
+void Draw(SdlHost& host, const Pc& pc) {
   LaunchState& launch = *host.Launch;
   Picture& pic = *host.Screen.Frame;
+  const DisplayPhase phase = PhaseAt(MillisecondsFromPit(host.Clock));
+  DirtyRows all;
+  FindChangedRows(nullptr, pc, phase, all);
+  RenderRows(pc.Video, pc.Mem, phase, all, pic);
   const LauncherView view = ViewOf(launch.Menu);
   std::vector<std::string> lines = WrapForPicture(pic, view.Heading);
   lines.push_back("");
@@ -71,7 +78,7 @@ bool Follow(SdlHost& host, Pc& pc, LauncherOutcome outcome) {
     case LauncherOutcome::Quit: return RequestEnd(host, pc, outcome);
     case LauncherOutcome::SaveSettings: ApplySettings(host); break;
   }
-  if (IsOpen(host)) Draw(host);
+  if (IsOpen(host)) Draw(host, pc);
   return false;
 }
 
@@ -118,7 +125,7 @@ bool TakeMenuKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& k, bool& input)
   }
   if (TakesKeys(menu) && k.keysym.scancode != SDL_SCANCODE_ESCAPE) {
     if (!k.repeat) BindKey(menu, PcKeyOf(k.keysym.scancode));
-    Draw(host);
+    Draw(host, pc);
     return true;
   }
   MenuKey key;
@@ -154,7 +161,7 @@ void OpenMenuOver(SdlHost& host, Pc& pc, const std::string& message) {
   PauseForMenu(host, true);
   SDL_StartTextInput();
   Tell(launch.Menu);
-  Draw(host);
+  Draw(host, pc);
 }
 
 void CloseMenu(SdlHost& host, Pc& pc) {
@@ -173,8 +180,8 @@ void OpenMenuWhenDue(SdlHost& host, Pc& pc) {
     OpenMenuOver(host, pc, host.Launch->Menu.Message);
 }
 
-void KeepMenu(SdlHost& host, bool drew) {
-  if (drew && IsOpen(host)) Draw(host);
+void KeepMenu(SdlHost& host, const Pc& pc, bool drew) {
+  if (drew && IsOpen(host)) Draw(host, pc);
 }
 
 bool TakeMenuEvent(SdlHost& host, Pc& pc, const SDL_Event& e, bool& input) {
@@ -192,7 +199,7 @@ bool TakeMenuEvent(SdlHost& host, Pc& pc, const SDL_Event& e, bool& input) {
     case SDL_KEYUP: return TakeMenuKey(host, pc, e.key, input);
     case SDL_TEXTINPUT:
       TypeText(menu, e.text.text);
-      Draw(host);
+      Draw(host, pc);
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) input = Follow(host, pc, ClickRow(menu, RowAt(host, e.button.x, e.button.y)));

@@ -15,7 +15,7 @@ void CloseMenu(SdlHost& host, Pc& pc);
 // The first start without a mode: the menu opens once the program's own menu shows.
 void OpenMenuWhenDue(SdlHost& host, Pc& pc);
 // Draws the menu again over a picture just drawn (when it is open).
-void KeepMenu(SdlHost& host, bool drew);
+void KeepMenu(SdlHost& host, const Pc& pc, bool drew);
 // Keys, text, the mouse and pads while the menu is open (and F9 to open it);
 // true when the event was the menu's, `input` when it ended the session (input for the PC).
 bool TakeMenuEvent(SdlHost& host, Pc& pc, const SDL_Event& e, bool& input);

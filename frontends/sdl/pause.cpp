@@ -12,7 +12,8 @@ void Apply(SdlHost& host, bool wasPaused) {
   // A session's clock stands at the pause's tick on both machines, held there by the session.
   if (!host.Route.Gate) PauseClock(host.Real, paused);
   if (host.Audio) HoldAudio(*host.Audio, paused);
-  host.Title.Paused = paused;
+  // The launcher says what it is itself: the title and the note tell of the other pauses.
+  host.Title.Paused = host.PausedByKey || host.PausedByFocus;
   RefreshNotes(host);
 }
 

@@ -82,7 +82,7 @@ std::string WithClipboard(const std::string& text, std::string& copied) {
   if (text.rfind("Room ", 0) != 0 || from == std::string::npos) return text;
   const std::string line = text.substr(from, text.find("  ", from) - from);
   if (line != copied && SDL_SetClipboardText(line.c_str()) == 0) copied = line;
-  return copied == line ? text + " (That line is on the clipboard.)" : text;
+  return copied == line ? text + " (That line is on the clipboard. In the launcher the other player types the code alone. Esc goes back.)" : text;
 }
 
 // The window's side of the start-up: the wait for the other player in the

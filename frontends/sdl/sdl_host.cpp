@@ -18,8 +18,8 @@ namespace {
 
 // While the session is paused, who paused it and how to go on, over the picture;
 // while it waits for the other machine, that it does.
-void ShowSessionNotice(SdlHost& host, bool drew) {
-  KeepMenu(host, drew);
+void ShowSessionNotice(SdlHost& host, const Pc& pc, bool drew) {
+  KeepMenu(host, pc, drew);
   const PeerGate* gate = host.Route.Gate;
   if (gate) KeepNotice(host.Notice, host.Screen, host.Window.Window, gate->Paused() ? gate->Notice() : gate->WaitNotice(), drew);
 }
@@ -48,7 +48,7 @@ void FollowSessionTitle(SdlHost& host) {
 
 void PresentNow(SdlHost& host, const Pc& pc) {
   const bool drew = PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
-  ShowSessionNotice(host, drew);
+  ShowSessionNotice(host, pc, drew);
 }
 
 void RefreshNotes(SdlHost& host) {
@@ -122,9 +122,9 @@ struct WindowPace final : PaceHooks {
     return HasWoken;
   }
 
-  void FollowSession(Pc&) override {
+  void FollowSession(Pc& pc) override {
     FollowSessionPause(Host);
-    ShowSessionNotice(Host, false);
+    ShowSessionNotice(Host, pc, false);
   }
 
   void FollowNotes() override {
