@@ -5,6 +5,7 @@
 #include "session/os/local_time.h"
 #include "session/replay/replay_seek.h"
 #include "session/replay/replay_session.h"
+#include "frontends/start/launch_entries.h"
 #include "frontends/start/start_up.h"
 #include "frontends/web/web_host.h"
 #include "frontends/web/web_options.h"
@@ -32,6 +33,7 @@ struct PageFront final : FrontEnd {
   MatchWatcher Match;
   WebRumble Rumble;
   KeyLogWatcher KeyLog;
+  bool Recording = false;  // the session is recorded for the Save button
   PageFront(WebHost& host, WebOptions& options) : Host(host), Options(options), Hold(host, ScriptEnd(options.Script)) {}
 
   HostRunner& Runner() override { return Host; }
@@ -61,7 +63,6 @@ struct PageFront final : FrontEnd {
     web_set_session(Host.Replaying ? 2 : Recording ? 1 : 0);
     web_set_state("running");
   }
-  bool Recording = false;
 };
 
 int Run(WebHost& host, WebOptions& options, Session& session) {
@@ -94,6 +95,7 @@ std::string EndMessage(const WebHost& host, int status, bool replaying) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  web_offer_entries(LaunchEntriesJson().c_str());
   auto options = std::make_unique<WebOptions>();
   std::string error;
   if (!ParseWebParameters(argc - 1, argv + 1, *options, error)) {

@@ -45,6 +45,8 @@ void web_socket_wait(int socket, int milliseconds);
 void web_show_room(const char* code, const char* server);
 // What the page says about the session (the seat, the way, the round trip); empty hides it.
 void web_show_net(const char* utf8);
+// The launcher's entries (launch_entries.h) as JSON: the page's menu offers those it can.
+void web_offer_entries(const char* json);
 }
 
 enum WebSocketState : int { WebSocketConnecting = 0, WebSocketOpen = 1, WebSocketClosed = 2 };

@@ -47,7 +47,7 @@ TEST(Launcher, EveryEntryStartsWhatItSays) {
   a.Level = ComputerLevel::Easy;
   a.Code = "k7rm3qx";
   a.Server = "meet.example.org:4000";
-  a.ReplayPath = "/tmp/last.dmr";
+  a.ReplayPath = "/tmp/last match.dmr";  // one word, spaces and all
   std::string error;
   EXPECT_TRUE(LaunchArguments(LaunchChoice::TwoPlayers, a).empty());
   EXPECT_EQ(ParsedFrom(LaunchArguments(LaunchChoice::Computer, a), error).Computer[1], ComputerLevel::Easy);
@@ -62,7 +62,7 @@ TEST(Launcher, EveryEntryStartsWhatItSays) {
   const HostOptions lan = ParsedFrom(LaunchArguments(LaunchChoice::HostLan, a), error);
   EXPECT_TRUE(lan.NetHost);
   EXPECT_TRUE(lan.MeetServer.empty());
-  EXPECT_EQ(ParsedFrom(LaunchArguments(LaunchChoice::Replay, a), error).ReplayPath, "/tmp/last.dmr");
+  EXPECT_EQ(ParsedFrom(LaunchArguments(LaunchChoice::Replay, a), error).ReplayPath, "/tmp/last match.dmr");
   EXPECT_EQ(LaunchArguments(LaunchChoice::QuickMatch, a), (std::vector<std::string>{"--join", "quick@meet.example.org:4000"}));
   EXPECT_EQ(LaunchArguments(LaunchChoice::JoinLan, a), (std::vector<std::string>{"--join", "lan"}));
   a.LanAddress = "192.168.1.20:27960";
@@ -74,7 +74,7 @@ TEST(Launcher, EntriesForThePageAreOneJsonArray) {
   ASSERT_EQ(json.front(), '[');
   ASSERT_EQ(json.back(), ']');
   for (const LaunchEntry& e : LaunchEntries) EXPECT_NE(json.find(std::string("\"id\":\"") + e.Id + "\""), std::string::npos);
-  EXPECT_NE(json.find("\"id\":\"quick\",\"label\":\"Online: quick match\",\"ask\":\"\",\"page\":true"), std::string::npos);
+  EXPECT_NE(json.find("{\"id\":\"quick\",\"label\":\"Online: quick match\",\"ask\":\"\",\"options\":\"--join quick@{server}\",\"page\":true}"), std::string::npos);
 }
 
 TEST(Launcher, KeysChooseAndStart) {

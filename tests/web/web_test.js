@@ -819,6 +819,40 @@ async function joinForm(browser, base) {
   await page.close();
 }
 
+// The menu offers the window launcher's entries the page can start, from the
+// program's own table: each starts the page again with that entry's options.
+async function menuEntries(browser, base) {
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
+  await page.waitForFunction(() => window.dredmole.entries && window.dredmole.entries.length > 0, null, { timeout: 20000 });
+  const offered = await page.evaluate(() => window.dredmole.entries.join(' '));
+  check(offered === 'local computer host join watch quick', 'the menu offers the launcher\'s entries for a page', offered);
+  const cases = [
+    { button: '#watch', name: 'watch', want: 'abc2345@127.0.0.1:1' },
+    { button: '#quick', name: 'join', want: 'quick@127.0.0.1:1' },
+    { button: '#computer', name: 'computer', want: 'blue:hard' },
+  ];
+  for (const c of cases) {
+    await page.mouse.move(100, 100);
+    await page.fill('#room-server', '127.0.0.1:1');
+    await page.fill('#room-code', 'abc2345');
+    await page.selectOption('#computer-side', 'blue');
+    await page.selectOption('#computer-level', 'hard');
+    await Promise.all([page.waitForNavigation(), page.click(c.button)]);
+    const got = new URL(page.url()).searchParams.get(c.name);
+    check(got === c.want, `${c.button} on the menu starts ${c.name}=${c.want}`, got);
+    await page.goto(pageUrl(base, { clock: CLOCK }));
+    await page.waitForFunction(() => window.dredmole.entries && window.dredmole.entries.length > 0, null, { timeout: 20000 });
+  }
+  await page.mouse.move(120, 120);
+  await page.selectOption('#computer-level', 'easy');
+  await Promise.all([page.waitForNavigation(), page.click('#computer')]);
+  await page.waitForFunction(() => window.dredmole.state === 'running', null, { timeout: 20000 });
+  const title = await page.title();
+  check(/GREEN: computer \(easy\)/.test(title), 'against the computer from the menu plays it', title);
+  await page.close();
+}
+
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -855,6 +889,7 @@ async function joinForm(browser, base) {
       meetingHost: () => pageHostsProgram(browser, base),
       meetingRefused: () => meetingRefused(browser, base),
       joinForm: () => joinForm(browser, base),
+      menuEntries: () => menuEntries(browser, base),
     };
     for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
   } catch (e) {
