@@ -108,12 +108,19 @@ xdotool key Escape
 sleep 0.5
 [ "$(white "$JW" join)" -lt 10 ] || fail "the launcher stayed in the window's picture after Esc"
 
-# A replay dropped on the window plays, to its end, and the launcher says so.
+# A click on Keys and settings (the tenth row: a 720 x 400 picture in a 720 x 540 window), a louder
+# volume, Save and go back (Up from the first row): the settings file has it.
 export DREDMOLE_TEST_DROP="$REPLAY"
 start drop "$FAULTY"
 unset DREDMOLE_TEST_DROP
 DW=$W
 within 30 '[ "$(said drop "DREDMOLE: choose a game")" = 1 ]' || fail "the drop window's launcher did not open"
+xdotool mousemove --window "$DW" 360 378 click 1
+within 10 '[ "$(said drop "Keys and settings: Left and Right change")" = 1 ]' || fail "a click did not open Keys and settings"
+xdotool windowfocus --sync "$DW" key Right Up Return
+within 10 '[ "$(said drop "Settings saved.")" = 1 ]' || fail "Save and go back did not save"
+grep -qx "volume = 50" "$HOME/.config/dredmole/dredmole.conf" || fail "the settings file has not the volume: $(cat "$HOME/.config/dredmole/dredmole.conf")"
+# A replay dropped on the window plays, to its end, and the launcher says so.
 xdotool windowfocus --sync "$DW" key F6
 within 10 'grep -q "playing the replay dropped on the window" "$WORK/drop.err"' || fail "the dropped replay did not start"
 within 60 '[ "$(said drop "The replay has ended")" = 1 ]' || fail "the dropped replay did not play to its end"

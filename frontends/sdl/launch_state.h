@@ -17,6 +17,7 @@ struct LaunchState {
   bool OpenAtProgramMenu = false;  // open the launcher once the program's own menu shows
   BoxPlace Place;              // where the menu's lines went in the picture
   int FirstRow = 0;            // the line of the menu's first row
+  std::string Told;            // the heading last written to stderr
 };
 
 // The launcher's start: `options` as the settings file and the command line

@@ -19,6 +19,13 @@ namespace {
 
 bool IsOpen(const SdlHost& host) { return host.Launch && host.Launch->Menu.Open; }
 
+// The menu's heading is what the player reads first; scripts read it here, once a page.
+void Tell(LaunchState& launch, const std::string& heading) {
+  if (heading == launch.Told) return;
+  launch.Told = heading;
+  std::fprintf(stderr, "dredmole: menu: %s\n", heading.c_str());
+}
+
 // The program's own picture afresh, then the menu's page over it (not over the last page).
 void Draw(SdlHost& host, const Pc& pc) {
   LaunchState& launch = *host.Launch;
@@ -28,6 +35,7 @@ void Draw(SdlHost& host, const Pc& pc) {
   FindChangedRows(nullptr, pc, phase, all);
   RenderRows(pc.Video, pc.Mem, phase, all, pic);
   const LauncherView view = ViewOf(launch.Menu);
+  Tell(launch, view.Heading);
   std::vector<std::string> lines = WrapForPicture(pic, view.Heading);
   lines.push_back("");
   launch.FirstRow = int(lines.size());
@@ -36,11 +44,6 @@ void Draw(SdlHost& host, const Pc& pc) {
   ShowWholeFrame(host.Screen, host.Window.Window);
   // The next picture from the PC is drawn in full, under the menu.
   host.Screen.HaveShown = false;
-}
-
-// The menu's heading is what the player reads first; scripts read it here.
-void Tell(const Launcher& menu) {
-  std::fprintf(stderr, "dredmole: menu: %s\n", ViewOf(menu).Heading.c_str());
 }
 
 bool RequestEnd(SdlHost& host, Pc& pc, LauncherOutcome ending) {
@@ -66,7 +69,6 @@ void ApplySettings(SdlHost& host) {
   BuildKeyRemap(host.Remap, host.Settings);
   host.Volume = launch.Menu.Values.Volume;
   if (host.Audio) SetAudioVolume(*host.Audio, host.Volume);
-  Tell(launch.Menu);
 }
 
 // What a choice in the menu does to the session; true when it was input for the PC (an end).
@@ -160,7 +162,7 @@ void OpenMenuOver(SdlHost& host, Pc& pc, const std::string& message) {
   LetGoOfEverything(host, pc);
   PauseForMenu(host, true);
   SDL_StartTextInput();
-  Tell(launch.Menu);
+  launch.Told.clear();  // each opening says so
   Draw(host, pc);
 }
 

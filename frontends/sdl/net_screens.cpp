@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "frontends/sdl/event_wait.h"
+#include "frontends/sdl/launch_state.h"
 #include "frontends/sdl/net_notice.h"
 #include "frontends/sdl/sdl_host.h"
 #include "frontends/sdl/stop_signals.h"
@@ -42,7 +43,7 @@ bool ShowWaiting(SdlHost& host, PictureSize size, const std::string& text, bool&
   // The handshake itself waits on the network; the window is only looked at.
   const Seen seen = TakeEvents(host, 0);
   closed = seen == Seen::Close;
-  return !closed && !(seen == Seen::Back && host.Launch);
+  return !closed && !(seen == Seen::Back && host.Launch && host.Launch->BackToMenu);
 }
 
 void ShowSessionEnd(SdlHost& host, const std::string& why) {

@@ -10,7 +10,7 @@ struct SdlHost;
 
 // The host waits for the other player: `text` on the window, its events
 // taken; false once the player closed the window (`closed`; or a stop signal
-// came) or, with a launcher to go back to, pressed Esc or F9.
+// came) or, in a session started from the launcher, pressed Esc or F9.
 bool ShowWaiting(SdlHost& host, PictureSize size, const std::string& text, bool& closed);
 // The session ended from the other side: why, over the last picture, for a
 // moment (a key or closing the window ends it sooner).
