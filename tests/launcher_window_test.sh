@@ -96,6 +96,12 @@ within 30 '[ "$(said join "Refused: there is no room with that code. Check the c
 within 30 '[ "$(said host "The other player left. Host or join")" = 1 ]' ||
   fail "the host did not come back to the launcher saying the other player left"
 kill -0 $HP 2>/dev/null || fail "the host ended when the other player left"
+# The host opens another room and leaves its wait with Esc: back in the launcher.
+xdotool windowfocus --sync "$HW" key Down Down Return
+within 20 '[ "$(grep -c "room code" "$WORK/host.err")" = 2 ]' || fail "the host's second room gave no code"
+xdotool windowfocus --sync "$HW" key Escape
+within 20 '[ "$(said host "Stopped waiting for the other player")" = 1 ]' || fail "Esc did not leave the room's wait for the launcher"
+kill -0 $HP 2>/dev/null || fail "the host ended when it left its room's wait"
 
 # The meeting server stops: hosting a room from the launcher (still open) says so there.
 kill $SERVER; wait $SERVER 2>/dev/null

@@ -220,6 +220,11 @@ LauncherOutcome PressMenuKey(Launcher& l, MenuKey key) {
     if (key == MenuKey::Back) l.RemapSide = -1;
     return LauncherOutcome::None;
   }
+  // The games heard so far, as of this key: hosts come and go while the page is open.
+  if (l.Shown == Launcher::Page::Lan) {
+    l.Lan = HeardLanGames();
+    l.Row = std::min(l.Row, int(l.Lan.size()));
+  }
   const int rows = RowCount(l);
   if (key == MenuKey::Up || key == MenuKey::Down) {
     l.Row = (l.Row + (key == MenuKey::Up ? rows - 1 : 1)) % rows;
