@@ -12,6 +12,7 @@
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/sdl_host.h"
+#include "frontends/sdl/window.h"
 #include "platform/pc.h"
 #include "platform/screen_changes.h"
 
@@ -123,6 +124,11 @@ bool TakeMenuKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& k, bool& input)
   if (k.type != SDL_KEYDOWN) return !WindowKeyUnderMenu(k.keysym.scancode);
   if (k.keysym.scancode == SDL_SCANCODE_F9) {
     if (!k.repeat) CloseMenu(host, pc);
+    return true;
+  }
+  // Alt+Enter switches fullscreen here as in the program's menus.
+  if (k.keysym.scancode == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT)) {
+    if (!k.repeat) ToggleFullscreen(host.Window);
     return true;
   }
   if (TakesKeys(menu) && k.keysym.scancode != SDL_SCANCODE_ESCAPE) {
