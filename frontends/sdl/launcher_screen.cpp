@@ -210,7 +210,8 @@ bool TakeMenuEvent(SdlHost& host, Pc& pc, const SDL_Event& e, bool& input) {
       Draw(host, pc);
       return true;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) input = Follow(host, pc, ClickRow(menu, RowAt(host, e.button.x, e.button.y)));
+      if (e.button.button == SDL_BUTTON_LEFT)
+        input = Follow(host, pc, ClickRow(menu, RowAt(host, e.button.x, e.button.y)));
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
       if (PadKeyOf(e.cbutton.button, key)) input = Follow(host, pc, PressMenuKey(menu, key));

@@ -76,13 +76,15 @@ constexpr const char* ReplayDiffered =
     "The replay did not play as it was recorded (another version of DREDMOLE made it?). Choose a game.";
 
 // A room's waiting text holds the line the other player types; it goes to
-// the clipboard once, and the window says so.
-std::string WithClipboard(const std::string& text, std::string& copied) {
+// the clipboard once, and the window says so (and, from the launcher, the way back).
+std::string WithClipboard(const std::string& text, std::string& copied, bool fromLauncher) {
+  const std::string back = fromLauncher ? " Esc goes back to the launcher." : "";
   const size_t from = text.find("dredmole --join ");
-  if (text.rfind("Room ", 0) != 0 || from == std::string::npos) return text;
+  if (text.rfind("Room ", 0) != 0 || from == std::string::npos) return text + back;
   const std::string line = text.substr(from, text.find("  ", from) - from);
   if (line != copied && SDL_SetClipboardText(line.c_str()) == 0) copied = line;
-  return copied == line ? text + " (That line is on the clipboard. In the launcher the other player types the code alone. Esc goes back.)" : text;
+  if (copied != line) return text + back;
+  return text + " That line is on the clipboard; in the launcher the other player types the code alone." + back;
 }
 
 // The window's side of the start-up: the wait for the other player in the
@@ -103,7 +105,8 @@ struct WindowFront final : FrontEnd {
   std::function<bool(const std::string&)> WaitShower() override {
     if (!Run.Peer) return nullptr;
     return [this](const std::string& text) {
-      return ShowWaiting(Host, PictureSizeOf(Run.Options.Machine.Adapter), WithClipboard(text, Copied), Closed);
+      const std::string shown = WithClipboard(text, Copied, Launch.BackToMenu);
+      return ShowWaiting(Host, PictureSizeOf(Run.Options.Machine.Adapter), shown, Closed);
     };
   }
 
@@ -251,7 +254,8 @@ int RunSdl(Session& first, LaunchState& launch) {
     if (session->Replay->Replaying) {
       RememberReplay(launch.Menu, session->Options.ReplayPath);
       // A replay played from the launcher (or dropped on the window) ends back there.
-      if (launch.BackToMenu && ending.empty()) ending = status == HostStatus::ReplayDiffers ? ReplayDiffered : ReplayEnded;
+      if (launch.BackToMenu && ending.empty())
+        ending = status == HostStatus::ReplayDiffers ? ReplayDiffered : ReplayEnded;
     }
     // Started with options, a session ends the program as before; from the launcher, a failure goes back there.
     const bool chosen = launch.Ending == LauncherOutcome::Start;

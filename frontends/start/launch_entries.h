@@ -26,13 +26,15 @@ struct LaunchEntry {
 
 inline constexpr LaunchEntry LaunchEntries[] = {
     {LaunchChoice::TwoPlayers, "local", "Two players on this keyboard", LaunchAsk::Nothing, "", true},
-    {LaunchChoice::Computer, "computer", "Against the computer", LaunchAsk::SideAndLevel, "--computer {side}:{level}", true},
+    {LaunchChoice::Computer, "computer", "Against the computer", LaunchAsk::SideAndLevel, "--computer {side}:{level}",
+     true},
     {LaunchChoice::HostRoom, "host", "Online: host a room", LaunchAsk::Nothing, "--host @{server}", true},
     {LaunchChoice::JoinRoom, "join", "Online: join with a code", LaunchAsk::RoomCode, "--join {code}@{server}", true},
     {LaunchChoice::WatchRoom, "watch", "Online: watch a room", LaunchAsk::RoomCode, "--watch {code}@{server}", true},
     {LaunchChoice::QuickMatch, "quick", "Online: quick match", LaunchAsk::Nothing, "--join quick@{server}", true},
     {LaunchChoice::HostLan, "lan-host", "On this network: host", LaunchAsk::Nothing, "--host", false},
-    {LaunchChoice::JoinLan, "lan-join", "On this network: join a game found", LaunchAsk::LanGame, "--join {lan}", false},
+    {LaunchChoice::JoinLan, "lan-join", "On this network: join a game found", LaunchAsk::LanGame, "--join {lan}",
+     false},
     {LaunchChoice::Replay, "replay", "Open a replay", LaunchAsk::ReplayPath, "--replay {path}", false},
     {LaunchChoice::Settings, "settings", "Keys and settings", LaunchAsk::Settings, "", false},
     {LaunchChoice::Quit, "quit", "Quit", LaunchAsk::Nothing, "", false},
