@@ -5,6 +5,7 @@
 #include "session/os/local_time.h"
 #include "session/replay/replay_seek.h"
 #include "session/replay/replay_session.h"
+#include "frontends/start/failure_advice.h"
 #include "frontends/start/launch_entries.h"
 #include "frontends/start/start_up.h"
 #include "frontends/web/web_host.h"
@@ -89,6 +90,8 @@ std::string EndMessage(const WebHost& host, int status, bool replaying) {
   if (status == 0) return replaying ? "The replay has ended." + reload : "The program has ended." + reload;
   std::string text = host.Errors;
   if (!text.empty() && text.back() != '\n') text += '\n';
+  // No other player, or not for long: what the player can do about it, as the window's launcher says.
+  if (status == HostStatus::NetworkFailed) text += WhatToDoNext(host.Errors) + "\n";
   return text + "The program has ended with status " + std::to_string(status) + "." + reload;
 }
 

@@ -816,6 +816,7 @@ async function joinForm(browser, base) {
   await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
   const said = await page.evaluate(() => document.getElementById('message').textContent);
   check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), 'a missing meeting server is said so', said);
+  check(/Check the meeting server/.test(said), 'and what to do about it', said);
   await page.close();
 }
 
