@@ -23,6 +23,12 @@ std::vector<std::string> AdapterNames() {
   return names;
 }
 
+int RowOf(LaunchChoice c) {
+  for (int i = 0; i < LaunchEntryCount; ++i)
+    if (LaunchEntries[i].Choice == c) return i;
+  return 0;
+}
+
 int RowCount(const Launcher& l) {
   switch (l.Shown) {
     case Launcher::Page::Main: return LaunchEntryCount;
@@ -232,7 +238,10 @@ LauncherOutcome PressMenuKey(Launcher& l, MenuKey key) {
   }
   if (key == MenuKey::Back) {
     if (l.Shown != Launcher::Page::Main) {
+      // Back on the entry the page belongs to.
+      const LaunchChoice from = l.Asking;
       ShowPage(l, Launcher::Page::Main, LaunchChoice::TwoPlayers);
+      l.Row = RowOf(from);
       return LauncherOutcome::None;
     }
     l.Open = false;
