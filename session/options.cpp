@@ -364,7 +364,8 @@ bool ValueOptional(const OptionSpec& o) { return o.Value.starts_with('['); }
 
 std::string BuildUsage() {
   constexpr size_t HelpColumn = 23;
-  std::string text = "usage: dredmole [options]   (--option VALUE or --option=VALUE)\n";
+  std::string text = "usage: dredmole [options] [FILE.dmr]   (--option VALUE or --option=VALUE;\n"
+                     "       a replay named alone plays as --replay does; no options: the launcher)\n";
   for (const OptionSpec& o : Options()) {
     if (o.Help.empty()) continue;
     std::string line(2, ' ');
@@ -421,6 +422,11 @@ DateTime DefaultHeadlessClock() { return DateTime{1992, 3, 14, 12, 0, 0, 0}; }
 ParseOutcome ParseOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    // A replay named alone plays, as a file manager opens one (the desktop entry's %f).
+    if (!arg.starts_with("-") && arg.ends_with(".dmr")) {
+      if (!FindOption("--replay")->Take(arg, out, error)) return ParseOutcome::Error;
+      continue;
+    }
     // "--name=value" is "--name value"; only the first '=' divides them.
     const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg == "-h" ? "--help" : arg.substr(0, equals);

@@ -59,6 +59,8 @@ TEST(Options, AcceptedForms) {
   EXPECT_EQ(net.Options.InputDelay, 2);
   EXPECT_EQ(Parse({"--host"}).Options.Mode, NetMode::Rollback);
   EXPECT_EQ(Parse({"--host"}).Options.InputDelay, -1);
+  // A replay named alone, as a file manager opens one.
+  EXPECT_EQ(Parse({"--scale=2", "/home/me/last match.dmr"}).Options.ReplayPath, "/home/me/last match.dmr");
 }
 
 TEST(Options, RefusedFormsSayWhy) {
@@ -69,6 +71,8 @@ TEST(Options, RefusedFormsSayWhy) {
   for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
                         Case{{"--bogus=1"}, "unknown option '--bogus'"},
                         Case{{"-x"}, "unknown option '-x'"},
+                        Case{{"match.txt"}, "unknown option 'match.txt'"},
+                        Case{{"a.dmr", "--computer=green"}, "--replay cannot be used with --computer"},
                         Case{{"--mute=yes"}, "--mute takes no value"},
                         Case{{"--help=me"}, "--help takes no value"},
                         Case{{"--scale"}, "--scale needs a value"},

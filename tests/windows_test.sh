@@ -206,8 +206,9 @@ else
   fail "no installer beside $EXE (tools/windows.sh makes it)"
 fi
 
-# The window on an X server of its own: F12's screenshot of the menu is the
-# Linux program's headless snapshot, and F10 there ends the program.
+# The window on an X server of its own: a start without a mode opens the
+# launcher over the menu, and Esc closes it; then F12's screenshot of the
+# menu is the Linux program's headless snapshot, and F10 there ends the program.
 if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
   Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB=$!
@@ -220,9 +221,11 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
   RUN=$!
   n=0
   until xdotool search --name DREDMOLE >/dev/null 2>&1 || [ $n -gt 300 ]; do sleep 0.1; n=$((n + 1)); done
+  xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
+  await_text "$WORK/window.err" "menu: DREDMOLE: choose a game" 30 || fail "the window under Wine: no launcher"
+  xdotool key Escape
   # Wine may take a while to reach the menu on a busy machine: F12 until a
   # screenshot shows it, for up to 30 s.
-  xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
   shown=""
   n=0
   while [ -z "$shown" ] && [ $n -lt 60 ]; do

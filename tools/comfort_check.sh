@@ -25,6 +25,11 @@ printf '[window]\nscale = 2\nscreenshots = %s/shots\n[keys]\nblue_up = I\n' "$WO
 pid=$!
 sleep 2
 xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
+# A start without a mode opens the launcher over the title: Esc closes it.
+i=0
+until grep -q "menu: DREDMOLE" "$WORK/err" || [ $i -gt 100 ]; do sleep 0.1; i=$((i + 1)); done
+xdotool key Escape
+sleep 0.3
 geometry="$(xdotool search --name DREDMOLE getwindowgeometry | grep Geometry | tr -d ' ')"
 [ "$geometry" = "Geometry:1440x1080" ] || fail "scale 2 window is $geometry (VGA: 720 x 540 twice)"
 

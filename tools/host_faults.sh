@@ -19,12 +19,20 @@ cc -O2 -o "$WORK/wm_delete" tools/wm_delete.c -lX11
 sleep 1
 failures=0
 
+# A start without a mode opens the launcher over the title: Esc closes it.
+close_launcher() {
+  i=0
+  until grep -q "menu: DREDMOLE" "$WORK/err" || [ $i -gt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  xdotool key Escape
+}
+
 # mid_match FAULT: starts a match, holds keys, then delivers the fault.
 mid_match() {
   "$BIN" --mute --scale 1 2>"$WORK/err" &
   pid=$!
   sleep 1.5
   xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
+  close_launcher
   xdotool key F1
   sleep 4.5
   xdotool keydown w keydown d keydown Up
@@ -57,6 +65,7 @@ SDL_AUDIODRIVER=none-such "$BIN" --scale 1 2>"$WORK/err" &
 pid=$!
 sleep 1.5
 xdotool search --name DREDMOLE windowfocus >/dev/null 2>&1
+close_launcher
 xdotool key F10
 wait "$pid"
 status=$?

@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 # The test and benchmark libraries; Xvfb, xdotool, a window manager and the X
 # utilities for the window test (it is skipped without them); dpkg-dev for the
 # Debian package's dependencies, lintian and desktop-file-utils to judge the package
-# and its desktop entry; ip and nft for the routers of the meeting tests.
+# and its desktop entry, shared-mime-info and libxml2-utils its replay type; ip and nft for the routers
+# of the meeting tests; imagemagick for the launcher test's look at the window's screenshots.
 sh tools/ensure-packages.sh libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool openbox x11-utils dpkg-dev \
-  lintian desktop-file-utils iproute2 nftables
+  lintian desktop-file-utils shared-mime-info libxml2-utils iproute2 nftables imagemagick
 # The browser tests' tools; without them those tests say why they are skipped.
 sh tools/ensure-web.sh --tests || echo "test: the web build's tools could not be installed; browser tests will be skipped"
 # The Windows program, for the Windows test (ctest) that runs it under Wine

@@ -9,6 +9,7 @@
 #include "session/os/local_time.h"
 #include "session/options.h"
 #include "session/os/os.h"
+#include "frontends/sdl/launch_state.h"
 #include "frontends/sdl/run_sdl.h"
 #include "frontends/sdl/stop_signals.h"
 #include "frontends/start/build_session.h"
@@ -86,5 +87,10 @@ int RunProgram(int argc, char** argv, const NetFaults& faults) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return status;
   }
-  return options.Headless ? RunHeadlessSession(*session) : RunSdl(*session, settings);
+  if (options.Headless) return RunHeadlessSession(*session);
+  HostOptions commandLine;
+  ParseOptions(argc, argv, commandLine, error);
+  auto launch = std::make_unique<LaunchState>();
+  PrepareLaunch(*launch, options, settings, commandLine, faults);
+  return RunSdl(*session, *launch);
 }

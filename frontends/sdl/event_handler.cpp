@@ -6,6 +6,7 @@
 #include "frontends/sdl/gamepad.h"
 #include "frontends/sdl/key_input.h"
 #include "frontends/sdl/key_map.h"
+#include "frontends/sdl/launcher_screen.h"
 #include "frontends/sdl/pause.h"
 #include "frontends/sdl/replay_keys.h"
 #include "frontends/sdl/sdl_host.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-bool RequestQuit(Pc& pc) {
+bool RequestQuit(SdlHost& host, Pc& pc) {
+  host.WindowClosed = true;
   if (pc.QuitRequested) return false;
   pc.QuitRequested = true;
   return true;
@@ -50,7 +52,7 @@ bool HandleKey(SdlHost& host, Pc& pc, const SDL_KeyboardEvent& key) {
 
 bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
   switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: return RequestQuit(pc);
+    case SDL_WINDOWEVENT_CLOSE: return RequestQuit(host, pc);
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys let go of in another window would otherwise stay down here.
       host.EnterSwallowed = false;
@@ -66,8 +68,10 @@ bool HandleWindowEvent(SdlHost& host, Pc& pc, const SDL_WindowEvent& w) {
 }  // namespace
 
 bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
+  bool input = false;
+  if (TakeMenuEvent(host, pc, e, input)) return input;
   switch (e.type) {
-    case SDL_QUIT: return RequestQuit(pc);
+    case SDL_QUIT: return RequestQuit(host, pc);
     case SDL_KEYDOWN:
     case SDL_KEYUP: return HandleKey(host, pc, e.key);
     case SDL_WINDOWEVENT: return HandleWindowEvent(host, pc, e.window);
@@ -76,6 +80,11 @@ bool HandleEvent(SdlHost& host, Pc& pc, const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION: return HandlePadEvent(host, pc, e);
+    case SDL_DROPFILE: {
+      const bool ends = TakeDroppedFile(host, pc, e.drop.file);
+      SDL_free(e.drop.file);
+      return ends;
+    }
     case SDL_RENDER_DEVICE_RESET:
       ForgetPicture(host.Screen);
       PresentNow(host, pc);

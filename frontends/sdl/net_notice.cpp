@@ -36,36 +36,50 @@ void Fill(Picture& pic, int x0, int y0, int w, int h, uint32_t colour) {
               pic.Pixels + y * Picture::MaxWidth + std::min(pic.Width, x0 + w), colour);
 }
 
-void Glyph(Picture& pic, int x0, int y0, uint8_t c, bool tall) {
+void Glyph(Picture& pic, int x0, int y0, uint8_t c, bool tall, uint32_t ink) {
   const int rows = tall ? 16 : 8;
   for (int y = 0; y < rows; ++y) {
     const uint8_t bits = tall ? Font8x16[c][y] : Font8x8[c][y];
     for (int x = 0; x < 8; ++x)
-      if (bits & (0x80 >> x)) pic.Pixels[(y0 + y) * Picture::MaxWidth + x0 + x] = Ink;
+      if (bits & (0x80 >> x)) pic.Pixels[(y0 + y) * Picture::MaxWidth + x0 + x] = ink;
   }
 }
 
-void DrawBox(Picture& pic, const std::string& text) {
-  if (pic.Width < 64 || pic.Height < 32) return;
-  const bool tall = pic.Height >= 350;
-  const int rowHeight = tall ? 16 : 8;
-  const std::vector<std::string> lines = Wrap(text, size_t(pic.Width / 8 - 4));
-  const int h = int(lines.size()) * rowHeight + 2 * Margin;
-  size_t widest = 0;
-  for (const std::string& l : lines) widest = std::max(widest, l.size());
-  const int w = int(widest) * 8 + 2 * Margin;
-  const int x0 = (pic.Width - w) / 2, y0 = std::max(0, pic.Height - h - 2 * rowHeight);
-  Fill(pic, x0 - 1, y0 - 1, w + 2, h + 2, Edge);
-  Fill(pic, x0, y0, w, h, Paper);
-  for (size_t i = 0; i < lines.size(); ++i)
-    for (size_t k = 0; k < lines[i].size(); ++k)
-      Glyph(pic, x0 + Margin + int(k) * 8, y0 + Margin + int(i) * rowHeight, uint8_t(lines[i][k]), tall);
-}
+bool TallRows(const Picture& pic) { return pic.Height >= 350; }
 
 }  // namespace
 
+std::vector<std::string> WrapForPicture(const Picture& pic, const std::string& text) {
+  return Wrap(text, size_t(std::max(1, pic.Width / 8 - 4)));
+}
+
+BoxPlace DrawTextBox(Picture& pic, const std::vector<std::string>& lines, int inverse, bool centred) {
+  BoxPlace at;
+  if (pic.Width < 64 || pic.Height < 32 || lines.empty()) return at;
+  const bool tall = TallRows(pic);
+  at.RowHeight = tall ? 16 : 8;
+  const int h = int(lines.size()) * at.RowHeight + 2 * Margin;
+  size_t widest = 0;
+  for (const std::string& l : lines) widest = std::max(widest, l.size());
+  const int w = std::min(int(widest) * 8 + 2 * Margin, pic.Width - 2);
+  const int x0 = (pic.Width - w) / 2;
+  const int y0 = std::max(0, centred ? (pic.Height - h) / 2 : pic.Height - h - 2 * at.RowHeight);
+  Fill(pic, x0 - 1, y0 - 1, w + 2, h + 2, Edge);
+  Fill(pic, x0, y0, w, h, Paper);
+  at.Y = y0 + Margin;
+  const size_t fits = size_t((w - 2 * Margin) / 8);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int y = at.Y + int(i) * at.RowHeight;
+    if (int(i) == inverse) Fill(pic, x0 + Margin / 2, y, w - Margin, at.RowHeight, Ink);
+    for (size_t k = 0; k < std::min(lines[i].size(), fits); ++k)
+      Glyph(pic, x0 + Margin + int(k) * 8, y, uint8_t(lines[i][k]), tall, int(i) == inverse ? Paper : Ink);
+  }
+  return at;
+}
+
+
 void DrawNotice(Presenter& p, SDL_Window* window, const std::string& text) {
-  DrawBox(*p.Frame, text);
+  DrawTextBox(*p.Frame, WrapForPicture(*p.Frame, text), -1, false);
   ShowWholeFrame(p, window);
   // The next picture from the PC is drawn in full, over the box.
   p.HaveShown = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/render.h"
 
@@ -13,6 +14,15 @@ struct NoticeOverlay {
   std::string Shown;  // on screen now; empty for none
 };
 
+// Where a box's lines went in the picture: the first line's top and the line height (0: no box).
+struct BoxPlace {
+  int Y = 0, RowHeight = 0;
+};
+// `text` broken into lines that fit a box across the picture.
+std::vector<std::string> WrapForPicture(const Picture& pic, const std::string& text);
+// A box of `lines` over the picture, line `inverse` (-1: none) ink on paper
+// the other way round; in the middle, or near the bottom.
+BoxPlace DrawTextBox(Picture& pic, const std::vector<std::string>& lines, int inverse, bool centred);
 // Draws `text` (wrapped) in a box over the picture the window shows, and shows it.
 void DrawNotice(Presenter& p, SDL_Window* window, const std::string& text);
 // A black picture of `size` with `text` on it, for before the PC has one.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "frontends/sdl/event_wait.h"
+#include "frontends/sdl/launch_state.h"
 #include "frontends/sdl/net_notice.h"
 #include "frontends/sdl/sdl_host.h"
 #include "frontends/sdl/stop_signals.h"
@@ -11,7 +12,10 @@ namespace {
 
 constexpr Uint32 EndShownMs = 3000;
 
-enum class Seen { Nothing, Key, Close };
+enum class Seen { Nothing, Key, Back, Close };
+
+// Esc and F9 leave a wait for the launcher.
+bool BacksOut(SDL_Scancode s) { return s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_F9; }
 
 // Takes the window's events; what matters here is whether the player wants out.
 Seen TakeEvents(SdlHost& host, int waitMs) {
@@ -21,8 +25,8 @@ Seen TakeEvents(SdlHost& host, int waitMs) {
   for (; more; more = SDL_PollEvent(&e) != 0) {
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
       seen = Seen::Close;
-    else if (e.type == SDL_KEYDOWN && !e.key.repeat && seen == Seen::Nothing)
-      seen = Seen::Key;
+    else if (e.type == SDL_KEYDOWN && !e.key.repeat && seen != Seen::Close)
+      seen = BacksOut(e.key.keysym.scancode) ? Seen::Back : seen == Seen::Nothing ? Seen::Key : seen;
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)
       ShowWholeFrame(host.Screen, host.Window.Window);
   }
@@ -31,13 +35,15 @@ Seen TakeEvents(SdlHost& host, int waitMs) {
 
 }  // namespace
 
-bool ShowWaiting(SdlHost& host, PictureSize size, const std::string& text) {
+bool ShowWaiting(SdlHost& host, PictureSize size, const std::string& text, bool& closed) {
   if (host.Notice.Shown != text) {
     ShowNoticeAlone(host.Screen, host.Window.Window, size, text);
     host.Notice.Shown = text;
   }
   // The handshake itself waits on the network; the window is only looked at.
-  return TakeEvents(host, 0) != Seen::Close;
+  const Seen seen = TakeEvents(host, 0);
+  closed = seen == Seen::Close;
+  return !closed && !(seen == Seen::Back && host.Launch && host.Launch->BackToMenu);
 }
 
 void ShowSessionEnd(SdlHost& host, const std::string& why) {

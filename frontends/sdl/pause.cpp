@@ -12,13 +12,14 @@ void Apply(SdlHost& host, bool wasPaused) {
   // A session's clock stands at the pause's tick on both machines, held there by the session.
   if (!host.Route.Gate) PauseClock(host.Real, paused);
   if (host.Audio) HoldAudio(*host.Audio, paused);
-  host.Title.Paused = paused;
+  // The launcher says what it is itself: the title and the note tell of the other pauses.
+  host.Title.Paused = host.PausedByKey || host.PausedByFocus;
   RefreshNotes(host);
 }
 
 }  // namespace
 
-bool IsPaused(const SdlHost& host) { return host.PausedByKey || host.PausedByFocus; }
+bool IsPaused(const SdlHost& host) { return host.PausedByKey || host.PausedByFocus || host.PausedByMenu; }
 
 void TogglePause(SdlHost& host) {
   if (host.Route.Gate) {
@@ -45,5 +46,13 @@ void FollowSessionPause(SdlHost& host) {
   if (!host.Route.Gate || host.Route.Gate->Paused() == host.PausedByKey) return;
   const bool was = IsPaused(host);
   host.PausedByKey = host.Route.Gate->Paused();
+  Apply(host, was);
+}
+
+void PauseForMenu(SdlHost& host, bool open) {
+  // A network session goes on under the menu: the other player is not kept waiting.
+  if (host.Route.Gate) return;
+  const bool was = IsPaused(host);
+  host.PausedByMenu = open;
   Apply(host, was);
 }

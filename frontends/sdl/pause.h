@@ -14,3 +14,5 @@ void PauseForFocus(SdlHost& host, bool focusLost);
 // pauses both; this side follows it (the session, not the paced clock, holds
 // the clock at the pause's tick). Losing the focus pauses nothing.
 void FollowSessionPause(SdlHost& host);
+// The launcher open over a session of this machine alone holds it too.
+void PauseForMenu(SdlHost& host, bool open);

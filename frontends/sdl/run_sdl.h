@@ -1,7 +1,8 @@
 #pragma once
-#include "session/settings/settings.h"
 
+struct LaunchState;
 struct Session;
 
-// Runs the session in a window; returns the exit status (1 when no window can be opened).
-int RunSdl(Session& session, const HostSettings& settings);
+// Runs the session in a window, then whatever the launcher starts there, one
+// after another; returns the last one's exit status (1 when no window can be opened).
+int RunSdl(Session& first, LaunchState& launch);

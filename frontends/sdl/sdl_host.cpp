@@ -9,6 +9,7 @@
 #include "frontends/sdl/event_handler.h"
 #include "frontends/sdl/event_wait.h"
 #include "frontends/sdl/key_input.h"
+#include "frontends/sdl/launcher_screen.h"
 #include "frontends/sdl/pause.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/stop_signals.h"
@@ -17,7 +18,8 @@ namespace {
 
 // While the session is paused, who paused it and how to go on, over the picture;
 // while it waits for the other machine, that it does.
-void ShowSessionNotice(SdlHost& host, bool drew) {
+void ShowSessionNotice(SdlHost& host, const Pc& pc, bool drew) {
+  KeepMenu(host, pc, drew);
   const PeerGate* gate = host.Route.Gate;
   if (gate) KeepNotice(host.Notice, host.Screen, host.Window.Window, gate->Paused() ? gate->Notice() : gate->WaitNotice(), drew);
 }
@@ -46,7 +48,7 @@ void FollowSessionTitle(SdlHost& host) {
 
 void PresentNow(SdlHost& host, const Pc& pc) {
   const bool drew = PresentIfChanged(host.Screen, host.Window.Window, pc, PhaseAt(MillisecondsFromPit(host.Clock)));
-  ShowSessionNotice(host, drew);
+  ShowSessionNotice(host, pc, drew);
 }
 
 void RefreshNotes(SdlHost& host) {
@@ -75,10 +77,14 @@ struct WindowPace final : PaceHooks {
   void RestartAt(PitTime paced) override { SetPacedNow(Host.Real, paced); }
   uint32_t Speed() const override { return Host.Real.Quarters.load(std::memory_order_acquire); }
   bool ClockStopped() const override { return IsPaused(Host); }
-  void Show(Pc& pc) override { PresentNow(Host, pc); }
+  void Show(Pc& pc) override {
+    PresentNow(Host, pc);
+    OpenMenuWhenDue(Host, pc);
+  }
 
   void FrameDone(Pc& pc) override {
     PresentNow(Host, pc);
+    OpenMenuWhenDue(Host, pc);
     if (Host.Audio) KeepAudioAwake(*Host.Audio, pc.Speaker, Host.Clock);
     WatchMatchEnd(Host);
   }
@@ -118,9 +124,9 @@ struct WindowPace final : PaceHooks {
     return HasWoken;
   }
 
-  void FollowSession(Pc&) override {
+  void FollowSession(Pc& pc) override {
     FollowSessionPause(Host);
-    ShowSessionNotice(Host, false);
+    ShowSessionNotice(Host, pc, false);
   }
 
   void FollowNotes() override {

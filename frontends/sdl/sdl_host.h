@@ -16,6 +16,7 @@
 #include "frontends/sdl/real_clock.h"
 #include "frontends/sdl/window.h"
 
+struct LaunchState;
 struct SdlAudio;
 struct PeerGate;
 struct ReplayControls;
@@ -35,7 +36,9 @@ struct SdlHost : HostRunner {
   PcKey KeyboardHolds[SDL_NUM_SCANCODES] = {};  // what each physical key holds down
   TitleBar Title;
   Gamepads Pads;
-  bool PausedByKey = false, PausedByFocus = false;
+  bool PausedByKey = false, PausedByFocus = false, PausedByMenu = false;
+  bool WindowClosed = false;  // the player closed the window (or the desktop asked it to)
+  LaunchState* Launch = nullptr;  // the launcher and what the window keeps between sessions
   bool MatchEndSeen = false;  // the match-end map is up (or about to be)
   int Volume = 40;
   std::string Errors;  // what went to stderr, for a message box at a fatal start

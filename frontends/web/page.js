@@ -666,8 +666,10 @@ var DredmolePage = (function () {
     };
   };
 
-  // Play online: Host, Join and Quick match start the page again with host= or join=, as
-  // a shared link does; the server is this page's own host unless typed.
+  // The menu's entries come from the program (the window's launcher reads
+  // the same table): each starts the page again with its options as the
+  // URL's parameters ("--join CODE@SERVER" is join=CODE@SERVER), as a shared
+  // link does; the server is this page's own host unless typed.
   var online = document.getElementById('online');
   var roomCode = document.getElementById('room-code');
   var roomServer = document.getElementById('room-server');
@@ -677,20 +679,47 @@ var DredmolePage = (function () {
   roomServer.value = defaultServer;
   function restartWith(name, value) {
     var next = new URLSearchParams();
-    next.set(name, value);
+    if (name) next.set(name, value);
     page.inMatch = false;
     window.location.search = next.toString();
   }
-  document.getElementById('host').addEventListener('click', function () {
-    restartWith('host', '@' + (roomServer.value.trim() || defaultServer));
-  });
-  document.getElementById('join').addEventListener('click', function () {
-    restartWith('join', roomCode.value.trim() + '@' + (roomServer.value.trim() || defaultServer));
-  });
-  // Quick match: whoever asks the same server next, as join=quick@SERVER.
-  document.getElementById('quick').addEventListener('click', function () {
-    restartWith('join', 'quick@' + (roomServer.value.trim() || defaultServer));
-  });
+  function choice(id, label, values, chosen) {
+    var select = document.createElement('select');
+    select.id = id;
+    select.title = label;
+    values.forEach(function (v) { select.add(new Option(v, v, false, v === chosen)); });
+    return select;
+  }
+  var answers = {
+    side: choice('computer-side', 'The computer drives', ['green', 'blue'], 'green'),
+    level: choice('computer-level', 'Level', ['easy', 'normal', 'hard'], 'normal'),
+  };
+  function answer(name) {
+    if (name === 'code') return roomCode.value.trim();
+    if (name === 'server') return roomServer.value.trim() || defaultServer;
+    return answers[name] ? answers[name].value : '';
+  }
+  page.offerEntries = function (entries) {
+    page.test.entries = [];
+    entries.forEach(function (entry) {
+      if (!entry.page) return;
+      var button = document.getElementById(entry.id);
+      if (!button) {
+        button = document.createElement('button');
+        button.type = 'button';
+        button.id = entry.id;
+        button.textContent = entry.label.replace(/^Online: /, '');
+        if (entry.ask === 'side-and-level') online.append(answers.side, answers.level);
+        online.appendChild(button);
+      }
+      page.test.entries.push(entry.id);
+      button.addEventListener('click', function () {
+        var words = entry.options ? entry.options.split(' ') : [];
+        var value = (words[1] || '').replace(/\{(\w+)\}/g, function (all, name) { return answer(name); });
+        restartWith(words.length ? words[0].replace(/^--/, '') : '', value);
+      });
+    });
+  };
   online.hidden = params.has('host') || params.has('join') || params.has('watch') || params.has('replay') ||
                   params.has('dropped');
 

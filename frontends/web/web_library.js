@@ -127,4 +127,8 @@ mergeInto(LibraryManager.library, {
   web_show_net: function (text) {
     DredmolePage.showNet(UTF8ToString(text));
   },
+
+  web_offer_entries: function (json) {
+    DredmolePage.offerEntries(JSON.parse(UTF8ToString(json)));
+  },
 });

@@ -46,6 +46,8 @@ void web_show_status(const char* utf8);
 void web_show_room(const char* code, const char* server);
 // What the page says about the session (the seat, the way, the round trip); empty hides it.
 void web_show_net(const char* utf8);
+// The launcher's entries (launch_entries.h) as JSON: the page's menu offers those it can.
+void web_offer_entries(const char* json);
 }
 
 enum WebEvent : int {

@@ -15,4 +15,5 @@ struct HostSettings {
   bool Rumble = true;
   std::string ScreenshotDir;  // empty: dredmole in the user's pictures folder
   bool PauseOnFocusLoss = true;
+  std::string MeetServer;  // the launcher's online games go through it
 };

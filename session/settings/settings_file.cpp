@@ -125,13 +125,17 @@ std::string ShowPlayer(const Target& t) {
   return level == ComputerLevel::None ? "person" : std::string("computer:") + ComputerLevelName(level);
 }
 
-// Keys the host or the menu keep for themselves.
+}  // namespace
+
 bool ReservedKey(PcKey k) {
   if (k.Extended) return false;
-  for (uint8_t make : {0x01, 0x3B, 0x3C, 0x3D, 0x41, 0x42, 0x44, 0x57, 0x58})  // Esc F1 F2 F3 F7 F8 F10 F11 F12
+  // Esc F1 F2 F3 F7 F8 F9 F10 F11 F12
+  for (uint8_t make : {0x01, 0x3B, 0x3C, 0x3D, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58})
     if (k.Make == make) return true;
   return false;
 }
+
+namespace {
 
 bool ParseBinding(Target& t, Seat seat, Action action, std::string_view v, std::string& why) {
   PcKey k;
@@ -229,6 +233,12 @@ std::vector<Field> AllFields() {
      &ShowPin<Seat::Green>},
     {"pads", "rumble", "Pads rumble when your tank is hit or destroyed: true or false",
      &ParseSettingBool<&HostSettings::Rumble>, &ShowSettingBool<&HostSettings::Rumble>},
+    {"network", "server", "The meeting server the launcher's online games go through, NAME[:PORT] (empty: none)",
+     [](Target& t, std::string_view v, std::string&) {
+       t.Settings.MeetServer = std::string(v);
+       return true;
+     },
+     [](const Target& t) { return t.Settings.MeetServer; }},
   });
   return fields;
 }
@@ -246,8 +256,8 @@ struct SectionNote {
 constexpr SectionNote SectionNotes[] = {
     {"keys",
      "Each player's keys by the names scripts use (A-Z, 0-9, Up, Down, Left, Right, KP2, KP4, KP6,\n"
-     "# KP8, Enter, Space, Tab, Backspace, LCtrl, RCtrl, LAlt, RAlt, LShift, RShift, F4-F6, F9);\n"
-     "# Esc, F1-F3, F7, F8 and F10-F12 stay what they are."},
+     "# KP8, Enter, Space, Tab, Backspace, LCtrl, RCtrl, LAlt, RAlt, LShift, RShift, F4-F6);\n"
+     "# Esc and F1-F3, F7-F12 stay what they are."},
 };
 
 const Field* FindField(std::string_view section, std::string_view key) {

@@ -28,5 +28,7 @@ bool WriteSettings(const std::string& path, const std::string& text, bool makeFo
 // $XDG_CONFIG_HOME/dredmole/dredmole.conf, else ~/.config/dredmole/dredmole.conf
 // (the home as HomeFolder finds it); empty when no home is known.
 std::string UsualSettingsPath();
+// Keys the host or the menus keep for themselves, never a player's action.
+bool ReservedKey(PcKey k);
 // The name a player's action has in the [keys] section: "blue_up", "green_fire".
 std::string ActionKeyName(Seat seat, Action action);

@@ -820,8 +820,43 @@ async function joinForm(browser, base) {
     await page.waitForFunction(() => window.dredmole.state === 'ended', null, { timeout: 20000 });
     const said = await page.evaluate(() => document.getElementById('message').textContent);
     check(/no meeting server answers at 127\.0\.0\.1:1/.test(said), `${c.what}: a missing meeting server is said so`, said);
+    check(/Check the meeting server/.test(said), `${c.what}: and what to do about it`, said);
     await page.close();
   }
+}
+
+// The menu offers the window launcher's entries the page can start, from the
+// program's own table: each starts the page again with that entry's options.
+async function menuEntries(browser, base) {
+  const errors = [];
+  const page = await open(browser, pageUrl(base, { clock: CLOCK }), errors);
+  await page.waitForFunction(() => window.dredmole.entries && window.dredmole.entries.length > 0, null, { timeout: 20000 });
+  const offered = await page.evaluate(() => window.dredmole.entries.join(' '));
+  check(offered === 'local computer host join watch quick', 'the menu offers the launcher\'s entries for a page', offered);
+  const cases = [
+    { button: '#watch', name: 'watch', want: 'abc2345@127.0.0.1:1' },
+    { button: '#quick', name: 'join', want: 'quick@127.0.0.1:1' },
+    { button: '#computer', name: 'computer', want: 'blue:hard' },
+  ];
+  for (const c of cases) {
+    await page.mouse.move(100, 100);
+    await page.fill('#room-server', '127.0.0.1:1');
+    await page.fill('#room-code', 'abc2345');
+    await page.selectOption('#computer-side', 'blue');
+    await page.selectOption('#computer-level', 'hard');
+    await Promise.all([page.waitForNavigation(), page.click(c.button)]);
+    const got = new URL(page.url()).searchParams.get(c.name);
+    check(got === c.want, `${c.button} on the menu starts ${c.name}=${c.want}`, got);
+    await page.goto(pageUrl(base, { clock: CLOCK }));
+    await page.waitForFunction(() => window.dredmole.entries && window.dredmole.entries.length > 0, null, { timeout: 20000 });
+  }
+  await page.mouse.move(120, 120);
+  await page.selectOption('#computer-level', 'easy');
+  await Promise.all([page.waitForNavigation(), page.click('#computer')]);
+  await page.waitForFunction(() => window.dredmole.state === 'running', null, { timeout: 20000 });
+  const title = await page.title();
+  check(/GREEN: computer \(easy\)/.test(title), 'against the computer from the menu plays it', title);
+  await page.close();
 }
 
 (async () => {
@@ -861,6 +896,7 @@ async function joinForm(browser, base) {
       quickMatch: () => pageQuickMatch(browser, base),
       meetingRefused: () => meetingRefused(browser, base),
       joinForm: () => joinForm(browser, base),
+      menuEntries: () => menuEntries(browser, base),
     };
     for (const [name, step] of Object.entries(steps)) if (!only || only.includes(name)) await step();
   } catch (e) {
