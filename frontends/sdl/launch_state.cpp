@@ -39,6 +39,7 @@ void PrepareLaunch(LaunchState& launch, const HostOptions& options, const HostSe
   launch.Menu.Values.Adapter = options.Machine.Adapter;
   launch.Menu.Values.Scale = options.Scale;
   launch.Menu.Values.Host = settings;
+  launch.Menu.Values.PlayerName = options.PlayerName;
   // A start that chose nothing opens the launcher over the program's menu.
   launch.OpenAtProgramMenu = launch.BackToMenu = !ChoosesMode(commandLine);
 }
@@ -57,6 +58,7 @@ void SaveLauncherSettings(LaunchState& launch, std::string& error) {
   file.Volume = v.Volume;
   file.Machine.Adapter = v.Adapter;
   file.Scale = v.Scale;
+  file.PlayerName = v.PlayerName;
   fileSettings = v.Host;
   if (!WriteSettings(path, SettingsText(file, fileSettings), launch.Base.ConfigPath.empty(), error)) return;
   error.clear();
@@ -64,4 +66,5 @@ void SaveLauncherSettings(LaunchState& launch, std::string& error) {
   launch.Base.Volume = v.Volume;
   launch.Base.Machine.Adapter = v.Adapter;
   launch.Base.Scale = v.Scale;
+  launch.Base.PlayerName = v.PlayerName;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "session/player_name.h"
 #include "session/script.h"
 #include "session/settings/settings_file.h"
 
@@ -10,7 +11,8 @@ namespace {
 constexpr size_t MostRecentReplays = 5;
 constexpr size_t LongestTyped = 200;
 constexpr int VolumeStep = 10;
-constexpr int SettingsRows = 8;  // volume, adapter, scale, pads, server, BLUE keys, GREEN keys, save
+// The settings page's rows, in order.
+enum SettingsRow { VolumeRow, AdapterRow, ScaleRow, PadsRow, ServerRow, NameRow, BlueKeysRow, GreenKeysRow, SaveRow, SettingsRows };
 
 std::vector<std::string> AdapterNames() {
   std::vector<std::string> names;
@@ -69,7 +71,8 @@ LauncherView SettingsView(const Launcher& l) {
             std::string("Display adapter: ") + AdapterNameOf(s.Adapter),
             "Window scale: " + (s.Scale == 0 ? std::string("fit the screen") : std::to_string(s.Scale) + "x"),
             std::string("First pad drives: ") + (s.Host.SwapPads ? "GREEN" : "BLUE"),
-            "Meeting server: " + (l.Row == 4 ? Field(s.Host.MeetServer) : s.Host.MeetServer),
+            "Meeting server: " + (l.Row == ServerRow ? Field(s.Host.MeetServer) : s.Host.MeetServer),
+            "Your name: " + (l.Row == NameRow ? Field(s.PlayerName) : s.PlayerName),
             "BLUE keys: " + KeysText(s.Host, int(Seat::Blue)),
             "GREEN keys: " + KeysText(s.Host, int(Seat::Green)),
             "Save and go back"};
@@ -130,35 +133,42 @@ LauncherOutcome ComputerKey(Launcher& l, MenuKey key) {
   return LauncherOutcome::None;
 }
 
+// The last character of a name goes, all its UTF-8 bytes.
+void ErasePlayerNameChar(std::string& name) {
+  while (!name.empty() && (uint8_t(name.back()) & 0xC0) == 0x80) name.pop_back();
+  if (!name.empty()) name.pop_back();
+}
+
 void ChangeSetting(Launcher& l, int step) {
   LauncherSettings& s = l.Values;
   switch (l.Row) {
-    case 0: s.Volume = std::clamp(s.Volume + step * VolumeStep, 0, 100); break;
-    case 1: {
+    case VolumeRow: s.Volume = std::clamp(s.Volume + step * VolumeStep, 0, 100); break;
+    case AdapterRow: {
       const std::vector<std::string> names = AdapterNames();
       const auto at = std::find(names.begin(), names.end(), AdapterNameOf(s.Adapter)) - names.begin();
       const int n = int(names.size());
       AdapterFromName(names[size_t((int(at) + step + n) % n)], s.Adapter);
       break;
     }
-    case 2: s.Scale = (s.Scale + step + MaxScale + 1) % (MaxScale + 1); break;
-    case 3: s.Host.SwapPads = !s.Host.SwapPads; break;
+    case ScaleRow: s.Scale = (s.Scale + step + MaxScale + 1) % (MaxScale + 1); break;
+    case PadsRow: s.Host.SwapPads = !s.Host.SwapPads; break;
     default: break;
   }
 }
 
 LauncherOutcome SettingsKey(Launcher& l, MenuKey key) {
-  if (key == MenuKey::Enter && (l.Row == 5 || l.Row == 6)) {
-    l.RemapSide = int(l.Row == 5 ? Seat::Blue : Seat::Green);
+  if (key == MenuKey::Enter && (l.Row == BlueKeysRow || l.Row == GreenKeysRow)) {
+    l.RemapSide = int(l.Row == BlueKeysRow ? Seat::Blue : Seat::Green);
     l.RemapAction = 0;
     return LauncherOutcome::None;
   }
-  if (key == MenuKey::Enter && l.Row == SettingsRows - 1) {
+  if (key == MenuKey::Enter && l.Row == SaveRow) {
     ShowPage(l, Launcher::Page::Main, LaunchChoice::TwoPlayers);
     return LauncherOutcome::SaveSettings;
   }
-  if (key == MenuKey::Erase && l.Row == 4 && !l.Values.Host.MeetServer.empty()) l.Values.Host.MeetServer.pop_back();
-  if (key == MenuKey::Left || key == MenuKey::Right || (key == MenuKey::Enter && l.Row < 4))
+  if (key == MenuKey::Erase && l.Row == ServerRow && !l.Values.Host.MeetServer.empty()) l.Values.Host.MeetServer.pop_back();
+  if (key == MenuKey::Erase && l.Row == NameRow) ErasePlayerNameChar(l.Values.PlayerName);
+  if (key == MenuKey::Left || key == MenuKey::Right || (key == MenuKey::Enter && l.Row < ServerRow))
     ChangeSetting(l, key == MenuKey::Left ? -1 : 1);
   return LauncherOutcome::None;
 }
@@ -262,7 +272,13 @@ void TypeText(Launcher& l, std::string_view text) {
   if (!l.Open || l.RemapSide >= 0) return;
   std::string* field = nullptr;
   if (l.Shown == Launcher::Page::Code || (l.Shown == Launcher::Page::Replay && l.Row == 0)) field = &l.Typed;
-  if (l.Shown == Launcher::Page::Settings && l.Row == 4) field = &l.Values.Host.MeetServer;
+  if (l.Shown == Launcher::Page::Settings && l.Row == ServerRow) field = &l.Values.Host.MeetServer;
+  if (l.Shown == Launcher::Page::Settings && l.Row == NameRow) {
+    // A name is plain text of a few characters, as the handshake carries it.
+    const std::string longer = l.Values.PlayerName + std::string(text);
+    if (ValidPlayerName(longer) && longer.find_first_of(";#") == std::string::npos) l.Values.PlayerName = longer;
+    return;
+  }
   if (!field) return;
   for (const char c : text)
     if (c >= ' ' && c <= '~' && field->size() < LongestTyped) field->push_back(c);

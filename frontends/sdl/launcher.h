@@ -19,6 +19,7 @@ struct LauncherSettings {
   AdapterCode Adapter = AdapterCode::Vga;
   int Scale = 0;
   HostSettings Host;  // the keys, the pads, the meeting server
+  std::string PlayerName;  // as the other player and spectators see it
 };
 
 struct Launcher {

@@ -157,6 +157,15 @@ TEST(Launcher, SettingsChangeAndRemapTheKeys) {
   l.Values.Host.MeetServer.clear();
   TypeText(l, "127.0.0.1:7000");
   EXPECT_EQ(l.Values.Host.MeetServer, "127.0.0.1:7000");
+  // The player's name is typed on its row: plain text, at most 16 characters.
+  PressMenuKey(l, MenuKey::Down);
+  TypeText(l, "Ann\x07");
+  TypeText(l, "a\xC3\xA9");
+  TypeText(l, "bcdefghijklmnopq");
+  EXPECT_EQ(l.Values.PlayerName, "a\xC3\xA9");
+  PressMenuKey(l, MenuKey::Erase);
+  EXPECT_EQ(l.Values.PlayerName, "a");
+  EXPECT_EQ(ViewOf(l).Rows[5], "Your name: a_");
   // BLUE's keys: five presses in turn; keys the host keeps are not taken.
   Press(l, {MenuKey::Down, MenuKey::Enter});
   EXPECT_TRUE(TakesKeys(l));
@@ -166,7 +175,7 @@ TEST(Launcher, SettingsChangeAndRemapTheKeys) {
   EXPECT_FALSE(TakesKeys(l));
   EXPECT_EQ(l.Values.Host.Keys[int(Seat::Blue)][int(Action::Up)], (PcKey{0x10, false}));
   EXPECT_EQ(l.Values.Host.Keys[int(Seat::Blue)][int(Action::Fire)], (PcKey{0x39, false}));
-  EXPECT_EQ(ViewOf(l).Rows[5], "BLUE keys: Q Z S F Space");
+  EXPECT_EQ(ViewOf(l).Rows[6], "BLUE keys: Q Z S F Space");
   Press(l, {MenuKey::Down, MenuKey::Down});
   EXPECT_EQ(PressMenuKey(l, MenuKey::Enter), LauncherOutcome::SaveSettings);
   EXPECT_EQ(l.Shown, Launcher::Page::Main);
