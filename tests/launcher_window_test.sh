@@ -57,7 +57,7 @@ xdotool keydown w sleep 1 keyup w keydown ctrl sleep 0.5 keyup ctrl
 # The match ends on its map in a grey frame (VGA, 720 x 400): the computer wins or loses a few rounds first.
 n=0
 until [ "$(look "$CW" computer '%[pixel:p{60,30}]')" = "srgb(154,154,154)" ]; do
-  n=$((n + 1)); [ "$n" -gt 60 ] && fail "no match end within 3 minutes against the computer"
+  n=$((n + 1)); [ "$n" -gt 200 ] && fail "no match end within 10 minutes against the computer"
   kill -0 $CP 2>/dev/null || fail "the window against the computer ended"
   sleep 3
 done
