@@ -107,7 +107,10 @@ bool GoBackToWrongGuess(Rollback& r, Lockstep& s, HostRunner& runner, Pc& pc, si
   for (Rollback::HeldHash& h : r.Hashes)
     if (h.Tick >= s.Applied) h.Held = false;
   r.RerunTicks += KeyTickOf(s, now) >= s.Applied ? KeyTickOf(s, now) - s.Applied + 1 : 0;
-  r.GuessedFrom = r.WrongAt = Rollback::None;
+  // A pause or the end goes back to its tick whatever the keys, which may lie
+  // beyond those known: the guesses before it stay to be checked.
+  if (r.GuessedFrom != Rollback::None && r.GuessedFrom >= s.Applied) r.GuessedFrom = Rollback::None;
+  r.WrongAt = Rollback::None;
   r.Cleared = 0;
   r.RerunTo = r.Rerunning ? std::max(r.RerunTo, now) : now;
   r.Rerunning = true;
