@@ -127,6 +127,7 @@ void NoteRerunProgress(Rollback& r, const Lockstep& s, const HostRunner& runner,
   const double dx = double(other->X) - r.JumpFromX, dy = double(other->Y) - r.JumpFromY;
   r.JumpSum += uint64_t(std::lround(std::sqrt(dx * dx + dy * dy)));
   ++r.Jumps;
+  if (dx != 0 || dy != 0) ++r.SnapBacks;
 }
 
 bool ConfirmedAt(const Rollback& r, const Lockstep& s, uint32_t tick) {

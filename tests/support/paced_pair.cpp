@@ -26,7 +26,7 @@ void PacedSide::Pace(Pc& pc, PitTime until) {
 void KeyChanges::Waited(HostRunner& runner, Pc&) {
   const uint32_t now = WireNowMs(*Wire);
   while (ChangedMs.size() < ChangeAt.size() && runner.Clock >= ChangeAt[ChangedMs.size()]) ChangedMs.push_back(now);
-  if (!runner.Game) return;
+  if (!runner.Game || (Net && Net->CatchingUp())) return;
   for (Seat seat : {Seat::Blue, Seat::Green}) {
     const bool down = runner.Game->Keyboard.KeyDown[KeyOf(seat, Action::Up).Make] != 0;
     if (down == Down[int(seat)]) continue;
@@ -57,6 +57,7 @@ void PlayPacedSide(PairSide& side, MemoryWire& wire, Seat seat, bool lockstep, c
   side.Host.EchoErrors = false;
   side.Host.Route.Seats = SeatsOf(o, false, true);
   side.Keys.Wire = &wire;
+  side.Keys.Net = &side.Net;
   side.Keys.ChangeAt = changes;
   side.Keys.ChangedMs.reserve(changes.size());
   for (auto& seen : side.Keys.SeenMs) seen.reserve(changes.size() * 4 + 16);

@@ -26,6 +26,7 @@ struct PacedSide : HeadlessHost {
 // the script says, and when each tank's Up key changed in the game here.
 struct KeyChanges : SessionWatcher {
   MemoryWire* Wire = nullptr;
+  const NetPlay* Net = nullptr;     // frames played again after a correction are not seen
   std::vector<PitTime> ChangeAt;    // emulated times of this player's changes
   std::vector<uint32_t> ChangedMs;  // when the clock here reached each
   std::vector<uint32_t> SeenMs[2];  // each change of each seat's key, as the game here saw it
