@@ -296,7 +296,8 @@ bool HeldAtStart(NetPlay& net, PitTime until) {
   if (l.GiveUpMs == 0) return false;
   const uint32_t now = NowMs(net.Link);
   if (l.PeerStartMs == 0 && net.Steps.RemoteKnown > l.FromKnown) {
-    const uint32_t sent = l.HalfTripMs + net.Link.Net->LastArrivalMsAgo() +
+    const uint32_t ago = net.Link.Net ? net.Link.Net->LastArrivalMsAgo() : 0;
+    const uint32_t sent = l.HalfTripMs + ago +
                           uint32_t(MillisecondsFromPit(ApplyTimeOf(net.Steps, 1)));
     l.PeerStartMs = std::max(1u, now - sent);
   }
@@ -509,7 +510,9 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (Mode->GoBack(Steps, runner, pc)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   // Standing paused is no wait for the other machine.
-  const bool waits = !reachable && !HeldByPause(*this, until) && Level.PeerStartMs == 0;
+  // Nor is the host's hold at the start, to come level with the joiner.
+  const bool leveling = Level.GiveUpMs != 0 && Level.PeerStartMs != 0;
+  const bool waits = !reachable && !HeldByPause(*this, until) && !leveling;
   RefreshNetTitle(*this, waits && Stage == Progress::Playing);
   Stalled = waits;
   if (reachable) return true;

@@ -42,4 +42,15 @@ TEST(NetPair, LockstepShowsEachKeyOnBothMachinesAtOnce) {
   }
 }
 
+TEST(NetPair, WaitsAreToldOnBothSidesAfterTheStart) {
+  // Half the datagrams lost on a slow link: both machines wait now and then, and say so.
+  MemoryWire wire(MemoryWire::Faults{150, 0, 50, 9});
+  PairSide blue, green;
+  PlayPacedPair(blue, green, wire, true, HostScript, {PitFromMilliseconds(6000)}, JoinScript,
+                {PitFromMilliseconds(8000)});
+  ASSERT_EQ(blue.Status, 0) << blue.Error << blue.Host.ErrorText;
+  EXPECT_TRUE(blue.Host.WaitTold);
+  EXPECT_TRUE(green.Host.WaitTold);
+}
+
 }  // namespace

@@ -16,6 +16,10 @@ void PacedSide::Pace(Pc& pc, PitTime until) {
   }
   SleepOnWire(*Wire, End, AnchorMs + uint32_t(MillisecondsFromPit(until - AnchorPaced)));
   const uint32_t before = WireNowMs(*Wire);
+  // The wait for the other side's keys as the headless host's, watched for what it tells.
+  if (Route.Gate)
+    while (!Route.Gate->Paused() && !Route.Gate->MayReach(*this, pc, until, 10))
+      WaitTold = WaitTold || *Route.Gate->WaitNotice() != 0;
   HeadlessHost::Pace(pc, until);
   if (WireNowMs(*Wire) != before) {
     AnchorMs = WireNowMs(*Wire);

@@ -19,6 +19,7 @@ struct PacedSide : HeadlessHost {
   bool Anchored = false;
   uint32_t AnchorMs = 0;
   PitTime AnchorPaced = 0;
+  bool WaitTold = false;  // a wait for the other side's keys was told to the player
   void Pace(Pc& pc, PitTime until) override;
 };
 
