@@ -283,6 +283,31 @@ void Fingerprint(NetPlay& net, HostRunner& runner, Pc& pc, uint32_t tick) {
   net.Mode->Hold(tick, hash);
 }
 
+// The host looks for the joiner's start no longer than two round trips and this.
+constexpr uint32_t LevelingSpareMs = 1000;
+
+// The joiner's clock starts as the host's welcome reaches it, some way
+// behind the host's. The host reckons that start from the joiner's first
+// keys (sent as its clock enters tick 1, half a round trip before they came)
+// and holds its clock once by the difference: both then run level, and each
+// player's keys show on both machines at the same moment.
+bool HeldAtStart(NetPlay& net, PitTime until) {
+  NetPlay::Leveling& l = net.Level;
+  if (l.GiveUpMs == 0) return false;
+  const uint32_t now = NowMs(net.Link);
+  if (l.PeerStartMs == 0 && net.Steps.RemoteKnown > l.FromKnown) {
+    const uint32_t ago = net.Link.Net ? net.Link.Net->LastArrivalMsAgo() : 0;
+    const uint32_t sent = l.HalfTripMs + ago +
+                          uint32_t(MillisecondsFromPit(ApplyTimeOf(net.Steps, 1)));
+    l.PeerStartMs = std::max(1u, now - sent);
+  }
+  const bool ahead =
+      l.PeerStartMs != 0 && int32_t(now - l.PeerStartMs - uint32_t(MillisecondsFromPit(until))) < 0;
+  if (int32_t(now - l.GiveUpMs) < 0 && (l.PeerStartMs == 0 || ahead)) return l.PeerStartMs != 0;
+  l.GiveUpMs = 0;
+  return false;
+}
+
 // The time before which the state must be confirmed: a snapshot, a recording's checkpoint.
 bool MustConfirm(const NetPlay& net, const HostRunner& runner, PitTime until) {
   return until >= runner.Player.NextTime() || (net.ConfirmBy != nullptr && until >= *net.ConfirmBy);
@@ -296,8 +321,8 @@ bool Reachable(NetPlay& net, const HostRunner& runner, PitTime until) {
   const uint32_t end = EndTick(net);
   if (end != UINT32_MAX && KeyTickOf(s, until) >= end)
     return KeyTickOf(s, until) == end && s.RemoteKnown >= end && net.Mode->WrongAt() == TickPolicy::NoTick;
-  // Paused: a wait that the resume ends, not one to make up.
-  if (HeldByPause(net, until)) {
+  // Paused, or the host's start: a wait that its end ends, not one to make up.
+  if (HeldByPause(net, until) || HeldAtStart(net, until)) {
     net.ConfirmWait = false;
     return false;
   }
@@ -347,6 +372,12 @@ void StartNetPlay(NetPlay& net, Seat seat, const Agreement& agreed, int roundDel
   net.Waiting.reset();
   StartLockstep(net.Steps, seat, agreed.Delay);
   net.LastHeardMs = net.LastSendMs = NowMs(net.Link);
+  net.Level = NetPlay::Leveling{};
+  if (seat == Seat::Blue) {
+    net.Level.HalfTripMs = agreed.RoundTripMs / 2;
+    net.Level.FromKnown = net.Steps.RemoteKnown;
+    net.Level.GiveUpMs = std::max(1u, net.LastHeardMs + 2 * agreed.RoundTripMs + LevelingSpareMs);
+  }
   net.Mode = MakeTickPolicy(roundDelay, agreed.Delay);
   const uint32_t shown = roundDelay >= 0 ? uint32_t(roundDelay) : agreed.Delay;
   net.Titles.Base = net_notices::TitleBase(seat, shown);
@@ -479,7 +510,9 @@ bool NetPlay::MayReach(HostRunner& runner, Pc& pc, PitTime until, int ms) {
   if (Mode->GoBack(Steps, runner, pc)) return true;
   const bool reachable = !Running(*this) || Reachable(*this, runner, until);
   // Standing paused is no wait for the other machine.
-  const bool waits = !reachable && !HeldByPause(*this, until);
+  // Nor is the host's hold at the start, to come level with the joiner.
+  const bool leveling = Level.GiveUpMs != 0 && Level.PeerStartMs != 0;
+  const bool waits = !reachable && !HeldByPause(*this, until) && !leveling;
   RefreshNetTitle(*this, waits && Stage == Progress::Playing);
   Stalled = waits;
   if (reachable) return true;

@@ -45,6 +45,13 @@ struct NetPlay : TimedInput, SessionWatcher, PeerGate {
   uint32_t HeldTick = UINT32_MAX;     // the tick last asked about holding back (once a tick)
   uint32_t LastHeardMs = 0;           // when anything last came from it
   RoundTripMeter Pings;
+  struct Leveling {
+    uint32_t GiveUpMs = 0;     // the host looks for the joiner's start up to this link time (0: no more)
+    uint32_t HalfTripMs = 0;
+    uint32_t FromKnown = 0;    // the joiner's ticks known at the start: one more is its first batch
+    uint32_t PeerStartMs = 0;  // when the joiner's clock started, as the host reckons (0: not yet known)
+  };
+  Leveling Level;                     // the host's start, level with the joiner's
   bool Stalled = false;               // the clock waits for the other side's keys
   bool ConfirmWait = false;           // and only to confirm a state (see PeerGate::WaitKeepsPace)
   SharedPause Pause;

@@ -46,9 +46,10 @@ void StartRollback(Rollback& r, bool on, uint32_t roundDelay, uint32_t outsideDe
 }
 
 uint32_t RoundDelayFor(uint32_t lockstepDelay) {
-  // Up to 165 ms there and back no delay; then one tick, beyond 275 ms two.
+  // Up to 165 ms there and back no delay; then one tick up to 330 ms, so that
+  // own keys feel at most a tick late on any ordinary link; beyond it two.
   if (lockstepDelay <= 3) return 0;
-  return lockstepDelay <= 5 ? 1 : 2;
+  return lockstepDelay <= 6 ? 1 : 2;
 }
 
 uint32_t DelayIn(const Rollback& r, ProgramPhase phase) {
@@ -129,6 +130,7 @@ void NoteRerunProgress(Rollback& r, const Lockstep& s, const HostRunner& runner,
   const double dx = double(other->X) - r.JumpFromX, dy = double(other->Y) - r.JumpFromY;
   r.JumpSum += uint64_t(std::lround(std::sqrt(dx * dx + dy * dy)));
   ++r.Jumps;
+  if (dx != 0 || dy != 0) ++r.SnapBacks;
 }
 
 bool ConfirmedAt(const Rollback& r, const Lockstep& s, uint32_t tick) {

@@ -48,6 +48,7 @@ struct Rollback {
   uint64_t RerunTicks = 0;
   uint64_t JumpSum = 0;  // the other tank's move on a correction, in pixels summed
   uint64_t Jumps = 0;
+  uint64_t SnapBacks = 0;  // corrections that moved the other tank where it is shown
   uint64_t HeldTicks = 0, HeldMs = 0;  // ticks held back to come level with the other side, and how long
   int16_t JumpFromX = 0, JumpFromY = 0;
   bool JumpPending = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "netplay/handshake.h"
 #include "netplay/lockstep.h"
 #include "netplay/packet.h"
 #include "netplay/rollback.h"
@@ -347,11 +348,19 @@ TEST(Rollback, TheFirstGuessedTickWithAKeyIsTheWrongOne) {
   }
 }
 
-TEST(Rollback, OwnKeysWaitLongerOnlyAtLongRoundTrips) {
-  // Lockstep delays (a tick per 55 ms of round trip) against a round's.
-  const uint32_t expected[] = {0, 0, 0, 0, 1, 1, 2, 2, 2};
-  for (uint32_t lockstep = 1; lockstep <= MaxDelay; ++lockstep)
-    EXPECT_EQ(RoundDelayFor(lockstep), expected[lockstep]) << lockstep;
+TEST(Rollback, OwnKeysWaitAtMostOneTickUpTo300Ms) {
+  // The round trip measured at the start, the lockstep delay picked from it
+  // (a tick per 55 ms), and a round's delay in rollback.
+  const struct {
+    uint32_t RoundTripMs, Lockstep, Round;
+  } table[] = {
+      {0, 1, 0},   {50, 1, 0},   {110, 2, 0},  {150, 3, 0},  {165, 3, 0},  {166, 4, 1},
+      {220, 4, 1}, {275, 5, 1},  {300, 6, 1},  {330, 6, 1},  {331, 7, 2},  {500, 8, 2},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(DelayForRoundTrip(row.RoundTripMs), row.Lockstep) << row.RoundTripMs << " ms";
+    EXPECT_EQ(RoundDelayFor(row.Lockstep), row.Round) << row.RoundTripMs << " ms";
+  }
   Rollback r;
   StartRollback(r, true, 0, 3);
   EXPECT_EQ(DelayIn(r, ProgramPhase::RoundFrame), 0u);

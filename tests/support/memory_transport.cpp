@@ -11,7 +11,11 @@ void MoveTime(MemoryWire& w) {
   uint32_t next = UINT32_MAX;
   for (int s = 0; s < 2; ++s) {
     if (w.Waiting[s]) next = std::min(next, w.WakeAt[s]);
-    if (!w.Done[s] && !w.Queue[s].empty()) next = std::min(next, w.Queue[s].front().At);
+    // A side asleep (SleepOnWire) leaves what came for it waiting: only later arrivals move the clock.
+    if (w.Done[s]) continue;
+    auto later = std::upper_bound(w.Queue[s].begin(), w.Queue[s].end(), w.NowMs,
+                                  [](uint32_t at, const MemoryWire::Datagram& x) { return at < x.At; });
+    if (later != w.Queue[s].end()) next = std::min(next, later->At);
   }
   if (next != UINT32_MAX && next > w.NowMs) w.NowMs = next;
   w.Moved.notify_all();
@@ -107,6 +111,23 @@ struct MemoryEndpoint : Transport {
 }  // namespace
 
 std::unique_ptr<Transport> MemoryEnd(MemoryWire& wire, int side) { return std::make_unique<MemoryEndpoint>(wire, side); }
+
+void SleepOnWire(MemoryWire& wire, int side, uint32_t untilMs) {
+  std::unique_lock<std::mutex> hold(wire.Lock);
+  while (wire.NowMs < untilMs) {
+    wire.Waiting[side] = true;
+    wire.WakeAt[side] = untilMs;
+    const uint32_t at = wire.NowMs;
+    MoveTime(wire);
+    wire.Moved.wait(hold, [&] { return wire.NowMs != at; });
+    wire.Waiting[side] = false;
+  }
+}
+
+uint32_t WireNowMs(MemoryWire& wire) {
+  std::lock_guard<std::mutex> hold(wire.Lock);
+  return wire.NowMs;
+}
 
 void LeaveWire(MemoryWire& wire, int side) {
   std::lock_guard<std::mutex> hold(wire.Lock);

@@ -41,5 +41,9 @@ struct MemoryWire {
 
 // Side `side` (0 or 1) of `wire`; the other is its only peer, PeerId 0.
 std::unique_ptr<Transport> MemoryEnd(MemoryWire& wire, int side);
+// Side `side` sleeps until the wire's clock reaches `untilMs`, as a paced
+// machine sleeps to its next frame; what arrives meanwhile waits to be polled.
+void SleepOnWire(MemoryWire& wire, int side, uint32_t untilMs);
+uint32_t WireNowMs(MemoryWire& wire);
 // The side stopped for good: the other no longer waits for it to wait.
 void LeaveWire(MemoryWire& wire, int side);
