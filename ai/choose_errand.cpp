@@ -96,9 +96,12 @@ bool LineUpGoal(TankBrain& b, const RoundState& r, const Tank& me, const WorldMa
                                               : b.Enemy.Held && d == b.Enemy.Heading;
       const bool underFire = aimedAlong && ShotsAlong(b, r, d);  // and doubly so while they fly
       const int nearer = holed ? NearerCost * std::max(0, PreferredRange(TraitsOf(b.Level), b.Enemy) - k) : 0;
-      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * WallsBetween(b, r, me, x, y) +
-                      (aimedAlong ? AimedLine : 0) + (underFire ? AimedLine : 0) + nearer -
-                      (b.Intent.LiningUp && d == b.Intent.LineDirection ? KeepLine : 0);
+      // A line behind walls holds by half their detour too, or the way round
+      // flips from one entrance to the other as the tank inside stirs.
+      const int walls = WallsBetween(b, r, me, x, y);
+      const int gap = Cheb(x - me.X, y - me.Y) + WallDetour * walls + (aimedAlong ? AimedLine : 0) +
+                      (underFire ? AimedLine : 0) + nearer -
+                      (b.Intent.LiningUp && d == b.Intent.LineDirection ? KeepLine + WallDetour / 2 * walls : 0);
       if (gap < bestGap) bestGap = gap, gx = int16_t(x), gy = int16_t(y), line = d;
     }
   }

@@ -253,6 +253,11 @@ TEST(ComputerPlayer, BeatsWhatAPersonFindsQuickly) {
       // view, where it answers first: a tank seen holding its place is fired
       // at from beyond it.
       {ComputerLevel::Easy, {ComputerLevel::None, Script::Blind}, 104, 4, 3},
+      // A diagonal mover inside its base by the wall, following the computer
+      // up and down outside it: the line the computer went round to flipped
+      // from one entrance to the other, for the rest of the match.
+      {ComputerLevel::Easy, {ComputerLevel::None, Script::Diagonal}, 127, 1, 1},
+      {ComputerLevel::Easy, {ComputerLevel::None, Script::Diagonal}, 133, 1, 0},
   };
   for (const Case& c : cases) {
     const Pairing pairing{Player{c.Level, Script::None}, c.Opponent};
